@@ -323,6 +323,25 @@ TEST(Packed422Forms, AlphaNeverInfluences) {
     }
 }
 
+// The alpha byte of an odd row's last pixel is not read: a row ending before
+// it, against an inaccessible page, converts as usual.
+TEST(Packed422Forms, LoneAlphaByteNotRead) {
+    const Family& f = Find("BGRToYCbCr422_AC4C2R");
+    for (int w : {3, 17, 33, 63, 65, 129}) {
+        Plane src(PlaneShape{4 * int64_t{w} - 1, 1});
+        moxtest::Random rng(w);
+        src.FillRandom(rng);
+        for (Isa isa : AllIsas()) {
+            Plane dst(PlaneShape{2 * w, 1});
+            moxcc::ycbcr_encode::InterleavedTo422(isa, *f.format, src.row0(), src.step(), dst.row0(), dst.step(), {w, 1});
+            const uint8_t* last = src.row0() + 4 * (w - 1);
+            uint8_t lone[2];
+            moxcc::ycbcr_encode::StoreLone(lone, {last[2], last[1], last[0]}, false, moxcc::ycbcr_encode::kChromaOffset1);
+            EXPECT_EQ(Bytes(dst.row0() + 2 * (w - 1), 2), Bytes(lone, 2)) << "width " << w << " " << moxtest::IsaName(isa);
+        }
+    }
+}
+
 // --- column split ------------------------------------------------------------------
 
 // Grey 39 has Y 49 in the 16-bit pair form and 50 in the exact forms, so each

@@ -76,27 +76,29 @@ inline __mmask32 LowMask32(int n) { return n >= 32 ? ~0u : (1u << n) - 1; }
 // 16..31) are joined by 64-bit unpacks, so lane L holds pixels 4L..4L+3 and
 // 16+4L..16+4L+3; one qword permute restores pixel order before the store.
 
+// Shuffle controls for four pixels at the start of a lane: the odd byte of
+// word j takes the byte at the pixel's start (words 0..3, and 4..7 again);
+// the even bytes are zero. Adding a sample's byte offset picks the sample.
+alignas(16) constexpr uint8_t kPixelStarts3[16] = {0x80, 0, 0x80, 3, 0x80, 6, 0x80, 9,
+                                                   0x80, 0, 0x80, 3, 0x80, 6, 0x80, 9};
+alignas(16) constexpr uint8_t kPixelStarts4[16] = {0x80, 0, 0x80, 4, 0x80, 8, 0x80, 12,
+                                                   0x80, 0, 0x80, 4, 0x80, 8, 0x80, 12};
+
+// `byte` in the odd bytes of a qword, zero in the even ones.
+inline long long OddBytes(int byte) { return static_cast<long long>(0x0100010001000100ull * static_cast<unsigned>(byte)); }
+
 struct InterleavedConstants {
-    __m512i rgShuffle, bShuffle;
+    __m512i rgShuffle, bShuffle;  // R words then G words; B words then zero
     __m512i toPixelOrder;
     // Dwords bringing 12 bytes (four 3-byte pixels) into each lane.
     __m512i lowSpread, highSpread;
 
     explicit InterleavedConstants(const InterleavedFormat& f) {
-        alignas(16) uint8_t rg[16], bz[16];
-        for (int j = 0; j < 4; ++j) {
-            const int p = j * f.pixelBytes;
-            rg[2 * j] = 0x80;
-            rg[2 * j + 1] = static_cast<uint8_t>(p + f.rByte);
-            rg[8 + 2 * j] = 0x80;
-            rg[8 + 2 * j + 1] = static_cast<uint8_t>(p + f.gByte);
-            bz[2 * j] = 0x80;
-            bz[2 * j + 1] = static_cast<uint8_t>(p + f.bByte);
-            bz[8 + 2 * j] = 0x80;
-            bz[8 + 2 * j + 1] = 0x80;
-        }
-        rgShuffle = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(rg)));
-        bShuffle = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(bz)));
+        const __m128i starts = _mm_load_si128(reinterpret_cast<const __m128i*>(f.pixelBytes == 4 ? kPixelStarts4 : kPixelStarts3));
+        // The B control's upper words stay 0x80 (zero): only its low qword gets an offset.
+        const __m128i bStarts = _mm_unpacklo_epi64(starts, _mm_set1_epi8(static_cast<char>(0x80)));
+        rgShuffle = _mm512_broadcast_i32x4(_mm_add_epi8(starts, _mm_set_epi64x(OddBytes(f.gByte), OddBytes(f.rByte))));
+        bShuffle = _mm512_broadcast_i32x4(_mm_add_epi8(bStarts, _mm_set_epi64x(0, OddBytes(f.bByte))));
         toPixelOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
         lowSpread = _mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
         highSpread = _mm512_setr_epi32(12, 13, 14, 0, 15, 16, 17, 0, 18, 19, 20, 0, 21, 22, 23, 0);
@@ -155,14 +157,21 @@ inline void Block4(const uint8_t* src, uint8_t* dst, int n, const InterleavedCon
     }
 }
 
-template <int kPixelBytes, class Block>
-void InterleavedPairs(const uint8_t* src, uint8_t* dst, int pairPixels, const InterleavedFormat& f, Block block) {
+template <int kPixelBytes>
+void InterleavedPairs(const uint8_t* src, uint8_t* dst, int pairPixels, const InterleavedFormat& f) {
     const InterleavedConstants ic(f);
     const PairConstants k(f.crFirst);
-    int x = 0;
-    for (; x + 32 <= pairPixels; x += 32) block(src + static_cast<ptrdiff_t>(x) * kPixelBytes, dst + 2 * static_cast<ptrdiff_t>(x), 32, ic, k);
-    if (x < pairPixels) {
-        block(src + static_cast<ptrdiff_t>(x) * kPixelBytes, dst + 2 * static_cast<ptrdiff_t>(x), pairPixels - x, ic, k);
+    // Whole blocks of 32, then one masked block of the remaining pairs.
+    for (int x = 0; x < pairPixels;) {
+        const int n = pairPixels - x < 32 ? pairPixels - x : 32;
+        const uint8_t* s = src + static_cast<ptrdiff_t>(x) * kPixelBytes;
+        uint8_t* d = dst + 2 * static_cast<ptrdiff_t>(x);
+        if constexpr (kPixelBytes == 4) {
+            Block4(s, d, n, ic, k);
+        } else {
+            Block3(s, d, n, ic, k);
+        }
+        x += n;
     }
 }
 
@@ -176,9 +185,9 @@ inline void PlanesBlock(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
                         const PairConstants& k) {
     const __mmask64 m = LowMask64(n);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i rv = _mm512_maskz_loadu_epi8(m, r);
-    const __m512i gv = _mm512_maskz_loadu_epi8(m, g);
-    const __m512i bv = _mm512_maskz_loadu_epi8(m, b);
+    const __m512i rv = n == 64 ? _mm512_loadu_si512(r) : _mm512_maskz_loadu_epi8(m, r);
+    const __m512i gv = n == 64 ? _mm512_loadu_si512(g) : _mm512_maskz_loadu_epi8(m, g);
+    const __m512i bv = n == 64 ? _mm512_loadu_si512(b) : _mm512_maskz_loadu_epi8(m, b);
     const __m512i lo = EncodePairs(_mm512_unpacklo_epi8(zero, rv), _mm512_unpacklo_epi8(zero, gv),
                                    _mm512_unpacklo_epi8(zero, bv), k);
     const __m512i hi = EncodePairs(_mm512_unpackhi_epi8(zero, rv), _mm512_unpackhi_epi8(zero, gv),
@@ -199,9 +208,9 @@ inline void PlanesBlock(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
 void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& f) {
     const int pairs = InterleavedPairPixels(width);
     if (f.pixelBytes == 4) {
-        InterleavedPairs<4>(src, dst, pairs, f, Block4);
+        InterleavedPairs<4>(src, dst, pairs, f);
     } else {
-        InterleavedPairs<3>(src, dst, pairs, f, Block3);
+        InterleavedPairs<3>(src, dst, pairs, f);
     }
     if (width & 1) {
         const int x = width - 1;
@@ -214,13 +223,15 @@ void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
                         bool crFirst) {
     const int run = PlanesVectorRunPixels(width);
     const PairConstants k(crFirst);
-    int x = 0;
-    for (; x < run; x += 64) {
+    // The 16-bit run in blocks of 64 and one masked block; the run's length,
+    // not the block size, decides which pixels take the 16-bit form.
+    for (int x = 0; x < run;) {
         const int n = run - x < 64 ? run - x : 64;
         PlanesBlock(r + x, g + x, b + x, dst + 2 * static_cast<ptrdiff_t>(x), n, k);
+        x += n;
     }
     const int pairs = PlanesPairPixels(width);
-    for (x = run; x < pairs; x += 2) {
+    for (int x = run; x < pairs; x += 2) {
         StorePairExact(dst + 2 * static_cast<ptrdiff_t>(x), {r[x], g[x], b[x]}, {r[x + 1], g[x + 1], b[x + 1]},
                        crFirst);
     }
