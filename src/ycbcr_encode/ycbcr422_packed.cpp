@@ -5,6 +5,14 @@
 
 namespace moxcc::ycbcr_encode {
 
+Status CheckedInterleavedTo422(const InterleavedFormat& format, int minWidth, const uint8_t* src, int32_t srcStep,
+                               uint8_t* dst, int32_t dstStep, RoiSize roi) {
+    if (src == nullptr || dst == nullptr) return StatusNullPointer;
+    if (roi.width < minWidth || roi.height < 1) return StatusBadSize;
+    InterleavedTo422(HostIsa(), format, src, srcStep, dst, dstStep, roi);
+    return StatusOk;
+}
+
 // Which forms: these encoders have one set of forms on every processor and
 // never ask the core library. Which code: `isa` picks base or AVX-512
 // kernels, which give the same bytes.

@@ -29,6 +29,11 @@ void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
 
 namespace ycbcr_encode {
 
+// The interleaved exports' checks in order (src, dst, width >= minWidth,
+// height >= 1), then every row.
+Status CheckedInterleavedTo422(const InterleavedFormat& format, int minWidth, const uint8_t* src, int32_t srcStep,
+                               uint8_t* dst, int32_t dstStep, RoiSize roi);
+
 // Converts every row of an already checked region.
 void InterleavedTo422(Isa isa, const InterleavedFormat& format, const uint8_t* src, int32_t srcStep, uint8_t* dst,
                       int32_t dstStep, RoiSize roi);

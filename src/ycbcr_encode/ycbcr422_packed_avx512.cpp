@@ -212,11 +212,7 @@ void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const 
     } else {
         InterleavedPairs<3>(src, dst, pairs, f);
     }
-    if (width & 1) {
-        const int x = width - 1;
-        StoreLone(dst + 2 * static_cast<ptrdiff_t>(x), LoadPixel(src + static_cast<ptrdiff_t>(x) * f.pixelBytes, f),
-                  f.crFirst, f.loneChromaOffset);
-    }
+    StoreInterleavedLone(src, dst, width, f);
 }
 
 void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width,
@@ -235,10 +231,7 @@ void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
         StorePairExact(dst + 2 * static_cast<ptrdiff_t>(x), {r[x], g[x], b[x]}, {r[x + 1], g[x + 1], b[x + 1]},
                        crFirst);
     }
-    if (width & 1) {
-        const int x1 = width - 1;
-        StoreLone(dst + 2 * static_cast<ptrdiff_t>(x1), {r[x1], g[x1], b[x1]}, crFirst, kChromaOffset1);
-    }
+    StorePlanesLone(r, g, b, dst, width, crFirst);
 }
 
 }  // namespace moxcc::avx512

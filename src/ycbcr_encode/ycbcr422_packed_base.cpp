@@ -13,11 +13,7 @@ void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const 
         const uint8_t* p = src + static_cast<ptrdiff_t>(x) * f.pixelBytes;
         StorePair16(dst + 2 * static_cast<ptrdiff_t>(x), LoadPixel(p, f), LoadPixel(p + f.pixelBytes, f), f.crFirst);
     }
-    if (width & 1) {
-        const int x = width - 1;
-        StoreLone(dst + 2 * static_cast<ptrdiff_t>(x), LoadPixel(src + static_cast<ptrdiff_t>(x) * f.pixelBytes, f),
-                  f.crFirst, f.loneChromaOffset);
-    }
+    StoreInterleavedLone(src, dst, width, f);
 }
 
 void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width,
@@ -34,10 +30,7 @@ void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
             StorePairExact(d, p0, p1, crFirst);
         }
     }
-    if (width & 1) {
-        const int x = width - 1;
-        StoreLone(dst + 2 * static_cast<ptrdiff_t>(x), {r[x], g[x], b[x]}, crFirst, kChromaOffset1);
-    }
+    StorePlanesLone(r, g, b, dst, width, crFirst);
 }
 
 }  // namespace moxcc::base

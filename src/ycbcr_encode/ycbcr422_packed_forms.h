@@ -9,6 +9,7 @@
 //  - the lone last pixel of an odd row: its Y and the C1 component only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/saturation_table.h"
@@ -103,6 +104,19 @@ inline void StoreLone(uint8_t* d, const Rgb& p, bool crFirst, int32_t chromaOffs
 }
 
 inline Rgb LoadPixel(const uint8_t* p, const InterleavedFormat& f) { return {p[f.rByte], p[f.gByte], p[f.bByte]}; }
+
+// The lone pixel of a row of odd width, if any: last pixel to the last two bytes.
+inline void StoreInterleavedLone(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& f) {
+    if ((width & 1) == 0) return;
+    const ptrdiff_t x = width - 1;
+    StoreLone(dst + 2 * x, LoadPixel(src + x * f.pixelBytes, f), f.crFirst, f.loneChromaOffset);
+}
+inline void StorePlanesLone(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width,
+                            bool crFirst) {
+    if ((width & 1) == 0) return;
+    const ptrdiff_t x = width - 1;
+    StoreLone(dst + 2 * x, {r[x], g[x], b[x]}, crFirst, kChromaOffset1);
+}
 
 // --- column split ----------------------------------------------------------------
 
