@@ -1,6 +1,7 @@
 // Packed 4:2:2 encoders, with libyuv where it has a counterpart and a plain
-// memcpy of the same byte count (source plus destination bytes) as the
-// memory-speed yardstick.
+// memcpy as the memory-speed yardstick: impl "memcpy" copies half the bytes a
+// conversion moves, so it reads and writes as many bytes in all (source plus
+// destination) as the conversion does.
 #include <cstring>
 
 #include "bench_support.h"
@@ -12,12 +13,12 @@
 
 namespace {
 
-// memcpy of `bytesPerPixel` * w * h bytes, registered as impl "memcpy".
-void RegisterMemcpy(const std::string& family, int bytesPerPixel) {
-    moxbench::Register(family, "memcpy", [bytesPerPixel](benchmark::State& st, int w, int h) {
-        const size_t n = size_t(w) * h * bytesPerPixel;
+// A memcpy moving `bytesMovedPerPixel` * w * h bytes (half read, half written).
+void RegisterMemcpy(const std::string& family, int bytesMovedPerPixel) {
+    moxbench::Register(family, "memcpy", [bytesMovedPerPixel](benchmark::State& st, int w, int h) {
+        const size_t n = size_t(w) * h * bytesMovedPerPixel / 2;
         moxbench::Buffer src(n), dst(n);
-        moxbench::Run(st, w, h, int64_t(n), [&] { std::memcpy(dst.data(), src.data(), n); });
+        moxbench::Run(st, w, h, int64_t(2 * n), [&] { std::memcpy(dst.data(), src.data(), n); });
     });
 }
 
