@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moxcc.h"
+#include "support/fake_vividuv.h"
 #include "support/harness.h"
 #include "ycbcr_encode/ycbcr422_packed.h"
 
@@ -339,6 +340,26 @@ TEST(Packed422Forms, LoneAlphaByteNotRead) {
             moxcc::ycbcr_encode::StoreLone(lone, {last[2], last[1], last[0]}, false, moxcc::ycbcr_encode::kChromaOffset1);
             EXPECT_EQ(Bytes(dst.row0() + 2 * (w - 1), 2), Bytes(lone, 2)) << "width " << w << " " << moxtest::IsaName(isa);
         }
+    }
+}
+
+// One code path on every processor: the core library is never asked, and
+// either answer gives the same bytes.
+TEST(Packed422Forms, NoFeatureQuery) {
+    for (const Family& f : kFamilies) {
+        Source src(f, 37, 3);
+        moxtest::Random rng(37);
+        src.FillRandom(rng);
+        std::vector<uint8_t> out[2];
+        for (bool vbmi : {false, true}) {
+            moxtest::ScopedVbmiAnswer answer(vbmi);
+            moxtest::ResetCoreCalls();
+            Plane dst(PlaneShape{2 * 37, 3});
+            ASSERT_EQ(src.Export(dst.row0(), dst.step(), {37, 3}), StatusOk);
+            EXPECT_EQ(moxtest::FeatureCalls(), 0) << f.name;
+            out[vbmi] = dst.Snapshot();
+        }
+        EXPECT_EQ(out[0], out[1]) << f.name;
     }
 }
 
