@@ -13,7 +13,7 @@
 
 #include <cstddef>
 
-#include "ycbcr_encode/ycbcr422_packed.h"
+#include "ycbcr_encode/ycbcr422_packed_forms.h"
 
 // GCC 12 takes the intrinsics' deliberately undefined vectors for
 // uninitialised variables.
