@@ -119,9 +119,31 @@ MOXCC_API const VersionRecord* moxccGetLibVersion(void);
 
 /* ------------------------------------------------- BGR to packed YCbCr 4:2:2 */
 
+/* 8-bit BGR (C3) or BGR plus ignored alpha (AC4) to packed Y0 Cb Y1 Cr,
+ * Bt601Video. Width >= 2, height >= 1; the last pixel of an odd row gets its
+ * Y and a Cb of its own. */
+MOXCC_API Status moxiBGRToYCbCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr422_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                             RoiSize roi);
+
 /* ------------------------------------------------- RGB to packed YCbCr 4:2:2 */
 
+/* 8-bit RGB to packed Y0 Cb Y1 Cr / Y0 Cr Y1 Cb, Bt601Video. Size >= 1x1;
+ * the last pixel of an odd row gets its Y and the first chroma byte. */
+MOXCC_API Status moxiRGBToYCbCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roi);
+MOXCC_API Status moxiRGBToYCrCb422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roi);
+
 /* ------------------------------------------------- RGB planes to packed YCbCr 4:2:2 */
+
+/* 8-bit R, G, B planes (one shared step) to packed Y0 Cb Y1 Cr / Y0 Cr Y1 Cb,
+ * Bt601Video. Size >= 1x1; the plane pointers are checked after the sizes. */
+MOXCC_API Status moxiRGBToYCbCr422_8u_P3C2R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                            int32_t dstStep, RoiSize roi);
+MOXCC_API Status moxiRGBToYCrCb422_8u_P3C2R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                            int32_t dstStep, RoiSize roi);
 
 #ifdef __cplusplus
 }
