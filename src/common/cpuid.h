@@ -37,34 +37,22 @@ inline bool OsEnabledAvx512State() {
     return (ReadXcr0() & kNeeded) == kNeeded;
 }
 
-// Leaf 7 feature bits the library cares about.
-struct Leaf7 {
-    bool f, cd, bw, dq, vl, vbmi, vbmi2, vnni;
-};
-
-inline Leaf7 ReadLeaf7() {
-    Leaf7 l{};
-    if (MaxBasicLeaf() < 7) return l;
-    const CpuidRegs r = Cpuid(7, 0);
-    l.f = (r.ebx >> 16) & 1u;
-    l.dq = (r.ebx >> 17) & 1u;
-    l.cd = (r.ebx >> 28) & 1u;
-    l.bw = (r.ebx >> 30) & 1u;
-    l.vl = (r.ebx >> 31) & 1u;
-    l.vbmi = (r.ecx >> 1) & 1u;
-    l.vbmi2 = (r.ecx >> 6) & 1u;
-    l.vnni = (r.ecx >> 11) & 1u;
-    return l;
-}
-
+// The feature answers below come from the compiler runtime's processor model,
+// which it fills once at program start from the identification instruction
+// and extended control register 0 (AVX-512 features count only when the OS
+// saves the opmask and ZMM state). Asking it costs a few loads, where the
+// identification instruction itself can cost microseconds under a hypervisor.
 inline bool HasAvx512Base() {
-    const Leaf7 l = ReadLeaf7();
-    return l.f && l.cd && l.bw && l.dq && l.vl && OsEnabledAvx512State();
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vl");
 }
 
 inline bool HasAvx512Vbmi() {
-    const Leaf7 l = ReadLeaf7();
-    return l.vbmi && l.vbmi2 && l.vnni && OsEnabledAvx512State();
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("avx512vnni");
 }
 
 }  // namespace moxcc::cpu

@@ -4,17 +4,9 @@
 
 namespace moxcc {
 
-namespace {
-Isa DetectIsa() {
+Isa HostIsa() {
     if (!cpu::HasAvx512Base()) return Isa::kBase;
     return cpu::HasAvx512Vbmi() ? Isa::kAvx512Vbmi : Isa::kAvx512;
-}
-}  // namespace
-
-Isa HostIsa() {
-    // A constant of the processor, computed on first use; never written again.
-    static const Isa kHost = DetectIsa();
-    return kHost;
 }
 
 }  // namespace moxcc

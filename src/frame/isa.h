@@ -19,7 +19,7 @@ enum class Isa : int {
     kAvx512Vbmi = 2,  // the above plus VBMI, VBMI2 and VNNI
 };
 
-// The kernel set this processor runs. Read once; the answer never changes.
+// The kernel set this processor runs (a few loads; nothing is cached here).
 Isa HostIsa();
 
 namespace {
