@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_region.h"
 #include "frame/copy.h"
 #include "frame/copy_kernels.h"
 #include "frame/copy_paths.h"
@@ -28,10 +29,9 @@ using moxcc::CacheAnswer;
 using moxcc::Isa;
 using moxcc::PlanePath;
 using moxtest::Guard;
-using moxtest::GuardedBuffer;
-
-constexpr uint8_t kSentinel = 0xA5;
-constexpr size_t kMargin = 64;
+using moxtest::FastFill;
+using moxtest::kSentinel;
+using moxtest::Region;
 
 // The copies have one vector code path (VBMI adds nothing to them).
 std::vector<Isa> AllIsas() {
@@ -39,58 +39,6 @@ std::vector<Isa> AllIsas() {
     if (moxcc::HostIsa() >= Isa::kAvx512) v.push_back(Isa::kAvx512);
     return v;
 }
-
-// Quick pseudo-random bytes for multi-megabyte buffers (no repeating period
-// that a misplaced block could hide in).
-void FastFill(uint8_t* p, size_t n, uint64_t seed) {
-    uint64_t x = seed * 0x9E3779B97F4A7C15u + 1;
-    for (size_t i = 0; i < n; i += 8) {
-        x += 0x9E3779B97F4A7C15u;
-        uint64_t z = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        z ^= z >> 31;
-        std::memcpy(p + i, &z, std::min<size_t>(8, n - i));
-    }
-}
-
-// `len` bytes either `pageOffset` bytes past a page start (a PROT_NONE page
-// before the page, sentinel bytes before and after the region) or ending
-// against a PROT_NONE page (sentinel bytes before).
-class Region {
-public:
-    Region(size_t len, size_t pageOffset, Guard guard) : len_(len) {
-        if (guard == Guard::kEnd) {
-            buf_ = GuardedBuffer(kMargin + len, Guard::kEnd);
-            data_ = buf_.data() + kMargin;
-        } else {
-            buf_ = GuardedBuffer(pageOffset + len + kMargin, Guard::kStart, 0);
-            data_ = buf_.data() + pageOffset;
-        }
-        std::memset(buf_.data(), kSentinel, buf_.size());
-    }
-    uint8_t* data() const { return data_; }
-    size_t size() const { return len_; }
-
-    // The region holds `expected` and every byte around it is still a sentinel.
-    ::testing::AssertionResult Holds(const uint8_t* expected) const {
-        for (size_t i = 0; i < buf_.size(); ++i) {
-            const uint8_t* p = buf_.data() + i;
-            const bool inside = p >= data_ && p < data_ + len_;
-            const uint8_t want = inside ? expected[p - data_] : kSentinel;
-            if (*p != want) {
-                return ::testing::AssertionFailure()
-                       << (inside ? "byte " : "outside byte at ") << (p - data_) << " is " << int(*p) << ", want "
-                       << int(want);
-            }
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-private:
-    GuardedBuffer buf_;
-    uint8_t* data_;
-    size_t len_;
-};
 
 const char* PathName(BytePath p) {
     switch (p) {
