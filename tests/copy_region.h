@@ -45,6 +45,9 @@ public:
     }
     uint8_t* data() const { return data_; }
     size_t size() const { return len_; }
+    // Random bytes in the region and around it, so that a source read past
+    // its ends never yields the destination's sentinel by chance.
+    void Scramble(uint64_t seed) { FastFill(buf_.data(), buf_.size(), seed); }
 
     // The region holds `expected` and every byte around it is still a sentinel.
     ::testing::AssertionResult Holds(const uint8_t* expected) const {

@@ -105,7 +105,7 @@ TEST(CopyByte, OntoItselfIsANoOp) {
 // against guard pages) and checks the destination and its surroundings.
 void ExpectByteCopy(Isa isa, int32_t len, size_t srcOff, size_t dstOff, Guard guard) {
     Region src(len, srcOff, guard), dst(len, dstOff, guard);
-    FastFill(src.data(), len, len * 7 + srcOff * 3 + dstOff);
+    src.Scramble(len * 7 + srcOff * 3 + dstOff);
     ASSERT_EQ(moxcc::ByteCopy(src.data(), dst.data(), len, isa), StatusOk);
     EXPECT_TRUE(dst.Holds(src.data())) << moxtest::IsaName(isa) << " len " << len << " src +" << srcOff
                                        << " dst +" << dstOff << (guard == Guard::kEnd ? " end-guarded" : "");
@@ -175,7 +175,7 @@ TEST(CopyByte, StreamingExactAndAsksOncePerCall) {
 TEST(CopyByte, CacheAnswerDecidesStreaming) {
     const int32_t len = 0x400001;
     Region src(len, 0, Guard::kStart), dst(len, 200, Guard::kStart);  // string move when not streaming
-    FastFill(src.data(), len, 9);
+    src.Scramble(9);
     struct Case {
         int32_t status, size;
         bool streams;
@@ -243,8 +243,7 @@ TEST(CopyByte, MoversExact) {
         for (int32_t n : {64, 128, 192, 4096 + 64}) {
             for (size_t s : {0, 1, 32}) {
                 Region src(n, s, Guard::kStart), dst(n, 32, Guard::kStart), dst64(n, 64, Guard::kStart);
-                moxtest::Random rng(n + s);
-                rng.Fill(src.data(), n);
+                src.Scramble(n + s);
                 k.copyBytesStreaming(src.data(), dst.data(), n);
                 EXPECT_TRUE(dst.Holds(src.data())) << "streaming " << moxtest::IsaName(isa) << " " << n;
                 k.copyBytesBackward(src.data(), dst64.data(), n);
@@ -255,8 +254,7 @@ TEST(CopyByte, MoversExact) {
     for (int32_t n : {8, 9, 15, 16, 17, 100, 1000, 32768}) {
         for (auto [s, d] : {std::pair<size_t, size_t>{0, 8}, {1, 9}, {2, 6}, {1, 2}, {3, 8}, {7, 0}}) {
             Region src(n, s, Guard::kStart), dst(n, d, Guard::kStart);
-            moxtest::Random rng(n * 3 + d);
-            rng.Fill(src.data(), n);
+            src.Scramble(n * 3 + d);
             moxcc::CopyBytesStringMove(src.data(), dst.data(), n);
             EXPECT_TRUE(dst.Holds(src.data())) << "string move " << n << " +" << s << " +" << d;
         }
@@ -494,6 +492,34 @@ TEST(CopyPlane, PathDecisions) {
     }
 }
 
+// Real planes of more than 0x7fffffff bytes, cheaply: both steps 0, so every
+// row reads and rewrites the same bytes. Narrow rows (here narrower than the
+// distance to the destination's next 64-byte boundary) must still write
+// exactly their bytes. Too slow under the sanitizers.
+TEST(CopyPlane, HugePlanesOfRepeatedRows) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "billions of bytes are too slow under the sanitizers";
+#else
+    struct Case {
+        int32_t w, h;
+        size_t dstOff;
+        PlanePath path;
+    };
+    for (Case c : {Case{60, 0x2222223, 1, PlanePath::kNarrow}, {4096, 524289, 0, PlanePath::kStreamingAligned},
+                   {4097, 524161, 3, PlanePath::kStreaming}}) {
+        ASSERT_GT(int64_t{c.w} * c.h, int64_t{0x7fffffff});
+        Region src(c.w, 7, Guard::kStart), dst(c.w, c.dstOff, Guard::kStart);
+        src.Scramble(c.w);
+        const moxcc::PlaneGeometry g{Addr(src.data()), 0, Addr(dst.data()), 0, c.w, c.h};
+        EXPECT_EQ(moxcc::ChoosePlanePath(g, [] { return CacheAnswer{1, 0}; }), c.path);
+        moxtest::ResetCoreCalls();
+        EXPECT_EQ(moxcc::PlaneCopy(src.data(), 0, dst.data(), 0, RoiSize{c.w, c.h}), StatusOk);
+        EXPECT_EQ(moxtest::CacheCalls(), 0);
+        EXPECT_TRUE(dst.Holds(src.data())) << c.w << "x" << c.h;
+    }
+#endif
+}
+
 // The six row routines directly, on small planes meeting each one's
 // preconditions, over widths and destination alignments the dispatch only
 // sends them on large planes.
@@ -545,8 +571,7 @@ TEST(CopyRow, LengthsAlignmentsAndStreamingExact) {
             for (size_t d : {0, 1, 15, 16}) {
                 for (int32_t nonTemporal : {0, 1, -7}) {
                     Region src(len, s, Guard::kStart), dst(len, d, Guard::kStart);
-                    moxtest::Random rng(len + s);
-                    rng.Fill(src.data(), len);
+                    src.Scramble(len + s);
                     moxcc::RowCopy(src.data(), dst.data(), len, nonTemporal);
                     EXPECT_TRUE(dst.Holds(src.data()))
                         << "len " << len << " src +" << s << " dst +" << d << " nonTemporal " << nonTemporal;
@@ -556,8 +581,7 @@ TEST(CopyRow, LengthsAlignmentsAndStreamingExact) {
     }
     for (uint32_t len : {1u, 63u, 64u, 65u, 1000u}) {  // ends against a guard page
         Region src(len, 0, Guard::kEnd), dst(len, 0, Guard::kEnd);
-        moxtest::Random rng(len);
-        rng.Fill(src.data(), len);
+        src.Scramble(len);
         moxcc::RowCopy(src.data(), dst.data(), len, 1);
         EXPECT_TRUE(dst.Holds(src.data())) << len;
     }
