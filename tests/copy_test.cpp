@@ -199,14 +199,18 @@ TEST(CopyByte, CacheAnswerDecidesStreaming) {
     EXPECT_EQ(0, std::memcmp(src.data(), dst.data(), len - 1));
 }
 
+// A cache answer for the path decisions that counts how often it is asked.
+struct CountingCache {
+    CacheAnswer answer;
+    int* asked;
+    CacheAnswer operator()() const {
+        ++*asked;
+        return answer;
+    }
+};
+
 TEST(CopyByte, PathDecisions) {
     int asked = 0;
-    const auto answer = [&asked](int32_t status, int32_t size) {
-        return [&asked, status, size] {
-            ++asked;
-            return CacheAnswer{status, size};
-        };
-    };
     struct Case {
         int32_t len;
         uintptr_t src, dst;
@@ -230,7 +234,8 @@ TEST(CopyByte, PathDecisions) {
     };
     for (const Case& c : cases) {
         asked = 0;
-        EXPECT_EQ(moxcc::ChooseBytePath(c.len, c.src, c.dst, answer(c.cacheStatus, c.cacheSize)), c.want)
+        EXPECT_EQ(moxcc::ChooseBytePath(c.len, c.src, c.dst, CountingCache{{c.cacheStatus, c.cacheSize}, &asked}),
+                  c.want)
             << "len " << c.len << " src " << c.src << " dst " << c.dst;
         EXPECT_EQ(asked, c.asks) << "len " << c.len;
     }
@@ -445,12 +450,6 @@ TEST(CopyPlane, LargePlanesStreamByCacheAnswer) {
 
 TEST(CopyPlane, PathDecisions) {
     int asked = 0;
-    const auto cache = [&asked](int32_t status, int32_t size) {
-        return [&asked, status, size] {
-            ++asked;
-            return CacheAnswer{status, size};
-        };
-    };
     using G = moxcc::PlaneGeometry;
     struct Case {
         G g;
@@ -486,7 +485,7 @@ TEST(CopyPlane, PathDecisions) {
     };
     for (const Case& c : cases) {
         asked = 0;
-        EXPECT_EQ(moxcc::ChoosePlanePath(c.g, cache(c.status, c.size)), c.want)
+        EXPECT_EQ(moxcc::ChoosePlanePath(c.g, CountingCache{{c.status, c.size}, &asked}), c.want)
             << c.g.w << "x" << c.g.h << " dst " << std::hex << c.g.dst;
         EXPECT_EQ(asked, c.asks) << c.g.w << "x" << c.g.h;
     }

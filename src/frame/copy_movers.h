@@ -195,17 +195,21 @@ void CopyPlaneNarrowT(const PlaneArgs& p) {
     ForEachRow(p, NarrowRowFor<V>(p.w));
 }
 
-// 64-byte blocks to a 32-byte aligned row, a last 32-byte block for an odd multiple of 32.
-template <class V>
+// 64-byte blocks to a 32-byte aligned row (streamed to a 64-byte aligned
+// one), a last ordinary 32-byte block for an odd multiple of 32.
+template <class V, bool kStream>
 void AlignedRow(const uint8_t* s, uint8_t* d, int32_t w) {
     const int32_t bulk = w & ~63;
-    for (int32_t x = 0; x < bulk; x += 64) V::template Move64<1, 32>(s + x, d + x);
+    for (int32_t x = 0; x < bulk; x += 64) {
+        if constexpr (kStream) V::template Stream64<64>(s + x, d + x);
+        else V::template Move64<1, 32>(s + x, d + x);
+    }
     if (w & 32) V::template Move32<1, 32>(s + bulk, d + bulk);
 }
 
 template <class V>
 void CopyPlaneAlignedT(const PlaneArgs& p) {
-    ForEachRow(p, AlignedRow<V>);
+    ForEachRow(p, AlignedRow<V, false>);
 }
 
 template <class V>
@@ -236,15 +240,8 @@ void CopyPlaneBackwardT(const PlaneArgs& p) {
 }
 
 template <class V>
-void StreamingAlignedRow(const uint8_t* s, uint8_t* d, int32_t w) {
-    const int32_t bulk = w & ~63;
-    for (int32_t x = 0; x < bulk; x += 64) V::template Stream64<64>(s + x, d + x);
-    if (w & 32) V::template Move32<1, 32>(s + bulk, d + bulk);
-}
-
-template <class V>
 void CopyPlaneStreamingAlignedT(const PlaneArgs& p) {
-    ForEachRow(p, StreamingAlignedRow<V>);
+    ForEachRow(p, AlignedRow<V, true>);
 }
 
 template <class V>
