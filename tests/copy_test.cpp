@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cpuid.h"
 #include "copy_region.h"
 #include "frame/copy.h"
 #include "frame/copy_kernels.h"
@@ -63,6 +64,17 @@ const char* PathName(PlanePath p) {
 }
 
 uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// The vector movers are the ones this processor gets, when it can run them.
+TEST(CopyKernels, HostGetsTheVectorMovers) {
+    EXPECT_EQ(&moxcc::CopyKernelsFor(Isa::kBase), &moxcc::base::kCopyKernels);
+    const moxcc::CopyKernels* host = &moxcc::CopyKernelsFor(moxcc::HostIsa());
+    if (moxcc::cpu::HasAvx512Base()) {
+        EXPECT_EQ(host, &moxcc::avx512::kCopyKernels);
+    } else {
+        EXPECT_EQ(host, &moxcc::base::kCopyKernels);
+    }
+}
 
 // ------------------------------------------------------------ byte copy
 
