@@ -150,8 +150,10 @@ inline Bytes3 LoadAC4(const uint8_t* p, int n) {
             _mm512_shuffle_i64x2(u01, u23, _MM_SHUFFLE(1, 0, 1, 0))};
 }
 
-// Four-byte pixels c0, c1, c2, 0.
-inline void StoreAC4Zero(uint8_t* p, const Bytes3& v, int n) {
+// Four-byte pixels c0, c1, c2, 0; with kKeepFourth the fourth byte of each
+// pixel is left as it is.
+template <bool kKeepFourth = false>
+inline void StoreAC4(uint8_t* p, const Bytes3& v, int n) {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i lo01 = _mm512_unpacklo_epi8(v.c0, v.c1), hi01 = _mm512_unpackhi_epi8(v.c0, v.c1);
     const __m512i lo2 = _mm512_unpacklo_epi8(v.c2, zero), hi2 = _mm512_unpackhi_epi8(v.c2, zero);
@@ -166,11 +168,12 @@ inline void StoreAC4Zero(uint8_t* p, const Bytes3& v, int n) {
                           _mm512_shuffle_i64x2(e0, e2, _MM_SHUFFLE(3, 1, 3, 1)),
                           _mm512_shuffle_i64x2(e1, e3, _MM_SHUFFLE(2, 0, 2, 0)),
                           _mm512_shuffle_i64x2(e1, e3, _MM_SHUFFLE(3, 1, 3, 1))};
+    constexpr __mmask64 kSamples = kKeepFourth ? 0x7777777777777777ull : ~0ull;
     for (int k = 0; k < 4; ++k) {
-        if (n == 64) {
+        if (n == 64 && !kKeepFourth) {
             _mm512_storeu_si512(p + 64 * k, o[k]);
         } else if (4 * n > 64 * k) {
-            _mm512_mask_storeu_epi8(p + 64 * k, FirstBytes(4 * n - 64 * k), o[k]);
+            _mm512_mask_storeu_epi8(p + 64 * k, FirstBytes(4 * n - 64 * k) & kSamples, o[k]);
         }
     }
 }

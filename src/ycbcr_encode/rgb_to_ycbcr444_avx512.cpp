@@ -1,6 +1,6 @@
 // RGB -> YCbCr 4:4:4: AVX-512 row kernels (F/CD/BW/DQ/VL). Same bytes as the
 // base kernels: 64-pixel blocks and one masked block up to the column split,
-// the exact tail from the forms header.
+// then the exact tail as one masked block.
 // GCC 12 takes the placeholders of its own AVX-512 intrinsics for
 // uninitialised values (a false positive).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -93,38 +93,55 @@ inline Bytes3 Exact64(__m512i r, __m512i g, __m512i b) {
 
 }  // namespace
 
-void GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
+// The last w mod 16 pixels of the generic kernels take the exact form, in one masked block.
+template <class Load, class Store>
+inline void GenericRow(int w, Load load, Store store) {
     const int split = GenericColumns(w);
-    Blocks(split, [&](int x, int n) { StoreC3(At(dst, x, 3), Generic64(LoadC3(At(src, x, 3), n)), n); });
-    InterleavedPixels<3, 3, false>(src, dst, split, w, kExactForm);
+    Blocks(split, [&](int x, int n) { store(x, n, Generic64(load(x, n))); });
+    if (split < w) {
+        const Bytes3 rgb = load(split, w - split);
+        store(split, w - split, Exact64(rgb.c0, rgb.c1, rgb.c2));
+    }
+}
+
+void GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
+    GenericRow(
+        w, [&](int x, int n) { return LoadC3(At(src, x, 3), n); },
+        [&](int x, int n, const Bytes3& v) { StoreC3(At(dst, x, 3), v, n); });
 }
 
 void GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
+    // 16-bit pixels get a fourth byte of 0; the exact tail keeps its fourth bytes.
     const int split = GenericColumns(w);
-    Blocks(split, [&](int x, int n) { StoreAC4Zero(At(dst, x, 4), Generic64(LoadAC4(At(src, x, 4), n)), n); });
-    InterleavedPixels<4, 4, false>(src, dst, split, w, kExactForm);
+    GenericRow(
+        w, [&](int x, int n) { return LoadAC4(At(src, x, 4), n); },
+        [&](int x, int n, const Bytes3& v) {
+            if (x < split) {
+                StoreAC4(At(dst, x, 4), v, n);
+            } else {
+                StoreAC4<true>(At(dst, x, 4), v, n);
+            }
+        });
 }
 
 void GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
-    const int split = GenericColumns(w);
-    Blocks(split, [&](int x, int n) {
-        const Bytes3 v = Generic64(LoadC3(At(src, x, 3), n));
-        StoreBytes(y + x, v.c0, n);
-        StoreBytes(cb + x, v.c1, n);
-        StoreBytes(cr + x, v.c2, n);
-    });
-    PlanarPixels<3>(src, y, cb, cr, split, w, kExactForm);
+    GenericRow(
+        w, [&](int x, int n) { return LoadC3(At(src, x, 3), n); },
+        [&](int x, int n, const Bytes3& v) {
+            StoreBytes(y + x, v.c0, n);
+            StoreBytes(cb + x, v.c1, n);
+            StoreBytes(cr + x, v.c2, n);
+        });
 }
 
 void GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
-    const int split = GenericColumns(w);
-    Blocks(split, [&](int x, int n) {
-        const Bytes3 v = Generic64(LoadAC4(At(src, x, 4), n));
-        StoreBytes(y + x, v.c0, n);
-        StoreBytes(cb + x, v.c1, n);
-        StoreBytes(cr + x, v.c2, n);
-    });
-    PlanarPixels<4>(src, y, cb, cr, split, w, kExactForm);
+    GenericRow(
+        w, [&](int x, int n) { return LoadAC4(At(src, x, 4), n); },
+        [&](int x, int n, const Bytes3& v) {
+            StoreBytes(y + x, v.c0, n);
+            StoreBytes(cb + x, v.c1, n);
+            StoreBytes(cr + x, v.c2, n);
+        });
 }
 
 void AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
