@@ -210,14 +210,15 @@ TEST(BgrToYCbCr411Split, EveryGroupTakesItsColumnsForm) {
             for (int w : SplitCrossingWidths()) {
                 const int h = 3;
                 SCOPED_TRACE(std::string(f.name) + " " + moxtest::IsaName(isa) + " width " + std::to_string(w));
-                Plane src = SourceFor(f, w, h, 6);
+                const bool negative = w % 2 == 1;  // rows running upward on every other width
+                Plane src = SourceFor(f, w, h, 6, negative);
                 moxtest::Random rng(w);
                 src.FillRandom(rng);
                 // Some pure green groups: their fast and exact Cb differ.
                 for (int x = 0; x + 4 <= w; x += 12) {
                     for (int i = 0; i < 4; ++i) std::memcpy(src.Row(1) + (x + i) * f.bpp, "\0\xff\0", 3);
                 }
-                Dest dst(w, h, 4, false, Guard::kEnd, 0);
+                Dest dst(w, h, 4, negative, Guard::kEnd, 0);
                 dst.Fill(0xD7);
                 const auto before = dst.Snapshot();
                 const Status s = f.driver(src.row0(), src.step(), dst.ptr, dst.step, RoiSize{w, h}, isa);

@@ -292,9 +292,10 @@ TEST(RgbToYCbCr444Split, EveryPixelTakesItsColumnsForm) {
                     const int h = 2;
                     SCOPED_TRACE(std::string(f.name) + " " + moxtest::IsaName(isa) + (vbmi ? " VBMI" : "") +
                                  " width " + std::to_string(w));
-                    Plane src = SourceFor(f, w, h, 5);
+                    const bool negative = w % 2 == 1;  // rows running upward on every other width
+                    Plane src = SourceFor(f, w, h, 5, negative);
                     FillTelling(src, w, h, f.srcBpp, 100 + w);
-                    Dest dst(f, w, h, 7, false, Guard::kEnd, 0);
+                    Dest dst(f, w, h, 7, negative, Guard::kEnd, 0);
                     dst.Fill(0xEE);
                     std::vector<std::vector<uint8_t>> before;
                     for (auto& p : dst.planes) before.push_back(p.Snapshot());

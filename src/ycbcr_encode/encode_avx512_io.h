@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace moxcc::avx512 {
@@ -19,6 +20,16 @@ inline __mmask64 FirstBytes(int n) { return n >= 64 ? ~__mmask64{0} : (__mmask64
 struct Bytes3 {
     __m512i c0, c1, c2;
 };
+
+// Software prefetch of the source this many bytes ahead of a 64-pixel
+// block: on images larger than the caches the conversion's arithmetic
+// otherwise keeps too few loads in flight. Only bytes of the row are named.
+inline constexpr int kPrefetchBytes = 2048;
+inline void PrefetchAhead(const uint8_t* row, int x, int w, int bpp) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(x) * bpp + kPrefetchBytes;
+    if (at + 64 * bpp > static_cast<ptrdiff_t>(w) * bpp) return;
+    for (int i = 0; i < 64 * bpp; i += 64) _mm_prefetch(reinterpret_cast<const char*>(row + at + i), _MM_HINT_T0);
+}
 
 // ---- 128-bit lane selection from three registers ---------------------------
 // Selector 4*s + l: lane l of source s (0 a, 1 b, 2 c).

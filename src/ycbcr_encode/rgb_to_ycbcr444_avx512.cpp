@@ -106,7 +106,10 @@ inline void GenericRow(int w, Load load, Store store) {
 
 void GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
     GenericRow(
-        w, [&](int x, int n) { return LoadC3(At(src, x, 3), n); },
+        w, [&](int x, int n) {
+            PrefetchAhead(src, x, w, 3);
+            return LoadC3(At(src, x, 3), n);
+        },
         [&](int x, int n, const Bytes3& v) { StoreC3(At(dst, x, 3), v, n); });
 }
 
@@ -114,7 +117,10 @@ void GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     // 16-bit pixels get a fourth byte of 0; the exact tail keeps its fourth bytes.
     const int split = GenericColumns(w);
     GenericRow(
-        w, [&](int x, int n) { return LoadAC4(At(src, x, 4), n); },
+        w, [&](int x, int n) {
+            PrefetchAhead(src, x, w, 4);
+            return LoadAC4(At(src, x, 4), n);
+        },
         [&](int x, int n, const Bytes3& v) {
             if (x < split) {
                 StoreAC4(At(dst, x, 4), v, n);
@@ -126,7 +132,10 @@ void GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
 
 void GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
     GenericRow(
-        w, [&](int x, int n) { return LoadC3(At(src, x, 3), n); },
+        w, [&](int x, int n) {
+            PrefetchAhead(src, x, w, 3);
+            return LoadC3(At(src, x, 3), n);
+        },
         [&](int x, int n, const Bytes3& v) {
             StoreBytes(y + x, v.c0, n);
             StoreBytes(cb + x, v.c1, n);
@@ -136,7 +145,10 @@ void GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, in
 
 void GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
     GenericRow(
-        w, [&](int x, int n) { return LoadAC4(At(src, x, 4), n); },
+        w, [&](int x, int n) {
+            PrefetchAhead(src, x, w, 4);
+            return LoadAC4(At(src, x, 4), n);
+        },
         [&](int x, int n, const Bytes3& v) {
             StoreBytes(y + x, v.c0, n);
             StoreBytes(cb + x, v.c1, n);
