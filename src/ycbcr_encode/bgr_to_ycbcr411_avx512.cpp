@@ -56,9 +56,7 @@ template <int kBpp>
 void Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
     const int fast = FastColumns411(w);
     auto block = [&](int x, int n) {
-        const uint8_t* p = src + static_cast<ptrdiff_t>(x) * kBpp;
-        PrefetchAhead(src, x, w, kBpp);
-        const Bytes3 bgr = kBpp == 3 ? LoadC3(p, n) : LoadAC4(p, n);
+        const Bytes3 bgr = LoadPixels<kBpp>(src, x, w, n);
         StoreBytes(y + x, FastY64(bgr), n);
         const __m512i c = FastChroma64(bgr);
         const __mmask16 m = static_cast<__mmask16>((1u << (n / kGroup411)) - 1);

@@ -189,6 +189,19 @@ inline void StoreAC4(uint8_t* p, const Bytes3& v, int n) {
     }
 }
 
+// n pixels (1..64) from pixel x of a row of w pixels of kBpp (3 or 4) bytes,
+// with the prefetch ahead of them.
+template <int kBpp>
+inline Bytes3 LoadPixels(const uint8_t* row, int x, int w, int n) {
+    PrefetchAhead(row, x, w, kBpp);
+    const uint8_t* p = row + static_cast<ptrdiff_t>(x) * kBpp;
+    if constexpr (kBpp == 3) {
+        return LoadC3(p, n);
+    } else {
+        return LoadAC4(p, n);
+    }
+}
+
 // ---- planes -----------------------------------------------------------------
 inline __m512i LoadBytes(const uint8_t* p, int n) {
     return n == 64 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(FirstBytes(n), p);

@@ -116,9 +116,23 @@ using moxcc::HostIsa;
 namespace enc = moxcc::ycbcr_encode;
 
 namespace {
+
 bool BadSize(RoiSize roi) { return roi.width < 1 || roi.height < 1; }
 template <class T>
 bool AnyNull(T* const p[3]) { return p[0] == nullptr || p[1] == nullptr || p[2] == nullptr; }
+
+// Interleaved destination: the two pointers, then the size.
+Status CheckInterleaved(const uint8_t* src, const uint8_t* dst, RoiSize roi) {
+    if (src == nullptr || dst == nullptr) return StatusNullPointer;
+    return BadSize(roi) ? StatusBadSize : StatusOk;
+}
+
+// Planar destination: the source, the array and its three planes, then the size.
+Status CheckPlanar(const uint8_t* src, uint8_t* const dst[3], RoiSize roi) {
+    if (src == nullptr || dst == nullptr || AnyNull(dst)) return StatusNullPointer;
+    return BadSize(roi) ? StatusBadSize : StatusOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -126,8 +140,7 @@ extern "C" {
 // Y, Cb, Cr interleaved from R, G, B interleaved.
 MOXCC_API Status moxiRGBToYCbCr_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                        RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (BadSize(roi)) return StatusBadSize;
+    if (const Status s = CheckInterleaved(src, dst, roi); s != StatusOk) return s;
     enc::RgbToYcc444C3(src, srcStep, dst, dstStep, roi, HostIsa());
     return StatusOk;
 }
@@ -135,8 +148,7 @@ MOXCC_API Status moxiRGBToYCbCr_8u_C3R(const uint8_t* src, int32_t srcStep, uint
 // As C3R with 4-byte pixels; the source's fourth byte is never read into a result.
 MOXCC_API Status moxiRGBToYCbCr_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                         RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (BadSize(roi)) return StatusBadSize;
+    if (const Status s = CheckInterleaved(src, dst, roi); s != StatusOk) return s;
     enc::RgbToYcc444AC4(src, srcStep, dst, dstStep, roi, HostIsa());
     return StatusOk;
 }
@@ -144,23 +156,19 @@ MOXCC_API Status moxiRGBToYCbCr_8u_AC4R(const uint8_t* src, int32_t srcStep, uin
 // Y, Cb, Cr planes (one step) from interleaved R, G, B.
 MOXCC_API Status moxiRGBToYCbCr_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                          int32_t dstStep, RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (AnyNull(dst)) return StatusNullPointer;
-    if (BadSize(roi)) return StatusBadSize;
+    if (const Status s = CheckPlanar(src, dst, roi); s != StatusOk) return s;
     enc::RgbToYcc444C3P3(src, srcStep, dst, dstStep, roi, HostIsa());
     return StatusOk;
 }
 
 MOXCC_API Status moxiRGBToYCbCr_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                           int32_t dstStep, RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (AnyNull(dst)) return StatusNullPointer;
-    if (BadSize(roi)) return StatusBadSize;
+    if (const Status s = CheckPlanar(src, dst, roi); s != StatusOk) return s;
     enc::RgbToYcc444AC4P3(src, srcStep, dst, dstStep, roi, HostIsa());
     return StatusOk;
 }
 
-// Plane pointers are tested after the size.
+// The arrays, then the size, and only then the six plane pointers.
 MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
                                        int32_t dstStep, RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;

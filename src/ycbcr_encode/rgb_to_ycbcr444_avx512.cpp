@@ -52,7 +52,6 @@ inline void Blocks(int end, Block block) {
     if (x < end) block(x, end - x);
 }
 
-inline const uint8_t* At(const uint8_t* p, int x, int bpp) { return p + static_cast<ptrdiff_t>(x) * bpp; }
 inline uint8_t* At(uint8_t* p, int x, int bpp) { return p + static_cast<ptrdiff_t>(x) * bpp; }
 
 // Exact form of 16 pixels in 32-bit lanes from (R, G) and (G, B) word pairs.
@@ -91,69 +90,51 @@ inline Bytes3 Exact64(__m512i r, __m512i g, __m512i b) {
     return {PackWords(out[0][0], out[0][1]), PackWords(out[1][0], out[1][1]), PackWords(out[2][0], out[2][1])};
 }
 
-}  // namespace
-
-// The last w mod 16 pixels of the generic kernels take the exact form, in one masked block.
-template <class Load, class Store>
-inline void GenericRow(int w, Load load, Store store) {
+// Generic kernels: the 16-bit form up to the split, then the last w mod 16
+// pixels in the exact form as one masked block; store(x, n, ycc).
+template <int kBpp, class Store>
+inline void GenericRow(const uint8_t* src, int w, Store store) {
     const int split = GenericColumns(w);
-    Blocks(split, [&](int x, int n) { store(x, n, Generic64(load(x, n))); });
+    Blocks(split, [&](int x, int n) { store(x, n, Generic64(LoadPixels<kBpp>(src, x, w, n))); });
     if (split < w) {
-        const Bytes3 rgb = load(split, w - split);
+        const Bytes3 rgb = LoadPixels<kBpp>(src, split, w, w - split);
         store(split, w - split, Exact64(rgb.c0, rgb.c1, rgb.c2));
     }
 }
 
+template <int kBpp>
+inline void GenericPlanarRow(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
+    GenericRow<kBpp>(src, w, [&](int x, int n, const Bytes3& v) {
+        StoreBytes(y + x, v.c0, n);
+        StoreBytes(cb + x, v.c1, n);
+        StoreBytes(cr + x, v.c2, n);
+    });
+}
+
+}  // namespace
+
 void GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
-    GenericRow(
-        w, [&](int x, int n) {
-            PrefetchAhead(src, x, w, 3);
-            return LoadC3(At(src, x, 3), n);
-        },
-        [&](int x, int n, const Bytes3& v) { StoreC3(At(dst, x, 3), v, n); });
+    GenericRow<3>(src, w, [&](int x, int n, const Bytes3& v) { StoreC3(At(dst, x, 3), v, n); });
 }
 
 void GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     // 16-bit pixels get a fourth byte of 0; the exact tail keeps its fourth bytes.
     const int split = GenericColumns(w);
-    GenericRow(
-        w, [&](int x, int n) {
-            PrefetchAhead(src, x, w, 4);
-            return LoadAC4(At(src, x, 4), n);
-        },
-        [&](int x, int n, const Bytes3& v) {
-            if (x < split) {
-                StoreAC4(At(dst, x, 4), v, n);
-            } else {
-                StoreAC4<true>(At(dst, x, 4), v, n);
-            }
-        });
+    GenericRow<4>(src, w, [&](int x, int n, const Bytes3& v) {
+        if (x < split) {
+            StoreAC4(At(dst, x, 4), v, n);
+        } else {
+            StoreAC4<true>(At(dst, x, 4), v, n);
+        }
+    });
 }
 
 void GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
-    GenericRow(
-        w, [&](int x, int n) {
-            PrefetchAhead(src, x, w, 3);
-            return LoadC3(At(src, x, 3), n);
-        },
-        [&](int x, int n, const Bytes3& v) {
-            StoreBytes(y + x, v.c0, n);
-            StoreBytes(cb + x, v.c1, n);
-            StoreBytes(cr + x, v.c2, n);
-        });
+    GenericPlanarRow<3>(src, y, cb, cr, w);
 }
 
 void GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
-    GenericRow(
-        w, [&](int x, int n) {
-            PrefetchAhead(src, x, w, 4);
-            return LoadAC4(At(src, x, 4), n);
-        },
-        [&](int x, int n, const Bytes3& v) {
-            StoreBytes(y + x, v.c0, n);
-            StoreBytes(cb + x, v.c1, n);
-            StoreBytes(cr + x, v.c2, n);
-        });
+    GenericPlanarRow<4>(src, y, cb, cr, w);
 }
 
 void AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
