@@ -55,13 +55,15 @@ inline void Blocks(int end, Block block) {
 inline uint8_t* At(uint8_t* p, int x, int bpp) { return p + static_cast<ptrdiff_t>(x) * bpp; }
 
 // Exact form of 16 pixels in 32-bit lanes from (R, G) and (G, B) word pairs.
-inline __m512i Pair(int lo, int hi) { return _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) | static_cast<uint16_t>(lo))); }
+inline __m512i Pair(int lo, int hi) {
+    return _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) | static_cast<uint16_t>(lo)));
+}
 inline __m512i ExactDot(__m512i rg, __m512i gb, int wr, int wg, int wb, int offset) {
     // wr R + wg G + wb B = (R, G) . (wr, wg) + (G, B) . (0, wb)
     const __m512i s = _mm512_add_epi32(_mm512_madd_epi16(rg, Pair(wr, wg)), _mm512_madd_epi16(gb, Pair(0, wb)));
     return _mm512_srai_epi32(_mm512_add_epi32(s, _mm512_set1_epi32(offset)), 16);
 }
-inline __m512i ExactY16px(__m512i rg, __m512i gb) {
+inline __m512i ExactYDot(__m512i rg, __m512i gb) {
     // The G weight 33030 does not fit a signed 16-bit lane: split it in two halves of 16515.
     const Weights& w = kSet444.y;
     const __m512i s = _mm512_add_epi32(_mm512_madd_epi16(rg, Pair(w.r, w.g / 2)),
@@ -81,7 +83,7 @@ inline Bytes3 Exact64(__m512i r, __m512i g, __m512i b) {
         const __m512i gb[2] = {_mm512_unpacklo_epi16(gw[h], bw[h]), _mm512_unpackhi_epi16(gw[h], bw[h])};
         __m512i q[3][2];
         for (int k = 0; k < 2; ++k) {
-            q[0][k] = ExactY16px(rg[k], gb[k]);
+            q[0][k] = ExactYDot(rg[k], gb[k]);
             q[1][k] = ExactDot(rg[k], gb[k], kSet444.cb.r, kSet444.cb.g, kSet444.cb.b, kChromaOffset1);
             q[2][k] = ExactDot(rg[k], gb[k], kSet444.cr.r, kSet444.cr.g, kSet444.cr.b, kChromaOffset1);
         }

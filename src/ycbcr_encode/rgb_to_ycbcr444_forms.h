@@ -1,6 +1,5 @@
 // RGB -> YCbCr 4:4:4 with Bt601Video: the per-pixel forms, the column split
-// of the generic kernels and the per-pixel loops that base kernels and the
-// vector kernels' tails share.
+// of the generic kernels and the per-pixel loops of the base kernels.
 //
 // Three forms:
 //   Exact          the one-pixel form of the set (Q16 weights, >> 16).
@@ -73,9 +72,8 @@ inline constexpr int kAlignedBlock = 16;
 // multiples of kAlignedBlock.
 constexpr bool AlignedTo16(int64_t v) { return (v & (kAlignedBlock - 1)) == 0; }
 
-// ---- per-pixel loops (base kernels, vector tails) --------------------------
-// Interleaved sources and destinations have kSrcBpp / kDstBpp bytes per pixel;
-// a destination of 0 bytes per pixel means three planes.
+// ---- per-pixel loops of the base kernels -------------------------------------
+// Interleaved sources and destinations have kSrcBpp / kDstBpp bytes per pixel.
 
 // Pixels [x0, x1) of an interleaved row into an interleaved row, by `form`.
 // kAlphaZero: byte 3 of each written AC4 pixel becomes 0.
