@@ -162,7 +162,9 @@ TEST(RgbToYCbCr444Checks, OrderOfEveryExport) {
             EXPECT_EQ(s, c.expected);
             // The core library is asked once, after the checks, by the two exports with a VBMI path.
             EXPECT_EQ(moxtest::FeatureCalls(), s == StatusOk && f.vbmiForms ? 1 : 0);
-            if (s == StatusOk && f.vbmiForms) EXPECT_EQ(moxtest::LastFeatureMask(), 0x8000000u);
+            if (s == StatusOk && f.vbmiForms) {
+                EXPECT_EQ(moxtest::LastFeatureMask(), 0x8000000u);
+            }
             if (s != StatusOk) {
                 for (size_t i = 0; i < dst.planes.size(); ++i) EXPECT_TRUE(dst.planes[i].Unchanged(before[i]));
             }
@@ -173,7 +175,6 @@ TEST(RgbToYCbCr444Checks, OrderOfEveryExport) {
 TEST(RgbToYCbCr444Checks, PlanarOrderPlanePointersAfterTheSize) {
     uint8_t r[16] = {}, g[16] = {}, b[16] = {};
     uint8_t y[16], cb[16], cr[16];
-    std::memset(y, 0x5A, 16);
     const uint8_t* src[3] = {r, g, b};
     uint8_t* dst[3] = {y, cb, cr};
     struct Case {
@@ -202,13 +203,17 @@ TEST(RgbToYCbCr444Checks, PlanarOrderPlanePointersAfterTheSize) {
         uint8_t* d[3] = {dst[0], dst[1], dst[2]};
         if (c.nullSrcPlane >= 0) s[c.nullSrcPlane] = nullptr;
         if (c.nullDstPlane >= 0) d[c.nullDstPlane] = nullptr;
-        std::memset(y, 0x5A, 16);
+        for (uint8_t* p : {y, cb, cr}) std::memset(p, 0x5A, 16);
         moxtest::ResetCoreCalls();
         EXPECT_EQ(moxiRGBToYCbCr_8u_P3R(c.nullSrc ? nullptr : s, 16, c.nullDst ? nullptr : d, 16,
                                         RoiSize{c.width, c.height}),
                   c.expected);
         EXPECT_EQ(moxtest::FeatureCalls(), 0);
-        if (c.expected != StatusOk) EXPECT_EQ(y[0], 0x5A);
+        if (c.expected != StatusOk) {
+            for (const uint8_t* p : {y, cb, cr}) {
+                for (int i = 0; i < 16; ++i) ASSERT_EQ(p[i], 0x5A) << "byte " << i;
+            }
+        }
     }
 }
 
