@@ -105,11 +105,38 @@ MOXCC_API const VersionRecord* moxccGetLibVersion(void);
 
 /* ------------------------------------------------- RGB to YCbCr 4:4:4 */
 
+/* Bt601Video, one Y, Cb, Cr per pixel. Most pixels of a row take a 16-bit
+ * form, the last width mod 16 the exact form; with VBMI (C3R, AC4R) every
+ * pixel takes the exact form. AC4R writes 0 to byte 3 of 16-bit-form pixels
+ * (of every pixel with VBMI). */
+MOXCC_API Status moxiRGBToYCbCr_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                       RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                         int32_t dstStep, RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                          int32_t dstStep, RoiSize roi);
+/* Planes to planes: a 16-bit form when every pointer, both steps and the
+ * width are multiples of 16; otherwise exact (pixel by pixel when planes
+ * overlap, so it works in place). */
+MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                       int32_t dstStep, RoiSize roi);
+
 /* ------------------------------------------------- RGB to YCbCr 4:2:0 (709 sets) */
 
 /* ------------------------------------------------- RGB to YCbCr 4:2:0 */
 
 /* ------------------------------------------------- RGB to YCbCr 4:1:1 */
+
+/* BGR to Y, Cb, Cr planes; one Cb and Cr per group of four pixels of a row.
+ * Columns below 16*floor(w/16) take a 16-bit form, the other whole groups the
+ * exact form; a last incomplete group is neither read nor written and gives
+ * StatusOddSize. dstStep: three steps, one per plane. */
+MOXCC_API Status moxiBGRToYCbCr411_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                            const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr411_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                             const int32_t dstStep[3], RoiSize roi);
 
 /* ------------------------------------------------- RGB to CbYCr 4:2:2 */
 

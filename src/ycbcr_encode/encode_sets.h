@@ -95,6 +95,13 @@ constexpr uint8_t ExactChromaSum4(const EncodeSet& s, const Weights& w, int32_t 
     return static_cast<uint8_t>(s.hdtv ? ClampHdtv(v) : v);
 }
 
+// The common 16-bit Y form: each halved weight meets the sample scaled by 256
+// in a 16x16-bit high product, floor(x * w' / 256); the sum of the three
+// floors plus the 16-bit offset is shifted right by 7 (before any Hdtv clamp).
+constexpr int32_t HalfWeightY16(const EncodeSet& s, int32_t r, int32_t g, int32_t b) {
+    return (((r * s.yHalf.r) >> 8) + ((g * s.yHalf.g) >> 8) + ((b * s.yHalf.b) >> 8) + s.yOffset16) >> 7;
+}
+
 static_assert(ExactY(Bt601Video, 0, 0, 0) == 16 && ExactY(Bt601Video, 255, 255, 255) == 235);
 static_assert(ExactY(Bt709Hdtv, 0, 0, 0) == 1 && ExactY(Bt709Hdtv, 255, 255, 255) == 254);
 static_assert(ExactChroma(Bt601Video, Bt601Video.cb, 0, 0, 255) == 240);
