@@ -16,15 +16,15 @@ void RgbToYuv420C3(const Yuv420EncodeImage& img, Isa isa) {
     // Behaviour: the alignment of pointers and steps, once per call, picks the
     // luma rounding of the Q14 tail. Code: `isa` picks the kernel.
     const int32_t tailRound = RgbToYuv420C3Aligned(img) ? kQ14TailRoundAligned : kQ14TailRoundUnaligned;
-    Pick<RgbToYuv420C3Kernel>(isa, base::RgbToYuv420C3Rows, base::RgbToYuv420C3Rows)(img, tailRound);
+    Pick<RgbToYuv420C3Kernel>(isa, moxcc::base::RgbToYuv420C3Rows, moxcc::avx512::RgbToYuv420C3Rows)(img, tailRound);
 }
 
 void RgbToYuv420P3(const Yuv420EncodeImage& img, Isa isa) {
-    Pick<RgbToYuv420Kernel>(isa, base::RgbToYuv420P3Rows, base::RgbToYuv420P3Rows)(img);
+    Pick<RgbToYuv420Kernel>(isa, moxcc::base::RgbToYuv420P3Rows, moxcc::avx512::RgbToYuv420P3Rows)(img);
 }
 
 void BgrToYuv420Ac4(const Yuv420EncodeImage& img, Isa isa) {
-    Pick<RgbToYuv420Kernel>(isa, base::BgrToYuv420Ac4Image, base::BgrToYuv420Ac4Image)(img);
+    Pick<RgbToYuv420Kernel>(isa, moxcc::base::BgrToYuv420Ac4Image, moxcc::avx512::BgrToYuv420Ac4Image)(img);
 }
 
 namespace {

@@ -29,17 +29,6 @@ using RgbToYuv420C3Kernel = void (*)(const Yuv420EncodeImage&, int32_t tailRound
 // then Q16 block form): no parameters.
 using RgbToYuv420Kernel = void (*)(const Yuv420EncodeImage&);
 
-namespace base {
-void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound);
-void RgbToYuv420P3Rows(const Yuv420EncodeImage& img);
-void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img);
-}  // namespace base
-
-namespace avx512 {
-void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound);
-void RgbToYuv420P3Rows(const Yuv420EncodeImage& img);
-void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img);
-}  // namespace avx512
 
 // Drivers: `isa` picks the code only; the forms follow from the export and,
 // for C3, from the buffers' alignment.
@@ -52,3 +41,17 @@ void BgrToYuv420Ac4(const Yuv420EncodeImage& img, Isa isa);
 bool RgbToYuv420C3Aligned(const Yuv420EncodeImage& img);
 
 }  // namespace moxcc::yuv
+
+namespace moxcc {
+namespace base {
+void RgbToYuv420C3Rows(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
+void RgbToYuv420P3Rows(const yuv::Yuv420EncodeImage& img);
+void BgrToYuv420Ac4Image(const yuv::Yuv420EncodeImage& img);
+}  // namespace base
+
+namespace avx512 {
+void RgbToYuv420C3Rows(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
+void RgbToYuv420P3Rows(const yuv::Yuv420EncodeImage& img);
+void BgrToYuv420Ac4Image(const yuv::Yuv420EncodeImage& img);
+}  // namespace avx512
+}  // namespace moxcc

@@ -3,7 +3,9 @@
 #include "yuv/rgb_to_yuv420.h"
 #include "yuv/rgb_to_yuv420_forms.h"
 
-namespace moxcc::yuv::base {
+namespace moxcc::base {
+
+using namespace yuv;
 namespace {
 
 // Writes a block's four Y samples and its U and V.
@@ -67,4 +69,4 @@ void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
     });
 }
 
-}  // namespace moxcc::yuv::base
+}  // namespace moxcc::base

@@ -9,15 +9,15 @@ void Yuv420ToRgbC3(const Yuv420DecodeImage& img, bool bgr, Isa isa) {
     // Behaviour: the BGR export takes the full Q13 set, the RGB exports the
     // reduced one. Code: `isa` picks the kernel.
     const HalvedSet& set = bgr ? kHalvedQ13 : kHalvedQ13Reduced;
-    Pick<Yuv420ToRgbC3Kernel>(isa, base::Yuv420ToRgbC3Rows, base::Yuv420ToRgbC3Rows)(img, set, bgr);
+    Pick<Yuv420ToRgbC3Kernel>(isa, moxcc::base::Yuv420ToRgbC3Rows, moxcc::avx512::Yuv420ToRgbC3Rows)(img, set, bgr);
 }
 
 void Yuv420ToRgbP3(const Yuv420DecodeImage& img, Isa isa) {
-    Pick<Yuv420ToRgbKernel>(isa, base::Yuv420ToRgbP3Rows, base::Yuv420ToRgbP3Rows)(img);
+    Pick<Yuv420ToRgbKernel>(isa, moxcc::base::Yuv420ToRgbP3Rows, moxcc::avx512::Yuv420ToRgbP3Rows)(img);
 }
 
 void Yuv420ToRgbAc4(const Yuv420DecodeImage& img, Isa isa) {
-    Pick<Yuv420ToRgbKernel>(isa, base::Yuv420ToRgbAc4Rows, base::Yuv420ToRgbAc4Rows)(img);
+    Pick<Yuv420ToRgbKernel>(isa, moxcc::base::Yuv420ToRgbAc4Rows, moxcc::avx512::Yuv420ToRgbAc4Rows)(img);
 }
 
 namespace {

@@ -30,17 +30,6 @@ using Yuv420ToRgbC3Kernel = void (*)(const Yuv420DecodeImage&, const HalvedSet&,
 // form, Q16 rounded form on the last column pair of an odd n).
 using Yuv420ToRgbKernel = void (*)(const Yuv420DecodeImage&);
 
-namespace base {
-void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr);
-void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img);
-void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img);
-}  // namespace base
-
-namespace avx512 {
-void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr);
-void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img);
-void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img);
-}  // namespace avx512
 
 // Drivers: `isa` picks the code only; the forms follow from the export.
 void Yuv420ToRgbC3(const Yuv420DecodeImage& img, bool bgr, Isa isa);  // BGR: full set, RGB: reduced
@@ -48,3 +37,17 @@ void Yuv420ToRgbP3(const Yuv420DecodeImage& img, Isa isa);
 void Yuv420ToRgbAc4(const Yuv420DecodeImage& img, Isa isa);
 
 }  // namespace moxcc::yuv
+
+namespace moxcc {
+namespace base {
+void Yuv420ToRgbC3Rows(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbP3Rows(const yuv::Yuv420DecodeImage& img);
+void Yuv420ToRgbAc4Rows(const yuv::Yuv420DecodeImage& img);
+}  // namespace base
+
+namespace avx512 {
+void Yuv420ToRgbC3Rows(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbP3Rows(const yuv::Yuv420DecodeImage& img);
+void Yuv420ToRgbAc4Rows(const yuv::Yuv420DecodeImage& img);
+}  // namespace avx512
+}  // namespace moxcc

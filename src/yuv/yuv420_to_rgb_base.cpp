@@ -3,7 +3,9 @@
 #include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
-namespace moxcc::yuv::base {
+namespace moxcc::base {
+
+using namespace yuv;
 namespace {
 
 // Calls fn(Y row, U row, V row, row offset in the destination) for every
@@ -58,4 +60,4 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
     });
 }
 
-}  // namespace moxcc::yuv::base
+}  // namespace moxcc::base

@@ -1,0 +1,208 @@
+// YUV 4:2:0 -> RGB AVX-512 kernels: 64 pixels of a row pair per step, the
+// chroma terms computed once per block in 16-bit lanes and shared by both
+// rows, masked at the end of the row. Same bytes as the base kernels.
+// GCC 12 reports the intrinsics' own undefined-value placeholders as
+// uninitialised once they are inlined; nothing here reads an unset value.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "yuv/rgb_interleave_avx512.h"
+#include "yuv/yuv420_to_rgb.h"
+#include "yuv/yuv420_to_rgb_forms.h"
+
+namespace moxcc::avx512 {
+namespace {
+
+using yuv::Yuv420DecodeImage;
+
+// The chroma terms of 32 blocks, each doubled to the pixels of its column
+// pair: [0] for the pixels of WordsLo, [1] for those of WordsHi.
+struct Terms {
+    __m512i r[2], g[2], b[2];
+};
+inline void Double(__m512i t, __m512i out[2]) {
+    out[0] = _mm512_unpacklo_epi16(t, t);
+    out[1] = _mm512_unpackhi_epi16(t, t);
+}
+
+// u and v of 32 blocks as words (block order, lane k holds blocks 8k..8k+7).
+inline void LoadChroma(const uint8_t* u, const uint8_t* v, __mmask32 m, __m512i& cu, __m512i& cv) {
+    const __m512i k128 = _mm512_set1_epi16(128);
+    cu = _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, u)), k128);
+    cv = _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, v)), k128);
+}
+
+// Per-step masks of `pixels` (even, 0..64) pixels.
+struct StepMasks {
+    __mmask64 y;
+    __mmask32 uv;
+    Rgb64Masks rgb;
+};
+inline StepMasks StepMasksFor(int pixels) {
+    return {LowBits(pixels), static_cast<__mmask32>(LowBits(pixels / 2)), Rgb64MasksFor(pixels)};
+}
+
+// Calls step(x, masks, top?) ... for columns 0..pixels-1 in steps of 64,
+// the last one masked; masks are made once per call.
+template <class Step>
+inline void Columns(int pixels, Step step) {
+    const StepMasks full = StepMasksFor(64), last = StepMasksFor(pixels % 64);
+    int x = 0;
+    for (; x + 64 <= pixels; x += 64) step(x, full);
+    if (x < pixels) step(x, last);
+}
+
+// Row pair j's source rows.
+struct Rows {
+    const uint8_t *y0, *y1, *u, *v;
+};
+inline Rows RowsAt(const Yuv420DecodeImage& img, int j) {
+    const uint8_t* y0 = img.y + static_cast<ptrdiff_t>(2 * j) * img.yStep;
+    return {y0, y0 + img.yStep, img.u + static_cast<ptrdiff_t>(j) * img.uStep,
+            img.v + static_cast<ptrdiff_t>(j) * img.vStep};
+}
+
+// Pixels 16Q..16Q+15 of three channel vectors as R, G, B, 0 dwords.
+template <int Q>
+inline __m512i Rgb0Pixels(__m512i r, __m512i g, __m512i b) {
+    return _mm512_or_si512(
+        _mm512_or_si512(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(r, Q)),
+                        _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(g, Q)), 8)),
+        _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, Q)), 16));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------- halved form
+
+void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
+    // floor(x c / 4096) = mulhi(x << 4, c); green from the negated constants.
+    const __m512i cr = _mm512_set1_epi16(static_cast<int16_t>(set.r)),
+                  cgu = _mm512_set1_epi16(static_cast<int16_t>(-set.gu)),
+                  cgv = _mm512_set1_epi16(static_cast<int16_t>(-set.gv)),
+                  cb = _mm512_set1_epi16(static_cast<int16_t>(set.b));
+    for (int j = 0; j < img.pairs; ++j) {
+        const Rows rows = RowsAt(img, j);
+        Columns(2 * img.blocks, [&](int x, const StepMasks& m) {
+            __m512i cu, cv;
+            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+            cu = _mm512_slli_epi16(cu, 4);
+            cv = _mm512_slli_epi16(cv, 4);
+            Terms t;
+            Double(_mm512_mulhi_epi16(cv, cr), t.r);
+            Double(_mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv)), t.g);
+            Double(_mm512_mulhi_epi16(cu, cb), t.b);
+            for (int row = 0; row < 2; ++row) {
+                const __m512i yb = _mm512_maskz_loadu_epi8(m.y, (row ? rows.y1 : rows.y0) + x);
+                const __m512i y2[2] = {_mm512_slli_epi16(WordsLo(yb), 1), _mm512_slli_epi16(WordsHi(yb), 1)};
+                const auto channel = [&](const __m512i term[2]) {
+                    return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(y2[0], term[0]), 1),
+                                     _mm512_srai_epi16(_mm512_add_epi16(y2[1], term[1]), 1));
+                };
+                const __m512i r = channel(t.r), g = channel(t.g), b = channel(t.b);
+                uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(3) * x;
+                StoreRgb64(d, m.rgb, bgr ? b : r, g, bgr ? r : b);
+            }
+        });
+    }
+}
+
+// ------------------------------------------------- Q16 truncated form
+
+void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
+    // (65536 Y + c x) >> 16 = Y + floor(c x / 65536): R = Y + v + mulhi(v, 9175),
+    // B = Y + 2u + mulhi(u, 2097); G's two products share one floor, formed in
+    // 32-bit lanes as madd(u, v; -25821, -5308) - 32768 v.
+    constexpr int32_t kRFrac = yuv::kQ16InvVR - 65536, kBFrac = yuv::kQ16InvUB - 2 * 65536;
+    constexpr int32_t kGvFrac = yuv::kQ16InvVG - 32768;
+    const __m512i cgx = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(-kGvFrac) << 16) |
+                                          static_cast<uint16_t>(-yuv::kQ16InvUG));
+    for (int j = 0; j < img.pairs; ++j) {
+        const Rows rows = RowsAt(img, j);
+        Columns(2 * img.blocks, [&](int x, const StepMasks& m) {
+            __m512i cu, cv;
+            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+            Terms t;
+            Double(_mm512_add_epi16(cv, _mm512_mulhi_epi16(cv, _mm512_set1_epi16(kRFrac))), t.r);
+            Double(_mm512_add_epi16(_mm512_add_epi16(cu, cu), _mm512_mulhi_epi16(cu, _mm512_set1_epi16(kBFrac))), t.b);
+            const auto green = [&](__m512i uv) {
+                const __m512i s = _mm512_sub_epi32(_mm512_madd_epi16(uv, cgx),
+                                                   _mm512_slli_epi32(_mm512_srai_epi32(uv, 16), 15));
+                return _mm512_srai_epi32(s, 16);
+            };
+            // Unpacking and packing in the same lanes keeps the block order.
+            Double(_mm512_packs_epi32(green(_mm512_unpacklo_epi16(cu, cv)), green(_mm512_unpackhi_epi16(cu, cv))),
+                   t.g);
+            for (int row = 0; row < 2; ++row) {
+                const __m512i yb = _mm512_maskz_loadu_epi8(m.y, (row ? rows.y1 : rows.y0) + x);
+                const __m512i yw[2] = {WordsLo(yb), WordsHi(yb)};
+                const ptrdiff_t at = static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + x;
+                const __m512i* terms[3] = {t.r, t.g, t.b};
+                for (int c = 0; c < 3; ++c)
+                    _mm512_mask_storeu_epi8(img.dst[c] + at, m.y,
+                                            PackBytes(_mm512_add_epi16(yw[0], terms[c][0]),
+                                                      _mm512_add_epi16(yw[1], terms[c][1])));
+            }
+        });
+    }
+}
+
+// ------------------------------------------------- 16-bit rounded form
+
+void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
+    // floor(x c / 512) = mulhi(x << 7, c); rounded by 8 before >> 4.
+    const __m512i cr = _mm512_set1_epi16(yuv::kQ13InvVRReduced), cgu = _mm512_set1_epi16(yuv::kQ13InvUGReduced),
+                  cgv = _mm512_set1_epi16(yuv::kQ13InvVGReduced), cb = _mm512_set1_epi16(yuv::kQ13InvUB);
+    const __m512i k8 = _mm512_set1_epi16(8);
+    const int split = 2 * yuv::Ac4VectorPairs(img.blocks);
+    for (int j = 0; j < img.pairs; ++j) {
+        const Rows rows = RowsAt(img, j);
+        Columns(split, [&](int x, const StepMasks& m) {
+            __m512i cu, cv;
+            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+            cu = _mm512_slli_epi16(cu, 7);
+            cv = _mm512_slli_epi16(cv, 7);
+            Terms t;
+            Double(_mm512_mulhi_epi16(cv, cr), t.r);
+            Double(_mm512_sub_epi16(_mm512_setzero_si512(),
+                                    _mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv))),
+                   t.g);
+            Double(_mm512_mulhi_epi16(cu, cb), t.b);
+            for (int row = 0; row < 2; ++row) {
+                const __m512i yb = _mm512_maskz_loadu_epi8(m.y, (row ? rows.y1 : rows.y0) + x);
+                const __m512i y16[2] = {_mm512_add_epi16(_mm512_slli_epi16(WordsLo(yb), 4), k8),
+                                        _mm512_add_epi16(_mm512_slli_epi16(WordsHi(yb), 4), k8)};
+                const auto channel = [&](const __m512i term[2]) {
+                    return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(y16[0], term[0]), 4),
+                                     _mm512_srai_epi16(_mm512_add_epi16(y16[1], term[1]), 4));
+                };
+                const __m512i r = channel(t.r), g = channel(t.g), b = channel(t.b);
+                uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(4) * x;
+                // R, G, B, 0 per pixel, 16 pixels per store.
+                const auto store = [&](auto q) {
+                    _mm512_mask_storeu_epi32(d + 64 * q(), static_cast<__mmask16>(LowBits(split - x - 16 * q())),
+                                             Rgb0Pixels<q()>(r, g, b));
+                };
+                store(std::integral_constant<int, 0>{});
+                store(std::integral_constant<int, 1>{});
+                store(std::integral_constant<int, 2>{});
+                store(std::integral_constant<int, 3>{});
+            }
+        });
+        // The last column pair of an odd n: Q16 rounded form.
+        for (int x = split; x < 2 * img.blocks; ++x) {
+            for (int row = 0; row < 2; ++row) {
+                const yuv::Rgb c = yuv::Q16Form((row ? rows.y1 : rows.y0)[x], rows.u[x / 2] - 128, rows.v[x / 2] - 128,
+                                                yuv::kQ16Rounded);
+                uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(4) * x;
+                d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = 0;
+            }
+        }
+    }
+}
+
+}  // namespace moxcc::avx512
