@@ -18,6 +18,28 @@ inline __mmask64 LowBits(ptrdiff_t n) {
     return n >= 64 ? ~__mmask64{0} : n <= 0 ? __mmask64{0} : (__mmask64{1} << n) - 1;
 }
 
+// Loads and stores of the bytes of a mask. Byte-masked accesses are far
+// slower than plain ones on some processors, so full masks take plain ones.
+inline __m512i Load64(const void* p, __mmask64 m) {
+    return m == ~__mmask64{0} ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(m, p);
+}
+inline void Store64(void* p, __mmask64 m, __m512i v) {
+    if (m == ~__mmask64{0}) _mm512_storeu_si512(p, v);
+    else _mm512_mask_storeu_epi8(p, m, v);
+}
+inline __m256i Load32(const void* p, __mmask32 m) {
+    return m == ~__mmask32{0} ? _mm256_loadu_si256(static_cast<const __m256i*>(p)) : _mm256_maskz_loadu_epi8(m, p);
+}
+inline void Store32(void* p, __mmask32 m, __m256i v) {
+    if (m == ~__mmask32{0}) _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+    else _mm256_mask_storeu_epi8(p, m, v);
+}
+// Sixteen 32-bit lanes.
+inline void Store64Dwords(void* p, __mmask16 m, __m512i v) {
+    if (m == __mmask16(0xffff)) _mm512_storeu_si512(p, v);
+    else _mm512_mask_storeu_epi32(p, m, v);
+}
+
 // Masks of the three 64-byte parts of `pixels` (0..64) three-byte pixels.
 struct Rgb64Masks {
     __mmask64 part[3];
@@ -110,9 +132,9 @@ inline __m512i Or3(__m512i a, __m512i b, __m512i c) { return _mm512_ternarylogic
 // Reads 64 three-byte pixels (only the bytes of `m`) and returns their
 // first, second and third bytes as three vectors in pixel order.
 inline void LoadRgb64(const uint8_t* p, const Rgb64Masks& m, __m512i& c0, __m512i& c1, __m512i& c2) {
-    const __m512i m0 = _mm512_maskz_loadu_epi8(m.part[0], p);
-    const __m512i m1 = _mm512_maskz_loadu_epi8(m.part[1], p + 64);
-    const __m512i m2 = _mm512_maskz_loadu_epi8(m.part[2], p + 128);
+    const __m512i m0 = Load64(p, m.part[0]);
+    const __m512i m1 = Load64(p + 64, m.part[1]);
+    const __m512i m2 = Load64(p + 128, m.part[2]);
     __m512i seg[3];
     for (int s = 0; s < 3; ++s) seg[s] = Move(kToSegment[s], m0, m1, m2);
     __m512i* out[3] = {&c0, &c1, &c2};
@@ -127,7 +149,7 @@ inline void StoreRgb64(uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, 
     __m512i seg[3];
     for (int s = 0; s < 3; ++s)
         seg[s] = Or3(Shuffle(c0, kJoin.bytes[s][0]), Shuffle(c1, kJoin.bytes[s][1]), Shuffle(c2, kJoin.bytes[s][2]));
-    for (int r = 0; r < 3; ++r) _mm512_mask_storeu_epi8(p + 64 * r, m.part[r], Move(kToMemory[r], seg[0], seg[1], seg[2]));
+    for (int r = 0; r < 3; ++r) Store64(p + 64 * r, m.part[r], Move(kToMemory[r], seg[0], seg[1], seg[2]));
 }
 
 // Bytes to 16-bit words and back: lane k of the low half holds bytes

@@ -52,12 +52,12 @@ inline StepMasks StepMasksFor(int pixels) {
 }
 
 inline void StoreY(uint8_t* p, __mmask64 m, __m512i lo, __m512i hi) {
-    _mm512_mask_storeu_epi8(p, m, PackBytes(lo, hi));
+    Store64(p, m, PackBytes(lo, hi));
 }
 inline void StoreUv(uint8_t* u, uint8_t* v, __mmask32 m, __m512i uw, __m512i vw) {
     const __m512i uv = PackUv(uw, vw);
-    _mm256_mask_storeu_epi8(u, m, _mm512_castsi512_si256(uv));
-    _mm256_mask_storeu_epi8(v, m, _mm512_extracti64x4_epi64(uv, 1));
+    Store32(u, m, _mm512_castsi512_si256(uv));
+    Store32(v, m, _mm512_extracti64x4_epi64(uv, 1));
 }
 
 // Calls step(x, pixels, masks) for the vector columns 0..vecPixels-1 in
@@ -150,7 +150,7 @@ alignas(64) inline constexpr std::array<uint8_t, 64> kBgraSplit = MakeBgraSplit(
 inline void LoadBgra64(const uint8_t* p, int valid, __m512i& b, __m512i& g, __m512i& r) {
     __m512i z[4];
     for (int m = 0; m < 4; ++m) {
-        const __m512i raw = _mm512_maskz_loadu_epi8(LowBits(4 * static_cast<ptrdiff_t>(valid - 16 * m)), p + 64 * m);
+        const __m512i raw = Load64(p + 64 * m, LowBits(4 * static_cast<ptrdiff_t>(valid - 16 * m)));
         z[m] = _mm512_shuffle_epi8(raw, _mm512_load_si512(kBgraSplit.data()));  // lane: B4 G4 R4 A4
     }
     const __m512i lo01 = _mm512_unpacklo_epi32(z[0], z[1]), hi01 = _mm512_unpackhi_epi32(z[0], z[1]);
@@ -256,7 +256,7 @@ void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
                 const uint8_t* planes[3] = {img.src[0] + at, img.src[1] + at, img.src[2] + at};
                 __m512i w[3][2];
                 for (int c = 0; c < 3; ++c) {
-                    const __m512i bytes = _mm512_maskz_loadu_epi8(m.y, planes[c]);
+                    const __m512i bytes = Load64(planes[c], m.y);
                     w[c][0] = WordsLo(bytes), w[c][1] = WordsHi(bytes);
                 }
                 StoreY((t ? rp.y1 : rp.y0) + x, m.y, Q16Luma(w[0][0], w[1][0], w[2][0]),

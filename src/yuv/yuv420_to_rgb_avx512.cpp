@@ -32,8 +32,8 @@ inline void Double(__m512i t, __m512i out[2]) {
 // u and v of 32 blocks as words (block order, lane k holds blocks 8k..8k+7).
 inline void LoadChroma(const uint8_t* u, const uint8_t* v, __mmask32 m, __m512i& cu, __m512i& cv) {
     const __m512i k128 = _mm512_set1_epi16(128);
-    cu = _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, u)), k128);
-    cv = _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, v)), k128);
+    cu = _mm512_sub_epi16(_mm512_cvtepu8_epi16(Load32(u, m)), k128);
+    cv = _mm512_sub_epi16(_mm512_cvtepu8_epi16(Load32(v, m)), k128);
 }
 
 // Per-step masks of `pixels` (even, 0..64) pixels.
@@ -97,7 +97,7 @@ void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, 
             Double(_mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv)), t.g);
             Double(_mm512_mulhi_epi16(cu, cb), t.b);
             for (int row = 0; row < 2; ++row) {
-                const __m512i yb = _mm512_maskz_loadu_epi8(m.y, (row ? rows.y1 : rows.y0) + x);
+                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
                 const __m512i y2[2] = {_mm512_slli_epi16(WordsLo(yb), 1), _mm512_slli_epi16(WordsHi(yb), 1)};
                 const auto channel = [&](const __m512i term[2]) {
                     return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(y2[0], term[0]), 1),
@@ -138,12 +138,12 @@ void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
             Double(_mm512_packs_epi32(green(_mm512_unpacklo_epi16(cu, cv)), green(_mm512_unpackhi_epi16(cu, cv))),
                    t.g);
             for (int row = 0; row < 2; ++row) {
-                const __m512i yb = _mm512_maskz_loadu_epi8(m.y, (row ? rows.y1 : rows.y0) + x);
+                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
                 const __m512i yw[2] = {WordsLo(yb), WordsHi(yb)};
                 const ptrdiff_t at = static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + x;
                 const __m512i* terms[3] = {t.r, t.g, t.b};
                 for (int c = 0; c < 3; ++c)
-                    _mm512_mask_storeu_epi8(img.dst[c] + at, m.y,
+                    Store64(img.dst[c] + at, m.y,
                                             PackBytes(_mm512_add_epi16(yw[0], terms[c][0]),
                                                       _mm512_add_epi16(yw[1], terms[c][1])));
             }
@@ -173,7 +173,7 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
                    t.g);
             Double(_mm512_mulhi_epi16(cu, cb), t.b);
             for (int row = 0; row < 2; ++row) {
-                const __m512i yb = _mm512_maskz_loadu_epi8(m.y, (row ? rows.y1 : rows.y0) + x);
+                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
                 const __m512i y16[2] = {_mm512_add_epi16(_mm512_slli_epi16(WordsLo(yb), 4), k8),
                                         _mm512_add_epi16(_mm512_slli_epi16(WordsHi(yb), 4), k8)};
                 const auto channel = [&](const __m512i term[2]) {
@@ -184,7 +184,7 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
                 uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(4) * x;
                 // R, G, B, 0 per pixel, 16 pixels per store.
                 const auto store = [&](auto q) {
-                    _mm512_mask_storeu_epi32(d + 64 * q(), static_cast<__mmask16>(LowBits(split - x - 16 * q())),
+                    Store64Dwords(d + 64 * q(), static_cast<__mmask16>(LowBits(split - x - 16 * q())),
                                              Rgb0Pixels<q()>(r, g, b));
                 };
                 store(std::integral_constant<int, 0>{});
