@@ -119,9 +119,7 @@ struct EncodeBuffers {
 
     // Takes over every byte of `o`'s planes (same kind and shapes).
     void CopyFrom(const EncodeBuffers& o) {
-        const auto copy = [](const Plane& to, const Plane& from) {
-            std::memcpy(to.buffer().data(), from.buffer().data(), from.buffer().size());
-        };
+        const auto copy = yuv420test::CopyBytes;
         for (size_t p = 0; p < src.size(); ++p) copy(src[p], o.src[p]);
         copy(y, o.y);
         copy(u, o.u);
@@ -155,6 +153,8 @@ struct EncodeBuffers {
                              AlignedShape(w, h, aligned, negative), AlignedShape(w / 2, h / 2, aligned, negative),
                              rng);
     }
+
+    std::vector<const Plane*> Outputs() const { return {&y, &u, &v}; }
 
     Yuv420EncodeImage Image() const {
         Yuv420EncodeImage img{};
@@ -241,34 +241,16 @@ struct EncodeBuffers {
     }
 };
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
-}
 
 const Kind kKinds[] = {Kind::kC3, Kind::kAc4, Kind::kP3};
 
 // Widths crossing every split of the kernels (4- and 8-block groups, 16-pixel
 // BGRA steps, 64-pixel vector bodies), heights 1 to 5, aligned and not.
 TEST(RgbToYuv420Split, EveryBlockTakesItsForm) {
-    std::vector<int> widths;
-    for (auto [lo, hi] : {std::pair{1, 17}, {30, 33}, {46, 49}, {62, 65}, {95, 97}, {127, 131}})
-        for (int w = lo; w <= hi; ++w) widths.push_back(w);
-    moxtest::Random rng(1);
-    for (Kind kind : kKinds) {
-        for (int w : widths) {
-            for (int h = 1; h <= 5; ++h) {
-                for (bool aligned : {true, false}) {
-                    for (Isa isa : AllIsas()) {
-                        EncodeBuffers b = EncodeBuffers::Aligned(kind, w, h, aligned, h == 4, rng);
-                        ASSERT_EQ(b.AllAligned(), aligned);
-                        ASSERT_TRUE(b.MatchesRules([&] { b.Run(isa); }, moxtest::IsaName(isa).c_str()));
-                    }
-                }
-            }
-        }
-    }
+    yuv420test::ForEachSplitCase<EncodeBuffers>(kKinds, 1, [](const EncodeBuffers& b, bool aligned, Isa isa) {
+        ASSERT_EQ(b.AllAligned(), aligned);
+        ASSERT_TRUE(b.MatchesRules([&] { b.Run(isa); }, moxtest::IsaName(isa).c_str()));
+    });
 }
 
 // Only the last n mod 4 blocks of a C3 row pair differ between aligned and
@@ -281,7 +263,7 @@ TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
             if ((kQ14YR * r + kQ14YG * 7 + kQ14YB * b) % 16384 == 16383) { px = {r, 7, b}; break; }
     ASSERT_NE(px.r, 0);
     const int w = 2 * 13, h = 2;  // 13 blocks: 12 in the vector form, 1 in the tail
-    for (Isa isa : AllIsas()) {
+    for (Isa isa : yuv420test::AllIsas()) {
         moxtest::Random rng(2);
         uint8_t yOf[2][26];
         for (bool aligned : {true, false}) {
@@ -295,26 +277,7 @@ TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
 }
 
 // Base and vector kernels give the same bytes on random data over the sweep.
-TEST(RgbToYuv420Vector, EqualsBase) {
-    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    moxtest::Random rng(3);
-    for (Kind kind : kKinds) {
-        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-            const EncodeBuffers before = EncodeBuffers::ForCase(kind, c, rng);
-            EncodeBuffers base = EncodeBuffers::ForCase(kind, c, rng);
-            base.CopyFrom(before);
-            base.Run(Isa::kBase);
-            for (Isa isa : moxtest::VectorIsas()) {
-                EncodeBuffers vec = EncodeBuffers::ForCase(kind, c, rng);
-                vec.CopyFrom(before);
-                vec.Run(isa);
-                ASSERT_TRUE(vec.y.SameBytes(base.y)) << KindName(kind) << " " << c.Name() << " " << moxtest::IsaName(isa);
-                ASSERT_TRUE(vec.u.SameBytes(base.u)) << KindName(kind) << " " << c.Name() << " " << moxtest::IsaName(isa);
-                ASSERT_TRUE(vec.v.SameBytes(base.v)) << KindName(kind) << " " << c.Name() << " " << moxtest::IsaName(isa);
-            }
-        }
-    }
-}
+TEST(RgbToYuv420Vector, EqualsBase) { yuv420test::ExpectVectorEqualsBase<EncodeBuffers>(kKinds, 3); }
 
 // ---------------------------------------------------------------- exports
 
@@ -355,56 +318,67 @@ const std::vector<Export>& Exports() {
     return e;
 }
 
-// Calls `e` on the buffers, with its steps (ignored by the step-less ones).
-Status CallOn(const Export& e, EncodeBuffers& b, RoiSize roi) {
-    const uint8_t* planes[3] = {b.src[0].row0(), e.kind == Kind::kP3 ? b.src[1].row0() : nullptr,
-                                e.kind == Kind::kP3 ? b.src[2].row0() : nullptr};
-    uint8_t* dst[3] = {b.y.row0(), b.u.row0(), b.v.row0()};
-    const int32_t steps[3] = {b.y.step(), b.u.step(), b.v.step()};
-    const void* srcArg = e.kind == Kind::kP3 ? static_cast<const void*>(planes) : planes[0];
-    return e.call(srcArg, b.src[0].step(), dst, steps, roi);
-}
+// The export's arguments pointing at the buffers; tests break them one by one.
+struct CallArgs {
+    const uint8_t* planes[3];
+    uint8_t* dst[3];
+    int32_t steps[3];
+    const void* srcArg;  // the interleaved source or the plane array
+    uint8_t* const* dstArg;
+    const int32_t* stepArg;
+    int32_t srcStep;
 
-// Buffers an export can take: packed rows for the step-less ones (aligned
-// or one byte off a 16-byte boundary), padded aligned or misaligned planes
-// for the others.
+    CallArgs(const Export& e, EncodeBuffers& b)
+        : planes{b.src[0].row0(), e.kind == Kind::kP3 ? b.src[1].row0() : nullptr,
+                 e.kind == Kind::kP3 ? b.src[2].row0() : nullptr},
+          dst{b.y.row0(), b.u.row0(), b.v.row0()},
+          steps{b.y.step(), b.u.step(), b.v.step()},
+          srcArg(e.kind == Kind::kP3 ? static_cast<const void*>(planes) : planes[0]),
+          dstArg(dst),
+          stepArg(steps),
+          srcStep(b.src[0].step()) {}
+    CallArgs(const CallArgs&) = delete;
+
+    Status Call(const Export& e, RoiSize roi) const { return e.call(srcArg, srcStep, dstArg, stepArg, roi); }
+};
+
+Status CallOn(const Export& e, EncodeBuffers& b, RoiSize roi) { return CallArgs(e, b).Call(e, roi); }
+
 EncodeBuffers BuffersFor(const Export& e, int w, int h, bool aligned, moxtest::Random& rng) {
-    if (!e.stepless) return EncodeBuffers::Aligned(e.kind, w, h, aligned, false, rng);
-    moxtest::SweepCase c{w, h, 0, false, aligned ? 0u : 1u, moxtest::Guard::kStart};
-    return EncodeBuffers::ForCase(e.kind, c, rng);
+    return yuv420test::ExportBuffers<EncodeBuffers>(e.kind, e.stepless, w, h, aligned, rng);
 }
 
 TEST(RgbToYuv420Checks, OrderAndNothingWritten) {
     enum Mutation { kNone, kSrcNull, kDstNull, kSrcPlane0, kSrcPlane1, kSrcPlane2, kDst0, kDst1, kDst2, kStepsNull };
     struct Case {
         const char* what;
-        Mutation m1, m2;
+        Mutation m;
         RoiSize roi;
         Status expected;
         bool needsPlanes = false, needsSteps = false;
     };
     const Case cases[] = {
-        {"source null", kSrcNull, kNone, {4, 4}, StatusNullPointer},
-        {"destination array null", kDstNull, kNone, {4, 4}, StatusNullPointer},
-        {"source null before a bad size", kSrcNull, kNone, {0, 4}, StatusNullPointer},
-        {"destination array null before a bad size", kDstNull, kNone, {4, -1}, StatusNullPointer},
-        {"width 0", kNone, kNone, {0, 4}, StatusBadSize},
-        {"height 0", kNone, kNone, {4, 0}, StatusBadSize},
-        {"negative width", kNone, kNone, {-2, 4}, StatusBadSize},
-        {"R plane null", kSrcPlane0, kNone, {4, 4}, StatusNullPointer, true},
-        {"G plane null", kSrcPlane1, kNone, {4, 4}, StatusNullPointer, true},
-        {"B plane null", kSrcPlane2, kNone, {4, 4}, StatusNullPointer, true},
-        {"source plane null after the size", kSrcPlane1, kNone, {0, 4}, StatusBadSize, true},
-        {"Y plane null", kDst0, kNone, {4, 4}, StatusNullPointer},
-        {"U plane null", kDst1, kNone, {4, 4}, StatusNullPointer},
-        {"V plane null", kDst2, kNone, {4, 4}, StatusNullPointer},
-        {"U plane null after the size", kDst1, kNone, {0, 4}, StatusBadSize},
-        {"step array null", kStepsNull, kNone, {4, 4}, StatusNullPointer, false, true},
-        {"step array null after the size", kStepsNull, kNone, {4, 0}, StatusBadSize, false, true},
-        {"step array null, 1 x 1", kStepsNull, kNone, {1, 1}, StatusNullPointer, false, true},
-        {"1 x 1", kNone, kNone, {1, 1}, StatusOddSize},
-        {"1 x 4", kNone, kNone, {1, 4}, StatusOddSize},
-        {"4 x 1", kNone, kNone, {4, 1}, StatusOddSize},
+        {"source null", kSrcNull, {4, 4}, StatusNullPointer},
+        {"destination array null", kDstNull, {4, 4}, StatusNullPointer},
+        {"source null before a bad size", kSrcNull, {0, 4}, StatusNullPointer},
+        {"destination array null before a bad size", kDstNull, {4, -1}, StatusNullPointer},
+        {"width 0", kNone, {0, 4}, StatusBadSize},
+        {"height 0", kNone, {4, 0}, StatusBadSize},
+        {"negative width", kNone, {-2, 4}, StatusBadSize},
+        {"R plane null", kSrcPlane0, {4, 4}, StatusNullPointer, true},
+        {"G plane null", kSrcPlane1, {4, 4}, StatusNullPointer, true},
+        {"B plane null", kSrcPlane2, {4, 4}, StatusNullPointer, true},
+        {"source plane null after the size", kSrcPlane1, {0, 4}, StatusBadSize, true},
+        {"Y plane null", kDst0, {4, 4}, StatusNullPointer},
+        {"U plane null", kDst1, {4, 4}, StatusNullPointer},
+        {"V plane null", kDst2, {4, 4}, StatusNullPointer},
+        {"U plane null after the size", kDst1, {0, 4}, StatusBadSize},
+        {"step array null", kStepsNull, {4, 4}, StatusNullPointer, false, true},
+        {"step array null after the size", kStepsNull, {4, 0}, StatusBadSize, false, true},
+        {"step array null, 1 x 1", kStepsNull, {1, 1}, StatusNullPointer, false, true},
+        {"1 x 1", kNone, {1, 1}, StatusOddSize},
+        {"1 x 4", kNone, {1, 4}, StatusOddSize},
+        {"4 x 1", kNone, {4, 1}, StatusOddSize},
     };
     moxtest::Random rng(4);
     for (const Export& e : Exports()) {
@@ -414,24 +388,16 @@ TEST(RgbToYuv420Checks, OrderAndNothingWritten) {
             SCOPED_TRACE(testing::Message() << e.name << ": " << c.what);
             EncodeBuffers b = BuffersFor(e, 4, 4, false, rng);
             const auto y0 = b.y.Snapshot(), u0 = b.u.Snapshot(), v0 = b.v.Snapshot();
-            const uint8_t* planes[3] = {b.src[0].row0(), e.kind == Kind::kP3 ? b.src[1].row0() : nullptr,
-                                        e.kind == Kind::kP3 ? b.src[2].row0() : nullptr};
-            uint8_t* dst[3] = {b.y.row0(), b.u.row0(), b.v.row0()};
-            const int32_t steps[3] = {b.y.step(), b.u.step(), b.v.step()};
-            const void* srcArg = e.kind == Kind::kP3 ? static_cast<const void*>(planes) : planes[0];
-            uint8_t* const* dstArg = dst;
-            const int32_t* stepArg = steps;
-            for (Mutation m : {c.m1, c.m2}) {
-                switch (m) {
-                    case kNone: break;
-                    case kSrcNull: srcArg = nullptr; break;
-                    case kDstNull: dstArg = nullptr; break;
-                    case kSrcPlane0: case kSrcPlane1: case kSrcPlane2: planes[m - kSrcPlane0] = nullptr; break;
-                    case kDst0: case kDst1: case kDst2: dst[m - kDst0] = nullptr; break;
-                    case kStepsNull: stepArg = nullptr; break;
-                }
+            CallArgs a(e, b);
+            switch (c.m) {
+                case kNone: break;
+                case kSrcNull: a.srcArg = nullptr; break;
+                case kDstNull: a.dstArg = nullptr; break;
+                case kSrcPlane0: case kSrcPlane1: case kSrcPlane2: a.planes[c.m - kSrcPlane0] = nullptr; break;
+                case kDst0: case kDst1: case kDst2: a.dst[c.m - kDst0] = nullptr; break;
+                case kStepsNull: a.stepArg = nullptr; break;
             }
-            EXPECT_EQ(e.call(srcArg, b.src[0].step(), dstArg, stepArg, c.roi), c.expected);
+            EXPECT_EQ(a.Call(e, c.roi), c.expected);
             EXPECT_TRUE(b.y.Unchanged(y0));
             EXPECT_TRUE(b.u.Unchanged(u0));
             EXPECT_TRUE(b.v.Unchanged(v0));

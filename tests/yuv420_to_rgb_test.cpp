@@ -123,13 +123,17 @@ struct DecodeBuffers {
 
     // Takes over every byte of `o`'s planes (same kind and shapes).
     void CopyFrom(const DecodeBuffers& o) {
-        const auto copy = [](const Plane& to, const Plane& from) {
-            std::memcpy(to.buffer().data(), from.buffer().data(), from.buffer().size());
-        };
+        const auto copy = yuv420test::CopyBytes;
         copy(y, o.y);
         copy(u, o.u);
         copy(v, o.v);
         for (size_t p = 0; p < dst.size(); ++p) copy(dst[p], o.dst[p]);
+    }
+
+    std::vector<const Plane*> Outputs() const {
+        std::vector<const Plane*> v;
+        for (const Plane& p : dst) v.push_back(&p);
+        return v;
     }
 
     Yuv420DecodeImage Image() const {
@@ -206,57 +210,19 @@ struct DecodeBuffers {
     }
 };
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
-}
 
 const Kind kKinds[] = {Kind::kBgrC3, Kind::kRgbC3, Kind::kAc4, Kind::kP3};
 
 // Widths crossing every split (pairs of column pairs, 16-pixel steps, 64-pixel
 // vector bodies), heights 1 to 5, aligned and misaligned planes.
 TEST(Yuv420ToRgbSplit, EveryPixelTakesItsForm) {
-    std::vector<int> widths;
-    for (auto [lo, hi] : {std::pair{1, 17}, {30, 33}, {46, 49}, {62, 65}, {95, 97}, {127, 131}})
-        for (int w = lo; w <= hi; ++w) widths.push_back(w);
-    moxtest::Random rng(11);
-    for (Kind kind : kKinds) {
-        for (int w : widths) {
-            for (int h = 1; h <= 5; ++h) {
-                for (bool aligned : {true, false}) {
-                    for (Isa isa : AllIsas()) {
-                        DecodeBuffers b = DecodeBuffers::Aligned(kind, w, h, aligned, h == 4, rng);
-                        ASSERT_TRUE(b.MatchesRules([&] { b.Run(isa); }, moxtest::IsaName(isa)));
-                    }
-                }
-            }
-        }
-    }
+    yuv420test::ForEachSplitCase<DecodeBuffers>(kKinds, 11, [](const DecodeBuffers& b, bool, Isa isa) {
+        ASSERT_TRUE(b.MatchesRules([&] { b.Run(isa); }, moxtest::IsaName(isa)));
+    });
 }
 
 // Base and vector kernels give the same bytes on random data over the sweep.
-TEST(Yuv420ToRgbVector, EqualsBase) {
-    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    moxtest::Random rng(12);
-    for (Kind kind : kKinds) {
-        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-            const DecodeBuffers before = DecodeBuffers::ForCase(kind, c, rng);
-            DecodeBuffers base = DecodeBuffers::ForCase(kind, c, rng);
-            base.CopyFrom(before);
-            base.Run(Isa::kBase);
-            for (Isa isa : moxtest::VectorIsas()) {
-                DecodeBuffers vec = DecodeBuffers::ForCase(kind, c, rng);
-                vec.CopyFrom(before);
-                vec.Run(isa);
-                for (size_t p = 0; p < base.dst.size(); ++p) {
-                    ASSERT_TRUE(vec.dst[p].SameBytes(base.dst[p]))
-                        << KindName(kind) << " " << c.Name() << " " << moxtest::IsaName(isa) << " plane " << p;
-                }
-            }
-        }
-    }
-}
+TEST(Yuv420ToRgbVector, EqualsBase) { yuv420test::ExpectVectorEqualsBase<DecodeBuffers>(kKinds, 12); }
 
 // ---------------------------------------------------------------- exports
 
@@ -327,9 +293,7 @@ struct CallArgs {
 };
 
 DecodeBuffers BuffersFor(const Export& e, int w, int h, bool aligned, moxtest::Random& rng) {
-    if (!e.stepless) return DecodeBuffers::Aligned(e.kind, w, h, aligned, false, rng);
-    moxtest::SweepCase c{w, h, 0, false, aligned ? 0u : 1u, moxtest::Guard::kStart};
-    return DecodeBuffers::ForCase(e.kind, c, rng);
+    return yuv420test::ExportBuffers<DecodeBuffers>(e.kind, e.stepless, w, h, aligned, rng);
 }
 
 TEST(Yuv420ToRgbChecks, OrderAndNothingWritten) {

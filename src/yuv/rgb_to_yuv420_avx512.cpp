@@ -2,6 +2,7 @@
 // step in 16-bit lanes (32-bit for the Q16 block form), masked at the end of
 // the vector columns; the columns after the split go through the scalar
 // forms. Same bytes as the base kernels.
+
 // GCC 12 reports the intrinsics' own undefined-value placeholders as
 // uninitialised once they are inlined; nothing here reads an unset value.
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -9,14 +10,13 @@
 
 #include <immintrin.h>
 
-#include "yuv/rgb_interleave_avx512.h"
+#include "yuv/yuv420_avx512.h"
 #include "yuv/rgb_to_yuv420.h"
 #include "yuv/rgb_to_yuv420_forms.h"
 
 namespace moxcc::avx512 {
 namespace {
 
-using yuv::Block;
 using yuv::BlockYuv;
 using yuv::Yuv420EncodeImage;
 
@@ -26,8 +26,8 @@ struct RowPair {
     const uint8_t* s1;  // bottom source row
     uint8_t *y0, *y1, *u, *v;
 };
-inline RowPair PairAt(const Yuv420EncodeImage& img, int j, int plane = 0) {
-    const uint8_t* s0 = img.src[plane] + static_cast<ptrdiff_t>(2 * j) * img.srcStep;
+inline RowPair PairAt(const Yuv420EncodeImage& img, int j) {
+    const uint8_t* s0 = img.src[0] + static_cast<ptrdiff_t>(2 * j) * img.srcStep;
     uint8_t* y0 = img.y + static_cast<ptrdiff_t>(2 * j) * img.yStep;
     return {s0, s0 + img.srcStep, y0, y0 + img.yStep, img.u + static_cast<ptrdiff_t>(j) * img.uStep,
             img.v + static_cast<ptrdiff_t>(j) * img.vStep};
@@ -42,15 +42,6 @@ inline void PutBlock(const BlockYuv& o, const RowPair& rp, int i) {
     rp.v[i] = o.v;
 }
 
-// Masks of a step of `pixels` (even, 0..64) pixels: Y bytes, U and V bytes.
-struct StepMasks {
-    __mmask64 y;
-    __mmask32 uv;
-};
-inline StepMasks StepMasksFor(int pixels) {
-    return {LowBits(pixels), static_cast<__mmask32>(LowBits(pixels / 2))};
-}
-
 inline void StoreY(uint8_t* p, __mmask64 m, __m512i lo, __m512i hi) {
     Store64(p, m, PackBytes(lo, hi));
 }
@@ -60,77 +51,80 @@ inline void StoreUv(uint8_t* u, uint8_t* v, __mmask32 m, __m512i uw, __m512i vw)
     Store32(v, m, _mm512_extracti64x4_epi64(uv, 1));
 }
 
-// Calls step(x, pixels, masks) for the vector columns 0..vecPixels-1 in
-// steps of 64 pixels, the last one masked.
-template <class Step>
-inline void VectorColumns(int vecPixels, Step step) {
-    const StepMasks full = StepMasksFor(64), last = StepMasksFor(vecPixels % 64);
-    const Rgb64Masks lastRgb = Rgb64MasksFor(vecPixels % 64);
-    int x = 0;
-    for (; x + 64 <= vecPixels; x += 64) step(x, full, kRgb64Full);
-    if (x < vecPixels) step(x, last, lastRgb);
-}
+// ------------------------------------------------------ 16-bit forms
 
-// ---------------------------------------------- rounded-term vector form
-
-// One source row of the rounded-term form: S per pixel (words) and the B
-// and R words kept for the block sums.
-struct RoundedRow {
-    __m512i s[2], r[2], b[2];
+// One source row of a 16-bit form: the form's luma term per pixel (S or Y2)
+// and the R and B words kept for the block sums; [0] and [1] hold the pixels
+// of WordsLo and WordsHi.
+struct RowWords {
+    __m512i luma[2], r[2], b[2];
 };
-inline RoundedRow RoundedTermRow(__m512i r, __m512i g, __m512i b) {
-    // t(x, c) = (x c + 128) >> 8 = mulhrs(x << 7, c) exactly.
-    const __m512i cr = _mm512_set1_epi16(yuv::kQ14YR), cg = _mm512_set1_epi16(yuv::kQ14YG),
-                  cb = _mm512_set1_epi16(yuv::kQ14YB);
-    RoundedRow o;
+// R, G, B bytes to words, and luma = the sum of term(channel words, weight).
+template <class Term>
+inline RowWords Weigh(__m512i r, __m512i g, __m512i b, int16_t wr, int16_t wg, int16_t wb, Term term) {
+    RowWords o;
     o.r[0] = WordsLo(r), o.r[1] = WordsHi(r);
     o.b[0] = WordsLo(b), o.b[1] = WordsHi(b);
     const __m512i gw[2] = {WordsLo(g), WordsHi(g)};
-    for (int h = 0; h < 2; ++h) {
-        o.s[h] = _mm512_add_epi16(
-            _mm512_add_epi16(_mm512_mulhrs_epi16(_mm512_slli_epi16(o.r[h], 7), cr),
-                             _mm512_mulhrs_epi16(_mm512_slli_epi16(gw[h], 7), cg)),
-            _mm512_mulhrs_epi16(_mm512_slli_epi16(o.b[h], 7), cb));
-    }
+    for (int h = 0; h < 2; ++h)
+        o.luma[h] = _mm512_add_epi16(_mm512_add_epi16(term(o.r[h], wr), term(gw[h], wg)), term(o.b[h], wb));
     return o;
 }
 
-// ((D c + 16384) >> 15) >> 6, + 128, as words.
-inline __m512i RoundedChroma(__m512i d, int16_t c) {
-    return _mm512_add_epi16(_mm512_srai_epi16(_mm512_mulhrs_epi16(d, _mm512_set1_epi16(c)), 6),
-                            _mm512_set1_epi16(128));
+// One 64-pixel step of a row pair in a 16-bit form: `load(row)` gives a
+// row's RowWords, Y = luma >> YShift, `diff(luma pair sums, channel pair
+// sums)` a block's chroma difference in 32-bit lanes and `scale(d, c)` its
+// U or V word before the clamp.
+template <int YShift, class Load, class Diff, class Scale>
+inline void Step16(const RowPair& rp, int x, const StepMasks& m, int16_t cu, int16_t cv, Load load, Diff diff,
+                   Scale scale) {
+    const RowWords top = load(rp.s0), bot = load(rp.s1);
+    StoreY(rp.y0 + x, m.y, _mm512_srli_epi16(top.luma[0], YShift), _mm512_srli_epi16(top.luma[1], YShift));
+    StoreY(rp.y1 + x, m.y, _mm512_srli_epi16(bot.luma[0], YShift), _mm512_srli_epi16(bot.luma[1], YShift));
+    __m512i du[2], dv[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m512i luma = PairSums(_mm512_add_epi16(top.luma[h], bot.luma[h]));
+        du[h] = diff(luma, PairSums(_mm512_add_epi16(top.b[h], bot.b[h])));
+        dv[h] = diff(luma, PairSums(_mm512_add_epi16(top.r[h], bot.r[h])));
+    }
+    StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, scale(BlockWords(du[0], du[1]), cu), scale(BlockWords(dv[0], dv[1]), cv));
 }
+
+inline __m512i Plus128(__m512i w) { return _mm512_add_epi16(w, _mm512_set1_epi16(128)); }
 
 }  // namespace
 
+// Rounded-term vector form.
 void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) {
+    const auto load = [](const uint8_t* row, const Rgb64Masks& m) {
+        __m512i r, g, b;
+        LoadRgb64(row, m, r, g, b);
+        // t(x, c) = (x c + 128) >> 8 = mulhrs(x << 7, c) exactly.
+        return Weigh(r, g, b, yuv::kQ14YR, yuv::kQ14YG, yuv::kQ14YB, [](__m512i w, int16_t c) {
+            return _mm512_mulhrs_epi16(_mm512_slli_epi16(w, 7), _mm512_set1_epi16(c));
+        });
+    };
+    // D = 32 x channel sum - (S4 >> 1), S4 at most 65280.
+    const auto diff = [](__m512i s4, __m512i sum) {
+        return _mm512_sub_epi32(_mm512_slli_epi32(sum, 5), _mm512_srli_epi32(s4, 1));
+    };
+    // ((D c + 16384) >> 15) >> 6, + 128.
+    const auto scale = [](__m512i d, int16_t c) {
+        return Plus128(_mm512_srai_epi16(_mm512_mulhrs_epi16(d, _mm512_set1_epi16(c)), 6));
+    };
     const int split = yuv::C3VectorBlocks(img.blocks);
+    const ColumnSteps steps(2 * split);
     for (int j = 0; j < img.pairs; ++j) {
         const RowPair rp = PairAt(img, j);
-        VectorColumns(2 * split, [&](int x, const StepMasks& m, const Rgb64Masks& mr) {
-            __m512i r, g, b;
-            LoadRgb64(rp.s0 + static_cast<ptrdiff_t>(3) * x, mr, r, g, b);
-            const RoundedRow top = RoundedTermRow(r, g, b);
-            LoadRgb64(rp.s1 + static_cast<ptrdiff_t>(3) * x, mr, r, g, b);
-            const RoundedRow bot = RoundedTermRow(r, g, b);
-            StoreY(rp.y0 + x, m.y, _mm512_srli_epi16(top.s[0], 6), _mm512_srli_epi16(top.s[1], 6));
-            StoreY(rp.y1 + x, m.y, _mm512_srli_epi16(bot.s[0], 6), _mm512_srli_epi16(bot.s[1], 6));
-            __m512i du[2], dv[2];
-            for (int h = 0; h < 2; ++h) {
-                // H = S4 >> 1 (S4 at most 65280), D = 32 x channel sum - H.
-                const __m512i half = _mm512_srli_epi32(PairSums(_mm512_add_epi16(top.s[h], bot.s[h])), 1);
-                du[h] = _mm512_sub_epi32(_mm512_slli_epi32(PairSums(_mm512_add_epi16(top.b[h], bot.b[h])), 5), half);
-                dv[h] = _mm512_sub_epi32(_mm512_slli_epi32(PairSums(_mm512_add_epi16(top.r[h], bot.r[h])), 5), half);
-            }
-            StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, RoundedChroma(BlockWords(du[0], du[1]), yuv::kQ14U),
-                    RoundedChroma(BlockWords(dv[0], dv[1]), yuv::kQ14V));
+        steps.ForEach([&](int x, const StepMasks& m) {
+            Step16<6>(rp, x, m, yuv::kQ14U, yuv::kQ14V,
+                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(3) * x, m.rgb); }, diff,
+                      scale);
         });
         for (int i = split; i < img.blocks; ++i)
             PutBlock(yuv::Q14BlockForm(yuv::InterleavedBlock(rp.s0, rp.s1, i, 3, 0, 1, 2), tailRound), rp, i);
     }
 }
-
-// ---------------------------------------------------- BGRA vector form
 
 namespace {
 
@@ -145,12 +139,12 @@ constexpr std::array<uint8_t, 64> MakeBgraSplit() {
 }
 alignas(64) inline constexpr std::array<uint8_t, 64> kBgraSplit = MakeBgraSplit();
 
-// Reads 64 B, G, R, A pixels (`valid` of them; a multiple of 16) and returns
-// their B, G and R bytes in pixel order.
-inline void LoadBgra64(const uint8_t* p, int valid, __m512i& b, __m512i& g, __m512i& r) {
+// Reads 64 B, G, R, A pixels (the bytes of the four masks) and returns their
+// B, G and R bytes in pixel order.
+inline void LoadBgra64(const uint8_t* p, const __mmask64 (&quad)[4], __m512i& b, __m512i& g, __m512i& r) {
     __m512i z[4];
     for (int m = 0; m < 4; ++m) {
-        const __m512i raw = Load64(p + 64 * m, LowBits(4 * static_cast<ptrdiff_t>(valid - 16 * m)));
+        const __m512i raw = Load64(p + 64 * m, quad[m]);
         z[m] = _mm512_shuffle_epi8(raw, _mm512_load_si512(kBgraSplit.data()));  // lane: B4 G4 R4 A4
     }
     const __m512i lo01 = _mm512_unpacklo_epi32(z[0], z[1]), hi01 = _mm512_unpackhi_epi32(z[0], z[1]);
@@ -163,54 +157,32 @@ inline void LoadBgra64(const uint8_t* p, int valid, __m512i& b, __m512i& g, __m5
     r = _mm512_permutexvar_epi32(order, _mm512_unpacklo_epi64(hi01, hi23));
 }
 
-// One source row of the BGRA form: Y2 per pixel and the B and R words.
-struct BgraRow {
-    __m512i y2[2], r[2], b[2];
-};
-inline BgraRow BgraVectorRow(__m512i b, __m512i g, __m512i r) {
-    // (4 x c) >> 16 per product: mulhi of unsigned words.
-    const __m512i cr = _mm512_set1_epi16(yuv::kQ15YR), cg = _mm512_set1_epi16(yuv::kQ15YG),
-                  cb = _mm512_set1_epi16(yuv::kQ15YB);
-    BgraRow o;
-    o.r[0] = WordsLo(r), o.r[1] = WordsHi(r);
-    o.b[0] = WordsLo(b), o.b[1] = WordsHi(b);
-    const __m512i gw[2] = {WordsLo(g), WordsHi(g)};
-    for (int h = 0; h < 2; ++h) {
-        o.y2[h] = _mm512_add_epi16(_mm512_add_epi16(_mm512_mulhi_epu16(_mm512_slli_epi16(o.r[h], 2), cr),
-                                                    _mm512_mulhi_epu16(_mm512_slli_epi16(gw[h], 2), cg)),
-                                   _mm512_mulhi_epu16(_mm512_slli_epi16(o.b[h], 2), cb));
-    }
-    return o;
-}
-
-// ((Q - YQ) c) >> 16, + 128, as words.
-inline __m512i BgraChroma(__m512i d, int16_t c) {
-    return _mm512_add_epi16(_mm512_mulhi_epi16(d, _mm512_set1_epi16(c)), _mm512_set1_epi16(128));
-}
-
 }  // namespace
 
+// BGRA vector form on the first 8*floor(n/8) blocks, Q16 block form after.
 void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
+    const auto load = [](const uint8_t* row, const __mmask64 (&quad)[4]) {
+        __m512i r, g, b;
+        LoadBgra64(row, quad, b, g, r);
+        // (4 x c) >> 16 per product: mulhi of unsigned words.
+        return Weigh(r, g, b, yuv::kQ15YR, yuv::kQ15YG, yuv::kQ15YB, [](__m512i w, int16_t c) {
+            return _mm512_mulhi_epu16(_mm512_slli_epi16(w, 2), _mm512_set1_epi16(c));
+        });
+    };
+    // (channel sum >> 1) - (Y2 sum >> 2).
+    const auto diff = [](__m512i y2, __m512i sum) {
+        return _mm512_sub_epi32(_mm512_srai_epi32(sum, 1), _mm512_srai_epi32(y2, 2));
+    };
+    // (d c) >> 16, + 128.
+    const auto scale = [](__m512i d, int16_t c) { return Plus128(_mm512_mulhi_epi16(d, _mm512_set1_epi16(c))); };
     const int split = yuv::Ac4VectorBlocks(img.blocks);
+    const ColumnSteps steps(2 * split);
     for (int j = 0; j < img.pairs; ++j) {
         const RowPair rp = PairAt(img, j);
-        VectorColumns(2 * split, [&](int x, const StepMasks& m, const Rgb64Masks&) {
-            const int valid = 2 * split - x < 64 ? 2 * split - x : 64;
-            __m512i r, g, b;
-            LoadBgra64(rp.s0 + static_cast<ptrdiff_t>(4) * x, valid, b, g, r);
-            const BgraRow top = BgraVectorRow(b, g, r);
-            LoadBgra64(rp.s1 + static_cast<ptrdiff_t>(4) * x, valid, b, g, r);
-            const BgraRow bot = BgraVectorRow(b, g, r);
-            StoreY(rp.y0 + x, m.y, _mm512_srli_epi16(top.y2[0], 1), _mm512_srli_epi16(top.y2[1], 1));
-            StoreY(rp.y1 + x, m.y, _mm512_srli_epi16(bot.y2[0], 1), _mm512_srli_epi16(bot.y2[1], 1));
-            __m512i du[2], dv[2];
-            for (int h = 0; h < 2; ++h) {
-                const __m512i yq = _mm512_srai_epi32(PairSums(_mm512_add_epi16(top.y2[h], bot.y2[h])), 2);
-                du[h] = _mm512_sub_epi32(_mm512_srai_epi32(PairSums(_mm512_add_epi16(top.b[h], bot.b[h])), 1), yq);
-                dv[h] = _mm512_sub_epi32(_mm512_srai_epi32(PairSums(_mm512_add_epi16(top.r[h], bot.r[h])), 1), yq);
-            }
-            StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, BgraChroma(BlockWords(du[0], du[1]), yuv::kQ15U),
-                    BgraChroma(BlockWords(dv[0], dv[1]), yuv::kQ15V));
+        steps.ForEach([&](int x, const StepMasks& m) {
+            Step16<1>(rp, x, m, yuv::kQ15U, yuv::kQ15V,
+                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(4) * x, m.quad); }, diff,
+                      scale);
         });
         for (int i = split; i < img.blocks; ++i)
             PutBlock(yuv::Q16BlockForm(yuv::InterleavedBlock(rp.s0, rp.s1, i, 4, 2, 1, 0)), rp, i);
@@ -245,10 +217,10 @@ inline __m512i Q16ChromaTerm(__m512i s, __m512i sp, int32_t c) {
 }  // namespace
 
 void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
-    const int pixels = 2 * img.blocks;
+    const ColumnSteps steps(2 * img.blocks);
     for (int j = 0; j < img.pairs; ++j) {
         const RowPair rp = PairAt(img, j);
-        VectorColumns(pixels, [&](int x, const StepMasks& m, const Rgb64Masks&) {
+        steps.ForEach([&](int x, const StepMasks& m) {
             __m512i sums[3][2];  // R, G, B block sums (32-bit), low and high halves
             for (int t = 0; t < 2; ++t) {
                 // The three planes share the step: the same offset in each.
@@ -275,9 +247,8 @@ void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
                 uw[h] = Q16ChromaTerm(sums[2][h], sp, yuv::kQ16U);
                 vw[h] = Q16ChromaTerm(sums[0][h], sp, yuv::kQ16V);
             }
-            const __m512i k128 = _mm512_set1_epi16(128);
-            StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, _mm512_add_epi16(BlockWords(uw[0], uw[1]), k128),
-                    _mm512_add_epi16(BlockWords(vw[0], vw[1]), k128));
+            StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, Plus128(BlockWords(uw[0], uw[1])),
+                    Plus128(BlockWords(vw[0], vw[1])));
         });
     }
 }

@@ -1,6 +1,7 @@
 // YUV 4:2:0 -> RGB AVX-512 kernels: 64 pixels of a row pair per step, the
 // chroma terms computed once per block in 16-bit lanes and shared by both
 // rows, masked at the end of the row. Same bytes as the base kernels.
+
 // GCC 12 reports the intrinsics' own undefined-value placeholders as
 // uninitialised once they are inlined; nothing here reads an unset value.
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -8,9 +9,7 @@
 
 #include <immintrin.h>
 
-#include <type_traits>
-
-#include "yuv/rgb_interleave_avx512.h"
+#include "yuv/yuv420_avx512.h"
 #include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
@@ -36,26 +35,6 @@ inline void LoadChroma(const uint8_t* u, const uint8_t* v, __mmask32 m, __m512i&
     cv = _mm512_sub_epi16(_mm512_cvtepu8_epi16(Load32(v, m)), k128);
 }
 
-// Per-step masks of `pixels` (even, 0..64) pixels.
-struct StepMasks {
-    __mmask64 y;
-    __mmask32 uv;
-    Rgb64Masks rgb;
-};
-inline StepMasks StepMasksFor(int pixels) {
-    return {LowBits(pixels), static_cast<__mmask32>(LowBits(pixels / 2)), Rgb64MasksFor(pixels)};
-}
-
-// Calls step(x, masks, top?) ... for columns 0..pixels-1 in steps of 64,
-// the last one masked; masks are made once per call.
-template <class Step>
-inline void Columns(int pixels, Step step) {
-    const StepMasks full = StepMasksFor(64), last = StepMasksFor(pixels % 64);
-    int x = 0;
-    for (; x + 64 <= pixels; x += 64) step(x, full);
-    if (x < pixels) step(x, last);
-}
-
 // Row pair j's source rows.
 struct Rows {
     const uint8_t *y0, *y1, *u, *v;
@@ -75,6 +54,41 @@ inline __m512i Rgb0Pixels(__m512i r, __m512i g, __m512i b) {
         _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, Q)), 16));
 }
 
+// One channel of 64 pixels: ((Y << S) + bias + term) >> S, clamped.
+template <int S>
+inline __m512i Channel(const __m512i ys[2], const __m512i term[2]) {
+    return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(ys[0], term[0]), S),
+                     _mm512_srai_epi16(_mm512_add_epi16(ys[1], term[1]), S));
+}
+
+// The vector columns 0..pixels-1 of every row pair: `terms(u, v)` gives the
+// chroma terms of 32 blocks from their u and v words, each pixel's channel
+// is ((Y << S) + bias + term) >> S, and `store(row, x, masks, r, g, b)`
+// writes a row's 64 pixels.
+template <int S, class MakeTerms, class Store>
+inline void DecodeColumns(const Yuv420DecodeImage& img, int pixels, int16_t bias, MakeTerms terms, Store store) {
+    const ColumnSteps steps(pixels);
+    const __m512i vbias = _mm512_set1_epi16(bias);
+    for (int j = 0; j < img.pairs; ++j) {
+        const Rows rows = RowsAt(img, j);
+        steps.ForEach([&](int x, const StepMasks& m) {
+            __m512i cu, cv;
+            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+            const Terms t = terms(cu, cv);
+            for (int row = 0; row < 2; ++row) {
+                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
+                const __m512i ys[2] = {_mm512_add_epi16(_mm512_slli_epi16(WordsLo(yb), S), vbias),
+                                       _mm512_add_epi16(_mm512_slli_epi16(WordsHi(yb), S), vbias)};
+                store(2 * j + row, x, m, Channel<S>(ys, t.r), Channel<S>(ys, t.g), Channel<S>(ys, t.b));
+            }
+        });
+    }
+}
+
+inline uint8_t* DstRow(const Yuv420DecodeImage& img, int plane, int row, ptrdiff_t byteOffset) {
+    return img.dst[plane] + static_cast<ptrdiff_t>(row) * img.dstStep + byteOffset;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------- halved form
@@ -85,30 +99,20 @@ void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, 
                   cgu = _mm512_set1_epi16(static_cast<int16_t>(-set.gu)),
                   cgv = _mm512_set1_epi16(static_cast<int16_t>(-set.gv)),
                   cb = _mm512_set1_epi16(static_cast<int16_t>(set.b));
-    for (int j = 0; j < img.pairs; ++j) {
-        const Rows rows = RowsAt(img, j);
-        Columns(2 * img.blocks, [&](int x, const StepMasks& m) {
-            __m512i cu, cv;
-            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+    DecodeColumns<1>(
+        img, 2 * img.blocks, 0,
+        [&](__m512i cu, __m512i cv) {
             cu = _mm512_slli_epi16(cu, 4);
             cv = _mm512_slli_epi16(cv, 4);
             Terms t;
             Double(_mm512_mulhi_epi16(cv, cr), t.r);
             Double(_mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv)), t.g);
             Double(_mm512_mulhi_epi16(cu, cb), t.b);
-            for (int row = 0; row < 2; ++row) {
-                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
-                const __m512i y2[2] = {_mm512_slli_epi16(WordsLo(yb), 1), _mm512_slli_epi16(WordsHi(yb), 1)};
-                const auto channel = [&](const __m512i term[2]) {
-                    return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(y2[0], term[0]), 1),
-                                     _mm512_srai_epi16(_mm512_add_epi16(y2[1], term[1]), 1));
-                };
-                const __m512i r = channel(t.r), g = channel(t.g), b = channel(t.b);
-                uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(3) * x;
-                StoreRgb64(d, m.rgb, bgr ? b : r, g, bgr ? r : b);
-            }
+            return t;
+        },
+        [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
+            StoreRgb64(DstRow(img, 0, row, static_cast<ptrdiff_t>(3) * x), m.rgb, bgr ? b : r, g, bgr ? r : b);
         });
-    }
 }
 
 // ------------------------------------------------- Q16 truncated form
@@ -121,14 +125,13 @@ void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
     constexpr int32_t kGvFrac = yuv::kQ16InvVG - 32768;
     const __m512i cgx = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(-kGvFrac) << 16) |
                                           static_cast<uint16_t>(-yuv::kQ16InvUG));
-    for (int j = 0; j < img.pairs; ++j) {
-        const Rows rows = RowsAt(img, j);
-        Columns(2 * img.blocks, [&](int x, const StepMasks& m) {
-            __m512i cu, cv;
-            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+    DecodeColumns<0>(
+        img, 2 * img.blocks, 0,
+        [&](__m512i cu, __m512i cv) {
             Terms t;
             Double(_mm512_add_epi16(cv, _mm512_mulhi_epi16(cv, _mm512_set1_epi16(kRFrac))), t.r);
-            Double(_mm512_add_epi16(_mm512_add_epi16(cu, cu), _mm512_mulhi_epi16(cu, _mm512_set1_epi16(kBFrac))), t.b);
+            Double(_mm512_add_epi16(_mm512_add_epi16(cu, cu), _mm512_mulhi_epi16(cu, _mm512_set1_epi16(kBFrac))),
+                   t.b);
             const auto green = [&](__m512i uv) {
                 const __m512i s = _mm512_sub_epi32(_mm512_madd_epi16(uv, cgx),
                                                    _mm512_slli_epi32(_mm512_srai_epi32(uv, 16), 15));
@@ -137,18 +140,13 @@ void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
             // Unpacking and packing in the same lanes keeps the block order.
             Double(_mm512_packs_epi32(green(_mm512_unpacklo_epi16(cu, cv)), green(_mm512_unpackhi_epi16(cu, cv))),
                    t.g);
-            for (int row = 0; row < 2; ++row) {
-                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
-                const __m512i yw[2] = {WordsLo(yb), WordsHi(yb)};
-                const ptrdiff_t at = static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + x;
-                const __m512i* terms[3] = {t.r, t.g, t.b};
-                for (int c = 0; c < 3; ++c)
-                    Store64(img.dst[c] + at, m.y,
-                                            PackBytes(_mm512_add_epi16(yw[0], terms[c][0]),
-                                                      _mm512_add_epi16(yw[1], terms[c][1])));
-            }
+            return t;
+        },
+        [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
+            Store64(DstRow(img, 0, row, x), m.y, r);
+            Store64(DstRow(img, 1, row, x), m.y, g);
+            Store64(DstRow(img, 2, row, x), m.y, b);
         });
-    }
 }
 
 // ------------------------------------------------- 16-bit rounded form
@@ -157,13 +155,10 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
     // floor(x c / 512) = mulhi(x << 7, c); rounded by 8 before >> 4.
     const __m512i cr = _mm512_set1_epi16(yuv::kQ13InvVRReduced), cgu = _mm512_set1_epi16(yuv::kQ13InvUGReduced),
                   cgv = _mm512_set1_epi16(yuv::kQ13InvVGReduced), cb = _mm512_set1_epi16(yuv::kQ13InvUB);
-    const __m512i k8 = _mm512_set1_epi16(8);
     const int split = 2 * yuv::Ac4VectorPairs(img.blocks);
-    for (int j = 0; j < img.pairs; ++j) {
-        const Rows rows = RowsAt(img, j);
-        Columns(split, [&](int x, const StepMasks& m) {
-            __m512i cu, cv;
-            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
+    DecodeColumns<4>(
+        img, split, 8,
+        [&](__m512i cu, __m512i cv) {
             cu = _mm512_slli_epi16(cu, 7);
             cv = _mm512_slli_epi16(cv, 7);
             Terms t;
@@ -172,33 +167,24 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
                                     _mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv))),
                    t.g);
             Double(_mm512_mulhi_epi16(cu, cb), t.b);
-            for (int row = 0; row < 2; ++row) {
-                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
-                const __m512i y16[2] = {_mm512_add_epi16(_mm512_slli_epi16(WordsLo(yb), 4), k8),
-                                        _mm512_add_epi16(_mm512_slli_epi16(WordsHi(yb), 4), k8)};
-                const auto channel = [&](const __m512i term[2]) {
-                    return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(y16[0], term[0]), 4),
-                                     _mm512_srai_epi16(_mm512_add_epi16(y16[1], term[1]), 4));
-                };
-                const __m512i r = channel(t.r), g = channel(t.g), b = channel(t.b);
-                uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(4) * x;
-                // R, G, B, 0 per pixel, 16 pixels per store.
-                const auto store = [&](auto q) {
-                    Store64Dwords(d + 64 * q(), static_cast<__mmask16>(LowBits(split - x - 16 * q())),
-                                             Rgb0Pixels<q()>(r, g, b));
-                };
-                store(std::integral_constant<int, 0>{});
-                store(std::integral_constant<int, 1>{});
-                store(std::integral_constant<int, 2>{});
-                store(std::integral_constant<int, 3>{});
-            }
+            return t;
+        },
+        [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
+            // R, G, B, 0 per pixel, 16 pixels per store.
+            uint8_t* d = DstRow(img, 0, row, static_cast<ptrdiff_t>(4) * x);
+            Store64Dwords(d, m.quadDw[0], Rgb0Pixels<0>(r, g, b));
+            Store64Dwords(d + 64, m.quadDw[1], Rgb0Pixels<1>(r, g, b));
+            Store64Dwords(d + 128, m.quadDw[2], Rgb0Pixels<2>(r, g, b));
+            Store64Dwords(d + 192, m.quadDw[3], Rgb0Pixels<3>(r, g, b));
         });
-        // The last column pair of an odd n: Q16 rounded form.
+    // The last column pair of an odd n: Q16 rounded form.
+    for (int j = 0; j < img.pairs; ++j) {
+        const Rows rows = RowsAt(img, j);
         for (int x = split; x < 2 * img.blocks; ++x) {
             for (int row = 0; row < 2; ++row) {
-                const yuv::Rgb c = yuv::Q16Form((row ? rows.y1 : rows.y0)[x], rows.u[x / 2] - 128, rows.v[x / 2] - 128,
-                                                yuv::kQ16Rounded);
-                uint8_t* d = img.dst[0] + static_cast<ptrdiff_t>(2 * j + row) * img.dstStep + static_cast<ptrdiff_t>(4) * x;
+                const yuv::Rgb c = yuv::Q16Form((row ? rows.y1 : rows.y0)[x], rows.u[x / 2] - 128,
+                                                rows.v[x / 2] - 128, yuv::kQ16Rounded);
+                uint8_t* d = DstRow(img, 0, 2 * j + row, static_cast<ptrdiff_t>(4) * x);
                 d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = 0;
             }
         }

@@ -1,6 +1,7 @@
-// AVX-512 helpers of the YUV 4:2:0 kernels: masks of partial blocks, and the
-// split of 64 interleaved three-byte pixels into three 64-byte channel
-// vectors (and back), in pixel order. Include only from *_avx512.cpp files.
+// AVX-512 helpers of the YUV 4:2:0 kernels: the 64-pixel column steps of a
+// row and their masks, the split of 64 interleaved three-byte pixels into
+// three 64-byte channel vectors (and back) in pixel order, and the word and
+// block packing shared by the kernels. Include only from *_avx512.cpp files.
 #pragma once
 
 #include <immintrin.h>
@@ -49,6 +50,41 @@ inline Rgb64Masks Rgb64MasksFor(int pixels) {
     return {{LowBits(bytes), LowBits(bytes - 64), LowBits(bytes - 128)}};
 }
 inline constexpr Rgb64Masks kRgb64Full = {{~__mmask64{0}, ~__mmask64{0}, ~__mmask64{0}}};
+
+// Masks of one step of `pixels` (even, 0..64) pixels of a row pair.
+struct StepMasks {
+    __mmask64 y;          // one byte per pixel
+    __mmask32 uv;         // one byte per block
+    Rgb64Masks rgb;       // three bytes per pixel
+    __mmask64 quad[4];    // four bytes per pixel, per 64-byte part
+    __mmask16 quadDw[4];  // the same as 32-bit lanes
+};
+inline StepMasks StepMasksFor(int pixels) {
+    StepMasks m{LowBits(pixels), static_cast<__mmask32>(LowBits(pixels / 2)), Rgb64MasksFor(pixels), {}, {}};
+    for (int q = 0; q < 4; ++q) {
+        m.quad[q] = LowBits(4 * (pixels - 16 * q));
+        m.quadDw[q] = static_cast<__mmask16>(LowBits(pixels - 16 * q));
+    }
+    return m;
+}
+
+// Columns 0..pixels-1 of a row in steps of 64 pixels, the last one masked;
+// made once per call, before the row loop.
+class ColumnSteps {
+public:
+    explicit ColumnSteps(int pixels) : pixels_(pixels), full_(StepMasksFor(64)), last_(StepMasksFor(pixels % 64)) {}
+    // Calls step(x, masks) for every step.
+    template <class Step>
+    void ForEach(Step step) const {
+        int x = 0;
+        for (; pixels_ - x >= 64; x += 64) step(x, full_);
+        if (x < pixels_) step(x, last_);
+    }
+
+private:
+    int pixels_;
+    StepMasks full_, last_;
+};
 
 // In-lane byte shuffles. A 128-bit lane k of the three "segment" vectors
 // holds bytes 48k..48k+15, +16..+31 and +32..+47 of the pixels 16k..16k+15.
