@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "moxcc.h"
+#include "support/fake_vividuv.h"
 #include "support/harness.h"
 #include "yuv/rgb_to_yuv420.h"
 #include "yuv/rgb_to_yuv420_forms.h"
@@ -412,6 +413,7 @@ TEST(RgbToYuv420Exports, WriteWholeBlocksInTheirForms) {
     const RoiSize sizes[] = {{1, 1}, {1, 4}, {4, 1}, {5, 3}, {4, 2}, {20, 2}, {26, 3}, {32, 2},
                              {33, 3}, {40, 4}, {64, 4}, {72, 2}, {96, 5}, {131, 3}};
     moxtest::Random rng(5);
+    moxtest::ResetCoreCalls();
     for (const Export& e : Exports()) {
         for (RoiSize roi : sizes) {
             for (bool aligned : {true, false}) {
@@ -425,6 +427,8 @@ TEST(RgbToYuv420Exports, WriteWholeBlocksInTheirForms) {
             }
         }
     }
+    // No form here depends on the processor's features: nothing asks.
+    EXPECT_EQ(moxtest::FeatureCalls(), 0);
 }
 
 // The column and row of an incomplete block are never read: the source ends

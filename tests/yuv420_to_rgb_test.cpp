@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moxcc.h"
+#include "support/fake_vividuv.h"
 #include "support/harness.h"
 #include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
@@ -358,6 +359,7 @@ TEST(Yuv420ToRgbExports, WriteWholeBlocksInTheirForms) {
     const RoiSize sizes[] = {{2, 2}, {3, 3}, {4, 2}, {6, 2}, {5, 3}, {10, 4}, {16, 2}, {17, 3},
                              {33, 5}, {64, 2}, {66, 4}, {130, 3}};
     moxtest::Random rng(15);
+    moxtest::ResetCoreCalls();
     for (const Export& e : Exports()) {
         for (RoiSize roi : sizes) {
             for (bool aligned : {true, false}) {
@@ -368,6 +370,8 @@ TEST(Yuv420ToRgbExports, WriteWholeBlocksInTheirForms) {
             }
         }
     }
+    // No form here depends on the processor's features: nothing asks.
+    EXPECT_EQ(moxtest::FeatureCalls(), 0);
 }
 
 // The Y column and row of an incomplete block are never read: the planes end
