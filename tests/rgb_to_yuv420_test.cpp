@@ -257,23 +257,43 @@ TEST(RgbToYuv420Split, EveryBlockTakesItsForm) {
 // Only the last n mod 4 blocks of a C3 row pair differ between aligned and
 // unaligned buffers, and only where Q sits just below a multiple of 16384.
 TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
-    // A grey-ish pixel whose Q is 16383 past a multiple of 16384.
+    // A pixel whose Q is 16383 past a multiple of 16384.
     Rgb8 px{};
     for (int r = 0; r < 256 && !px.r; ++r)
         for (int b = 0; b < 256; ++b)
             if ((kQ14YR * r + kQ14YG * 7 + kQ14YB * b) % 16384 == 16383) { px = {r, 7, b}; break; }
     ASSERT_NE(px.r, 0);
     const int w = 2 * 13, h = 2;  // 13 blocks: 12 in the vector form, 1 in the tail
+    // All aligned, then one pointer or one step off a multiple of 16 at a time.
+    enum Part { kNothing, kSrc, kY, kUv };
+    struct Case {
+        const char* what;
+        Part part;
+        bool offsetNotStep;
+    };
+    const Case cases[] = {{"all aligned", kNothing, false}, {"source pointer", kSrc, true}, {"Y pointer", kY, true},
+                          {"U and V pointers", kUv, true},  {"source step", kSrc, false},  {"Y step", kY, false},
+                          {"U and V steps", kUv, false}};
     for (Isa isa : yuv420test::AllIsas()) {
-        moxtest::Random rng(2);
-        uint8_t yOf[2][26];
-        for (bool aligned : {true, false}) {
-            EncodeBuffers b = EncodeBuffers::Aligned(Kind::kC3, w, h, aligned, false, rng);
+        for (const Case& c : cases) {
+            PlaneShape shapes[3] = {AlignedShape(3 * w, h, true), AlignedShape(w, h, true), AlignedShape(w / 2, h / 2, true)};
+            if (c.part != kNothing) {
+                PlaneShape& off = shapes[c.part - kSrc];
+                if (c.offsetNotStep) off.offset = 8;
+                else off.pad += 8;
+            }
+            moxtest::Random rng(2);
+            EncodeBuffers b(Kind::kC3, w, h, shapes[0], shapes[1], shapes[2], rng);
+            ASSERT_EQ(b.AllAligned(), c.part == kNothing) << c.what;
             b.FillSource(px);
             b.Run(isa);
-            std::memcpy(yOf[aligned], b.y.Row(0), w);
+            const int tailY = Q14BlockForm(Uniform(px.r, px.g, px.b), c.part == kNothing ? 0 : 2).y[0];
+            const int vectorY = RoundedTermForm(Uniform(px.r, px.g, px.b)).y[0];
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(b.y.Row(0)[x], x >= 24 ? tailY : vectorY) << c.what << " x " << x << " " << moxtest::IsaName(isa);
         }
-        for (int x = 0; x < w; ++x) EXPECT_EQ(yOf[0][x] - yOf[1][x], x >= 24 ? 1 : 0) << "x " << x;
+        // The rounding differs on this pixel: the tail shows the path taken.
+        EXPECT_EQ(Q14BlockForm(Uniform(px.r, px.g, px.b), 2).y[0], Q14BlockForm(Uniform(px.r, px.g, px.b), 0).y[0] + 1);
     }
 }
 

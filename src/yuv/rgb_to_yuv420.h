@@ -29,7 +29,6 @@ using RgbToYuv420C3Kernel = void (*)(const Yuv420EncodeImage&, int32_t tailRound
 // then Q16 block form): no parameters.
 using RgbToYuv420Kernel = void (*)(const Yuv420EncodeImage&);
 
-
 // Drivers: `isa` picks the code only; the forms follow from the export and,
 // for C3, from the buffers' alignment.
 void RgbToYuv420C3(const Yuv420EncodeImage& img, Isa isa);

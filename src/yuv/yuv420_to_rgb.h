@@ -30,7 +30,6 @@ using Yuv420ToRgbC3Kernel = void (*)(const Yuv420DecodeImage&, const HalvedSet&,
 // form, Q16 rounded form on the last column pair of an odd n).
 using Yuv420ToRgbKernel = void (*)(const Yuv420DecodeImage&);
 
-
 // Drivers: `isa` picks the code only; the forms follow from the export.
 void Yuv420ToRgbC3(const Yuv420DecodeImage& img, bool bgr, Isa isa);  // BGR: full set, RGB: reduced
 void Yuv420ToRgbP3(const Yuv420DecodeImage& img, Isa isa);
