@@ -265,10 +265,10 @@ TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
     ASSERT_NE(px.r, 0);
     const int w = 2 * 13, h = 2;  // 13 blocks: 12 in the vector form, 1 in the tail
     // All aligned, then one pointer or one step off a multiple of 16 at a time.
-    enum Part { kNothing, kSrc, kY, kUv };
+    enum Moved { kNothing, kSrc, kY, kUv };
     struct Case {
         const char* what;
-        Part part;
+        Moved moved;
         bool offsetNotStep;
     };
     const Case cases[] = {{"all aligned", kNothing, false}, {"source pointer", kSrc, true}, {"Y pointer", kY, true},
@@ -277,17 +277,17 @@ TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
     for (Isa isa : yuv420test::AllIsas()) {
         for (const Case& c : cases) {
             PlaneShape shapes[3] = {AlignedShape(3 * w, h, true), AlignedShape(w, h, true), AlignedShape(w / 2, h / 2, true)};
-            if (c.part != kNothing) {
-                PlaneShape& off = shapes[c.part - kSrc];
+            if (c.moved != kNothing) {
+                PlaneShape& off = shapes[c.moved - kSrc];
                 if (c.offsetNotStep) off.offset = 8;
                 else off.pad += 8;
             }
             moxtest::Random rng(2);
             EncodeBuffers b(Kind::kC3, w, h, shapes[0], shapes[1], shapes[2], rng);
-            ASSERT_EQ(b.AllAligned(), c.part == kNothing) << c.what;
+            ASSERT_EQ(b.AllAligned(), c.moved == kNothing) << c.what;
             b.FillSource(px);
             b.Run(isa);
-            const int tailY = Q14BlockForm(Uniform(px.r, px.g, px.b), c.part == kNothing ? 0 : 2).y[0];
+            const int tailY = Q14BlockForm(Uniform(px.r, px.g, px.b), c.moved == kNothing ? 0 : 2).y[0];
             const int vectorY = RoundedTermForm(Uniform(px.r, px.g, px.b)).y[0];
             for (int x = 0; x < w; ++x)
                 EXPECT_EQ(b.y.Row(0)[x], x >= 24 ? tailY : vectorY) << c.what << " x " << x << " " << moxtest::IsaName(isa);
