@@ -97,7 +97,43 @@ MOXCC_API const VersionRecord* moxccGetLibVersion(void);
 
 /* ------------------------------------------------- RGB to YUV 4:2:0 */
 
+/* A full-size Y plane and U, V planes of one sample per 2x2 block (dst[0..2]);
+ * the exports ending in R take dstStep[3] = {Y, U, V}, the others pack rows
+ * back to back. An odd last column or row is neither read nor written and
+ * gives StatusOddSize. */
+/* B, G, R, A source (A ignored). */
+MOXCC_API Status moxiBGRToYUV420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                          const int32_t dstStep[3], RoiSize roi);
+/* R, G, B source. */
+MOXCC_API Status moxiRGBToYUV420_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYUV420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                         const int32_t dstStep[3], RoiSize roi);
+/* R, G, B planes (src[0..2]), one shared source step. */
+MOXCC_API Status moxiRGBToYUV420_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYUV420_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                       const int32_t dstStep[3], RoiSize roi);
+
 /* ------------------------------------------------- YUV 4:2:0 to RGB */
+
+/* Y, U, V planes (src[0..2]), U and V one sample per 2x2 block; the exports
+ * ending in R take srcStep[3] = {Y, U, V}, the others pack rows back to back.
+ * An odd last column or row is neither read nor written and gives
+ * StatusOddSize. */
+/* B, G, R destination; minimum size 2 x 2. */
+MOXCC_API Status moxiYUV420ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                         int32_t dstStep, RoiSize roi);
+/* R, G, B planes (dst[0..2]). */
+MOXCC_API Status moxiYUV420ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi);
+/* R, G, B, 0 destination. */
+MOXCC_API Status moxiYUV420ToRGB_8u_P3AC4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                          int32_t dstStep, RoiSize roi);
+/* R, G, B destination. */
+MOXCC_API Status moxiYUV420ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roi);
+MOXCC_API Status moxiYUV420ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                         int32_t dstStep, RoiSize roi);
+/* R, G, B planes (dst[0..2]), one shared destination step. */
+MOXCC_API Status moxiYUV420ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                       uint8_t* const dst[3], int32_t dstStep, RoiSize roi);
 
 /* ------------------------------------------------- RGB to YUV 4:2:2 */
 

@@ -1,0 +1,71 @@
+// YUV 4:2:0: RGB -> planar YUV 4:2:0 and back, against libyuv's RAW (R, G, B
+// byte order) conversions and against a single-thread memcpy of the same
+// number of bytes (the "memcpy" rows: the ratio is our share of its rate).
+#include <cstring>
+
+#include "bench_support.h"
+#include "moxcc.h"
+
+#if MOXBENCH_HAVE_LIBYUV
+#include <libyuv.h>
+#endif
+
+namespace {
+
+// Planar 4:2:0 and interleaved R, G, B images of one size. The chroma rows
+// are ceil(w/2) bytes apart since libyuv also converts an odd last column.
+struct Images {
+    int w, h, cw;
+    moxbench::Buffer rgb, y, u, v;
+    Images(int w_, int h_)
+        : w(w_), h(h_), cw((w_ + 1) / 2), rgb(size_t(3) * w * h), y(size_t(w) * h), u(size_t(cw) * ((h + 1) / 2)),
+          v(size_t(cw) * ((h + 1) / 2)) {}
+    // Bytes our conversion reads and writes.
+    int64_t BytesMoved() const { return int64_t(3) * w * h + int64_t(w) * h + 2 * int64_t(w / 2) * (h / 2); }
+};
+
+void CopyOfSameBytes(benchmark::State& state, int w, int h) {
+    const Images img(w, h);
+    moxbench::Buffer from(img.BytesMoved()), to(img.BytesMoved());
+    moxbench::Run(state, w, h, img.BytesMoved(), [&] { std::memcpy(to.data(), from.data(), from.size()); });
+}
+
+MOXBENCH_REGISTER(RgbToYuv420Bench) {
+    moxbench::Register("RGBToYUV420_C3P3R", "moxcc", [](benchmark::State& state, int w, int h) {
+        Images img(w, h);
+        uint8_t* dst[3] = {img.y.data(), img.u.data(), img.v.data()};
+        const int32_t steps[3] = {w, img.cw, img.cw};
+        moxbench::Run(state, w, h, img.BytesMoved(),
+                      [&] { moxiRGBToYUV420_8u_C3P3R(img.rgb.data(), 3 * w, dst, steps, RoiSize{w, h}); });
+    });
+    moxbench::Register("RGBToYUV420_C3P3R", "memcpy", CopyOfSameBytes);
+#if MOXBENCH_HAVE_LIBYUV
+    moxbench::Register("RGBToYUV420_C3P3R", "libyuv", [](benchmark::State& state, int w, int h) {
+        Images img(w, h);
+        moxbench::Run(state, w, h, img.BytesMoved(), [&] {
+            libyuv::RAWToI420(img.rgb.data(), 3 * w, img.y.data(), w, img.u.data(), img.cw, img.v.data(), img.cw, w, h);
+        });
+    });
+#endif
+}
+
+MOXBENCH_REGISTER(Yuv420ToRgbBench) {
+    moxbench::Register("YUV420ToRGB_P3C3R", "moxcc", [](benchmark::State& state, int w, int h) {
+        Images img(w, h);
+        const uint8_t* src[3] = {img.y.data(), img.u.data(), img.v.data()};
+        const int32_t steps[3] = {w, img.cw, img.cw};
+        moxbench::Run(state, w, h, img.BytesMoved(),
+                      [&] { moxiYUV420ToRGB_8u_P3C3R(src, steps, img.rgb.data(), 3 * w, RoiSize{w, h}); });
+    });
+    moxbench::Register("YUV420ToRGB_P3C3R", "memcpy", CopyOfSameBytes);
+#if MOXBENCH_HAVE_LIBYUV
+    moxbench::Register("YUV420ToRGB_P3C3R", "libyuv", [](benchmark::State& state, int w, int h) {
+        Images img(w, h);
+        moxbench::Run(state, w, h, img.BytesMoved(), [&] {
+            libyuv::I420ToRAW(img.y.data(), w, img.u.data(), img.cw, img.v.data(), img.cw, img.rgb.data(), 3 * w, w, h);
+        });
+    });
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// RGB -> YUV 4:2:0 AVX-512 kernels: 64 pixels (32 blocks) of a row pair per
+// step in 16-bit lanes (32-bit for the Q16 block form), masked at the end of
+// the vector columns; the columns after the split go through the scalar
+// forms. Same bytes as the base kernels.
+
+// GCC 12 reports the intrinsics' own undefined-value placeholders as
+// uninitialised once they are inlined; nothing here reads an unset value.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include "yuv/yuv420_avx512.h"
+#include "yuv/rgb_to_yuv420.h"
+#include "yuv/rgb_to_yuv420_forms.h"
+
+namespace moxcc::avx512 {
+namespace {
+
+using yuv::BlockYuv;
+using yuv::Yuv420EncodeImage;
+
+// One row pair's pointers.
+struct RowPair {
+    const uint8_t* s0;  // top source row (R plane for P3)
+    const uint8_t* s1;  // bottom source row
+    uint8_t *y0, *y1, *u, *v;
+};
+inline RowPair PairAt(const Yuv420EncodeImage& img, int j) {
+    const uint8_t* s0 = img.src[0] + static_cast<ptrdiff_t>(2 * j) * img.srcStep;
+    uint8_t* y0 = img.y + static_cast<ptrdiff_t>(2 * j) * img.yStep;
+    return {s0, s0 + img.srcStep, y0, y0 + img.yStep, img.u + static_cast<ptrdiff_t>(j) * img.uStep,
+            img.v + static_cast<ptrdiff_t>(j) * img.vStep};
+}
+
+inline void PutBlock(const BlockYuv& o, const RowPair& rp, int i) {
+    rp.y0[2 * i] = o.y[0];
+    rp.y0[2 * i + 1] = o.y[1];
+    rp.y1[2 * i] = o.y[2];
+    rp.y1[2 * i + 1] = o.y[3];
+    rp.u[i] = o.u;
+    rp.v[i] = o.v;
+}
+
+inline void StoreY(uint8_t* p, __mmask64 m, __m512i lo, __m512i hi) {
+    Store64(p, m, PackBytes(lo, hi));
+}
+inline void StoreUv(uint8_t* u, uint8_t* v, __mmask32 m, __m512i uw, __m512i vw) {
+    const __m512i uv = PackUv(uw, vw);
+    Store32(u, m, _mm512_castsi512_si256(uv));
+    Store32(v, m, _mm512_extracti64x4_epi64(uv, 1));
+}
+
+// ------------------------------------------------------ 16-bit forms
+
+// One source row of a 16-bit form: the form's luma term per pixel (S or Y2)
+// and the R and B words kept for the block sums; [0] and [1] hold the pixels
+// of WordsLo and WordsHi.
+struct RowWords {
+    __m512i luma[2], r[2], b[2];
+};
+// R, G, B bytes to words, and luma = the sum of term(channel words, weight).
+template <class Term>
+inline RowWords Weigh(__m512i r, __m512i g, __m512i b, int16_t wr, int16_t wg, int16_t wb, Term term) {
+    RowWords o;
+    o.r[0] = WordsLo(r), o.r[1] = WordsHi(r);
+    o.b[0] = WordsLo(b), o.b[1] = WordsHi(b);
+    const __m512i gw[2] = {WordsLo(g), WordsHi(g)};
+    for (int h = 0; h < 2; ++h)
+        o.luma[h] = _mm512_add_epi16(_mm512_add_epi16(term(o.r[h], wr), term(gw[h], wg)), term(o.b[h], wb));
+    return o;
+}
+
+// One 64-pixel step of a row pair in a 16-bit form: `load(row)` gives a
+// row's RowWords, Y = luma >> YShift, `diff(luma pair sums, channel pair
+// sums)` a block's chroma difference in 32-bit lanes and `scale(d, c)` its
+// U or V word before the clamp.
+template <int YShift, class Load, class Diff, class Scale>
+inline void Step16(const RowPair& rp, int x, const StepMasks& m, int16_t cu, int16_t cv, Load load, Diff diff,
+                   Scale scale) {
+    const RowWords top = load(rp.s0), bot = load(rp.s1);
+    StoreY(rp.y0 + x, m.y, _mm512_srli_epi16(top.luma[0], YShift), _mm512_srli_epi16(top.luma[1], YShift));
+    StoreY(rp.y1 + x, m.y, _mm512_srli_epi16(bot.luma[0], YShift), _mm512_srli_epi16(bot.luma[1], YShift));
+    __m512i du[2], dv[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m512i luma = PairSums(_mm512_add_epi16(top.luma[h], bot.luma[h]));
+        du[h] = diff(luma, PairSums(_mm512_add_epi16(top.b[h], bot.b[h])));
+        dv[h] = diff(luma, PairSums(_mm512_add_epi16(top.r[h], bot.r[h])));
+    }
+    StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, scale(BlockWords(du[0], du[1]), cu), scale(BlockWords(dv[0], dv[1]), cv));
+}
+
+inline __m512i Plus128(__m512i w) { return _mm512_add_epi16(w, _mm512_set1_epi16(128)); }
+
+}  // namespace
+
+// Rounded-term vector form.
+void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) {
+    const auto load = [](const uint8_t* row, const Rgb64Masks& m) {
+        __m512i r, g, b;
+        LoadRgb64(row, m, r, g, b);
+        // t(x, c) = (x c + 128) >> 8 = mulhrs(x << 7, c) exactly.
+        return Weigh(r, g, b, yuv::kQ14YR, yuv::kQ14YG, yuv::kQ14YB, [](__m512i w, int16_t c) {
+            return _mm512_mulhrs_epi16(_mm512_slli_epi16(w, 7), _mm512_set1_epi16(c));
+        });
+    };
+    // D = 32 x channel sum - (S4 >> 1), S4 at most 65280.
+    const auto diff = [](__m512i s4, __m512i sum) {
+        return _mm512_sub_epi32(_mm512_slli_epi32(sum, 5), _mm512_srli_epi32(s4, 1));
+    };
+    // ((D c + 16384) >> 15) >> 6, + 128.
+    const auto scale = [](__m512i d, int16_t c) {
+        return Plus128(_mm512_srai_epi16(_mm512_mulhrs_epi16(d, _mm512_set1_epi16(c)), 6));
+    };
+    const int split = yuv::C3VectorBlocks(img.blocks);
+    const ColumnSteps steps(2 * split);
+    for (int j = 0; j < img.pairs; ++j) {
+        const RowPair rp = PairAt(img, j);
+        steps.ForEach([&](int x, const StepMasks& m) {
+            Step16<6>(rp, x, m, yuv::kQ14U, yuv::kQ14V,
+                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(3) * x, m.rgb); }, diff,
+                      scale);
+        });
+        for (int i = split; i < img.blocks; ++i)
+            PutBlock(yuv::Q14BlockForm(yuv::InterleavedBlock(rp.s0, rp.s1, i, 3, 0, 1, 2), tailRound), rp, i);
+    }
+}
+
+namespace {
+
+// Per-lane shuffle of four B, G, R, A pixels to B0..B3 G0..G3 R0..R3 A0..A3.
+constexpr std::array<uint8_t, 64> MakeBgraSplit() {
+    std::array<uint8_t, 64> t{};
+    for (int i = 0; i < 64; ++i) {
+        const int lanePos = i % 16, channel = lanePos / 4, pixel = lanePos % 4;
+        t[i] = static_cast<uint8_t>(4 * pixel + channel);
+    }
+    return t;
+}
+alignas(64) inline constexpr std::array<uint8_t, 64> kBgraSplit = MakeBgraSplit();
+
+// Reads 64 B, G, R, A pixels (the bytes of the four masks) and returns their
+// B, G and R bytes in pixel order.
+inline void LoadBgra64(const uint8_t* p, const __mmask64 (&quad)[4], __m512i& b, __m512i& g, __m512i& r) {
+    __m512i z[4];
+    for (int m = 0; m < 4; ++m) {
+        const __m512i raw = Load64(p + 64 * m, quad[m]);
+        z[m] = _mm512_shuffle_epi8(raw, _mm512_load_si512(kBgraSplit.data()));  // lane: B4 G4 R4 A4
+    }
+    const __m512i lo01 = _mm512_unpacklo_epi32(z[0], z[1]), hi01 = _mm512_unpackhi_epi32(z[0], z[1]);
+    const __m512i lo23 = _mm512_unpacklo_epi32(z[2], z[3]), hi23 = _mm512_unpackhi_epi32(z[2], z[3]);
+    // Lane k dword m now holds pixels 16m+4k..16m+4k+3; memory order wants
+    // pixels 16L+4d.. in dword 4L+d, so target dword 4L+d <- source 4d+L.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    b = _mm512_permutexvar_epi32(order, _mm512_unpacklo_epi64(lo01, lo23));
+    g = _mm512_permutexvar_epi32(order, _mm512_unpackhi_epi64(lo01, lo23));
+    r = _mm512_permutexvar_epi32(order, _mm512_unpacklo_epi64(hi01, hi23));
+}
+
+}  // namespace
+
+// BGRA vector form on the first 8*floor(n/8) blocks, Q16 block form after.
+void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
+    const auto load = [](const uint8_t* row, const __mmask64 (&quad)[4]) {
+        __m512i r, g, b;
+        LoadBgra64(row, quad, b, g, r);
+        // (4 x c) >> 16 per product: mulhi of unsigned words.
+        return Weigh(r, g, b, yuv::kQ15YR, yuv::kQ15YG, yuv::kQ15YB, [](__m512i w, int16_t c) {
+            return _mm512_mulhi_epu16(_mm512_slli_epi16(w, 2), _mm512_set1_epi16(c));
+        });
+    };
+    // (channel sum >> 1) - (Y2 sum >> 2).
+    const auto diff = [](__m512i y2, __m512i sum) {
+        return _mm512_sub_epi32(_mm512_srai_epi32(sum, 1), _mm512_srai_epi32(y2, 2));
+    };
+    // (d c) >> 16, + 128.
+    const auto scale = [](__m512i d, int16_t c) { return Plus128(_mm512_mulhi_epi16(d, _mm512_set1_epi16(c))); };
+    const int split = yuv::Ac4VectorBlocks(img.blocks);
+    const ColumnSteps steps(2 * split);
+    for (int j = 0; j < img.pairs; ++j) {
+        const RowPair rp = PairAt(img, j);
+        steps.ForEach([&](int x, const StepMasks& m) {
+            Step16<1>(rp, x, m, yuv::kQ15U, yuv::kQ15V,
+                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(4) * x, m.quad); }, diff,
+                      scale);
+        });
+        for (int i = split; i < img.blocks; ++i)
+            PutBlock(yuv::Q16BlockForm(yuv::InterleavedBlock(rp.s0, rp.s1, i, 4, 2, 1, 0)), rp, i);
+    }
+}
+
+// ------------------------------------------------------ Q16 block form
+
+namespace {
+
+// Y = P >> 16 with P = 19595 R + 38470 G + 7471 B, from word lanes: P is
+// formed as (19595 R + 19235 G) + (7471 B + 19235 G) in 32-bit lanes.
+inline __m512i Q16Luma(__m512i rw, __m512i gw, __m512i bw) {
+    const __m512i crg = _mm512_set1_epi32((yuv::kQ16YG / 2) << 16 | yuv::kQ16YR);
+    const __m512i cbg = _mm512_set1_epi32((yuv::kQ16YG / 2) << 16 | yuv::kQ16YB);
+    static_assert(yuv::kQ16YG % 2 == 0);
+    const auto p = [&](__m512i (*unpack)(__m512i, __m512i)) {
+        return _mm512_srli_epi32(
+            _mm512_add_epi32(_mm512_madd_epi16(unpack(rw, gw), crg), _mm512_madd_epi16(unpack(bw, gw), cbg)), 16);
+    };
+    // Unpacking and packing in the same lanes restores the word order.
+    return _mm512_packus_epi32(p(_mm512_unpacklo_epi16), p(_mm512_unpackhi_epi16));
+}
+
+// d = ((S << 16) - SP + 131071) >> 16 for S = SB or SR, then (d c) >> 18.
+inline __m512i Q16ChromaTerm(__m512i s, __m512i sp, int32_t c) {
+    const __m512i d = _mm512_srai_epi32(
+        _mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(s, 16), sp), _mm512_set1_epi32(131071)), 16);
+    return _mm512_srai_epi32(_mm512_mullo_epi32(d, _mm512_set1_epi32(c)), 18);
+}
+
+}  // namespace
+
+void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
+    const ColumnSteps steps(2 * img.blocks);
+    for (int j = 0; j < img.pairs; ++j) {
+        const RowPair rp = PairAt(img, j);
+        steps.ForEach([&](int x, const StepMasks& m) {
+            __m512i sums[3][2];  // R, G, B block sums (32-bit), low and high halves
+            for (int t = 0; t < 2; ++t) {
+                // The three planes share the step: the same offset in each.
+                const ptrdiff_t at = (t ? rp.s1 : rp.s0) + x - img.src[0];
+                const uint8_t* planes[3] = {img.src[0] + at, img.src[1] + at, img.src[2] + at};
+                __m512i w[3][2];
+                for (int c = 0; c < 3; ++c) {
+                    const __m512i bytes = Load64(planes[c], m.y);
+                    w[c][0] = WordsLo(bytes), w[c][1] = WordsHi(bytes);
+                }
+                StoreY((t ? rp.y1 : rp.y0) + x, m.y, Q16Luma(w[0][0], w[1][0], w[2][0]),
+                       Q16Luma(w[0][1], w[1][1], w[2][1]));
+                for (int c = 0; c < 3; ++c)
+                    for (int h = 0; h < 2; ++h)
+                        sums[c][h] = t ? _mm512_add_epi32(sums[c][h], PairSums(w[c][h])) : PairSums(w[c][h]);
+            }
+            __m512i uw[2], vw[2];
+            for (int h = 0; h < 2; ++h) {
+                // SP = 19595 SR + 38470 SG + 7471 SB (the sum of the four P).
+                const __m512i sp = _mm512_add_epi32(
+                    _mm512_add_epi32(_mm512_mullo_epi32(sums[0][h], _mm512_set1_epi32(yuv::kQ16YR)),
+                                     _mm512_mullo_epi32(sums[1][h], _mm512_set1_epi32(yuv::kQ16YG))),
+                    _mm512_mullo_epi32(sums[2][h], _mm512_set1_epi32(yuv::kQ16YB)));
+                uw[h] = Q16ChromaTerm(sums[2][h], sp, yuv::kQ16U);
+                vw[h] = Q16ChromaTerm(sums[0][h], sp, yuv::kQ16V);
+            }
+            StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, Plus128(BlockWords(uw[0], uw[1])),
+                    Plus128(BlockWords(vw[0], vw[1])));
+        });
+    }
+}
+
+}  // namespace moxcc::avx512
