@@ -27,14 +27,21 @@ inline __m512i Index(F entry) {
     return _mm512_load_si512(b);
 }
 
-// Gathers, for pixel j of a block with `stride` bytes per pixel, the bytes at
-// offsets o0..o3 into lane j (low byte first).
-inline __m512i GatherIndex(int stride, int o0, int o1, int o2, int o3) {
+// Gathers, for pixel j of a block with `stride` bytes per pixel that starts
+// `base` bytes into a vector pair, the bytes at offsets o0..o3 into lane j
+// (low byte first).
+inline __m512i GatherIndex(int stride, int base, int o0, int o1, int o2, int o3) {
     return Index([=](int i) {
         const int o[4] = {o0, o1, o2, o3};
-        return (i / 4) * stride + o[i % 4];
+        return base + (i / 4) * stride + o[i % 4];
     });
 }
+
+// Where the 16-pixel groups of a 64-pixel run of three-byte pixels lie: group g
+// in the pair (v[kPair[g]], v[kPair[g] + 1]) of the three loaded vectors, from
+// byte kBase[g] of the pair.
+inline constexpr int kPair[4] = {0, 0, 1, 1};
+inline constexpr int kBase[4] = {0, 48, 32, 80};
 
 // Three 32-bit results per lane, already shifted to their byte value (a
 // negative value or one above 255 saturates to 0 or 255), to a vector whose
@@ -42,23 +49,63 @@ inline __m512i GatherIndex(int stride, int o0, int o1, int o2, int o3) {
 inline __m512i Pack3(__m512i a, __m512i b, __m512i c) {
     return _mm512_packus_epi16(_mm512_packus_epi32(a, b), _mm512_packus_epi32(c, c));
 }
+// Where Pack3 put channel c of pixel p (0..15).
+constexpr int PackedAt(int p, int c) { return 16 * (p / 4) + 4 * c + p % 4; }
 
-// Pack3 output to interleaved three-byte pixels (first 48 bytes) or four-byte
-// pixels whose fourth byte is 0.
-inline __m512i C3Order() {
-    return Index([](int i) { return i < 48 ? 16 * (i / 3 / 4) + 4 * (i % 3) + (i / 3) % 4 : 0; });
+// Output orders from Pack3 vectors: three-byte pixels of one group (first 48
+// bytes), output vector k of a 64-pixel run from the groups (k, k + 1), and
+// four-byte pixels (the fourth byte is masked to 0 by kNoFourth).
+inline __m512i C3Order() { return Index([](int i) { return i < 48 ? PackedAt(i / 3, i % 3) : 0; }); }
+inline __m512i C3RunOrder(int k) {
+    return Index([k](int i) {
+        const int byte = 64 * k + i, p = byte / 3, group = p / 16;
+        return (group - k) * 64 + PackedAt(p % 16, byte % 3);
+    });
 }
-inline __m512i C4Order() {
-    return Index([](int i) { return i % 4 == 3 ? 0 : 16 * (i / 16) + 4 * (i % 4) + (i / 4) % 4; });
-}
+inline __m512i C4Order() { return Index([](int i) { return i % 4 == 3 ? 0 : PackedAt(i / 4, i % 4); }); }
 inline constexpr __mmask64 kNoFourth = 0x7777777777777777ull;
 
-// Runs block(x, n) over columns [0, w) in blocks of 16, the last one n < 16.
-template <class Block>
-inline void Blocks16(int w, Block block) {
+// A row of three-byte pixels: runs of 64 pixels with full loads and stores
+// (three vectors in, three out), then masked blocks of up to 16.
+// kernel(a, b, g) gives the Pack3 vector of group g from the pair (a, b).
+template <class Kernel>
+inline void C3Row(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w) {
+    const __m512i run0 = C3RunOrder(0), run1 = C3RunOrder(1), run2 = C3RunOrder(2), one = C3Order();
     int x = 0;
-    for (; x + 16 <= w; x += 16) block(x, 16);
-    if (x < w) block(x, w - x);
+    for (; x + 64 <= w; x += 64) {
+        const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 3;
+        uint8_t* q = d + static_cast<ptrdiff_t>(x) * 3;
+        const __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64), v2 = _mm512_loadu_si512(p + 128);
+        const __m512i t0 = kernel(v0, v1, 0), t1 = kernel(v0, v1, 1), t2 = kernel(v1, v2, 2), t3 = kernel(v1, v2, 3);
+        _mm512_storeu_si512(q, _mm512_permutex2var_epi8(t0, run0, t1));
+        _mm512_storeu_si512(q + 64, _mm512_permutex2var_epi8(t1, run1, t2));
+        _mm512_storeu_si512(q + 128, _mm512_permutex2var_epi8(t2, run2, t3));
+    }
+    for (; x < w; x += 16) {
+        const int n = w - x < 16 ? w - x : 16;
+        const __mmask64 m = ByteMask(3 * n);
+        const __m512i v = _mm512_maskz_loadu_epi8(m, s + static_cast<ptrdiff_t>(x) * 3);
+        _mm512_mask_storeu_epi8(d + static_cast<ptrdiff_t>(x) * 3, m, _mm512_permutexvar_epi8(one, kernel(v, v, 0)));
+    }
+}
+
+// A row of four-byte pixels, written as words whose fourth byte is 0: full
+// blocks of 16, then one masked block.
+template <class Kernel>
+inline void C4ZeroRow(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w) {
+    const __m512i order = C4Order();
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m512i v = _mm512_loadu_si512(s + static_cast<ptrdiff_t>(x) * 4);
+        _mm512_storeu_si512(d + static_cast<ptrdiff_t>(x) * 4,
+                            _mm512_maskz_permutexvar_epi8(kNoFourth, order, kernel(v, v, 0)));
+    }
+    if (x < w) {
+        const __mmask64 m = ByteMask(4 * (w - x));
+        const __m512i v = _mm512_maskz_loadu_epi8(m, s + static_cast<ptrdiff_t>(x) * 4);
+        _mm512_mask_storeu_epi8(d + static_cast<ptrdiff_t>(x) * 4, m,
+                                _mm512_maskz_permutexvar_epi8(kNoFourth, order, kernel(v, v, 0)));
+    }
 }
 
 }  // namespace

@@ -21,52 +21,41 @@ inline __m512i Weights(int y, int u1, int u2, int v) {
 }
 
 struct ByteDotKernel {
-    int stride;  // bytes per source pixel
-    __m512i yuuv, order;
+    __m512i yuuv[4];
     // The fine weights of G and B split over the two U lanes and the V lane.
-    static_assert(kByteFineGU == 2 * kByteFineGV && kByteFineBU == 2 * kByteFineBV);
+    static_assert(kByteFineGU == 2 * kByteFineGV && kByteFineBU == 2 * kByteFineBV && kByteUB % 2 == 0);
     __m512i wR = Weights(kByteY, 0, 0, kByteVR);
     __m512i wG = Weights(kByteY, -kByteUG, 0, -kByteVG), wGFine = Weights(0, kByteFineGV, kByteFineGV, kByteFineGV);
     __m512i wB = Weights(kByteY, kByteUB / 2, kByteUB / 2, 0), wBFine = Weights(0, kByteFineBV, kByteFineBV, kByteFineBV);
     __m512i accR = _mm512_set1_epi32(kByteAccR), accG = _mm512_set1_epi32(kByteAccG);
     __m512i accB = _mm512_set1_epi32(kByteAccB);
 
-    ByteDotKernel(int bytesPerPixel, __m512i outOrder)
-        : stride(bytesPerPixel), yuuv(GatherIndex(bytesPerPixel, 0, 1, 1, 2)), order(outOrder) {}
+    // stride: bytes per source pixel (3: four groups of a 64-pixel run; 4: one group).
+    explicit ByteDotKernel(int stride) {
+        for (int g = 0; g < 4; ++g) yuuv[g] = GatherIndex(stride, stride == 3 ? kBase[g] : 0, 0, 1, 1, 2);
+    }
 
-    // n <= 16 pixels at p to the output bytes in `order`.
-    __m512i operator()(const uint8_t* p, int n) const {
-        static_assert(kByteUB % 2 == 0);
-        const __m512i q = _mm512_permutexvar_epi8(yuuv, _mm512_maskz_loadu_epi8(ByteMask(stride * n), p));
+    // Group g of the vector pair (a, b) to its packed R, G, B bytes (see Pack3).
+    __m512i operator()(__m512i a, __m512i b, int g) const {
+        const __m512i q = _mm512_permutex2var_epi8(a, yuuv[g], b);
         const __m512i r = _mm512_dpbusd_epi32(accR, q, wR);
-        const __m512i g = _mm512_dpbusd_epi32(_mm512_slli_epi32(_mm512_dpbusd_epi32(accG, q, wG), 10), q, wGFine);
-        const __m512i b = _mm512_dpbusd_epi32(_mm512_slli_epi32(_mm512_dpbusd_epi32(accB, q, wB), 10), q, wBFine);
-        return _mm512_permutexvar_epi8(order, Pack3(_mm512_srai_epi32(r, 6), _mm512_srai_epi32(g, 16),
-                                                    _mm512_srai_epi32(b, 16)));
+        const __m512i gr = _mm512_dpbusd_epi32(_mm512_slli_epi32(_mm512_dpbusd_epi32(accG, q, wG), 10), q, wGFine);
+        const __m512i bl = _mm512_dpbusd_epi32(_mm512_slli_epi32(_mm512_dpbusd_epi32(accB, q, wB), 10), q, wBFine);
+        return Pack3(_mm512_srai_epi32(r, 6), _mm512_srai_epi32(gr, 16), _mm512_srai_epi32(bl, 16));
     }
 };
 
 }  // namespace
 
+// Each pixel is the word R | G << 8 | B << 16: its fourth byte is 0.
 void YUVToRGB_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    const ByteDotKernel k(4, C4Order());
-    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) {
-        Blocks16(w, [&](int x, int n) {
-            // Each pixel is the word R | G << 8 | B << 16: its fourth byte is 0.
-            const __m512i out = _mm512_maskz_mov_epi8(kNoFourth, k(s[0] + static_cast<ptrdiff_t>(x) * 4, n));
-            _mm512_mask_storeu_epi8(d[0] + static_cast<ptrdiff_t>(x) * 4, ByteMask(4 * n), out);
-        });
-    });
+    const ByteDotKernel k(4);
+    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { C4ZeroRow(k, s[0], d[0], w); });
 }
 
 void YUVToRGB_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    const ByteDotKernel k(3, C3Order());
-    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) {
-        Blocks16(w, [&](int x, int n) {
-            _mm512_mask_storeu_epi8(d[0] + static_cast<ptrdiff_t>(x) * 3, ByteMask(3 * n),
-                                    k(s[0] + static_cast<ptrdiff_t>(x) * 3, n));
-        });
-    });
+    const ByteDotKernel k(3);
+    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { C3Row(k, s[0], d[0], w); });
 }
 
 }  // namespace moxcc::avx512vbmi
