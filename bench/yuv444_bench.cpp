@@ -29,6 +29,22 @@ void Memcpy(benchmark::State& state, int w, int h) {
     moxbench::Run(state, w, h, int64_t{6} * w * h, [&] { std::memcpy(dst.data(), src.data(), src.size()); });
 }
 
+// The other layouts, on their own (bytes per pixel read and written).
+template <class Call>
+moxbench::Body Layout(int srcBytes, int dstBytes, Call call) {
+    return [=](benchmark::State& state, int w, int h) {
+        const size_t n = size_t(w) * h;
+        moxbench::Buffer src(n * 4), dst(n * 4);
+        uint8_t* s = src.data();
+        uint8_t* d = dst.data();
+        moxbench::Run(state, w, h, int64_t(srcBytes + dstBytes) * w * h, [&] {
+            const uint8_t* sp[3] = {s, s + n, s + 2 * n};
+            uint8_t* dp[4] = {d, d + n, d + 2 * n, d + 3 * n};
+            benchmark::DoNotOptimize(call(s, sp, dp, w, h));
+        });
+    };
+}
+
 #if MOXBENCH_HAVE_OPENCV
 moxbench::Body OpenCv(int code) {
     return [code](benchmark::State& state, int w, int h) {
@@ -47,6 +63,32 @@ MOXBENCH_REGISTER(Yuv444Bench) {
     moxbench::Register("RGBToYUV444_C3R", "memcpy", Memcpy);
     moxbench::Register("YUV444ToRGB_C3R", "moxcc", Ours(moxiYUVToRGB_8u_C3R));
     moxbench::Register("YUV444ToRGB_C3R", "memcpy", Memcpy);
+    using P = const uint8_t* const*;
+    using D = uint8_t* const*;
+    moxbench::Register("RGBToYUV444_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_AC4R(s, w * 4, d[0], w * 4, {w, h});
+                       }));
+    moxbench::Register("RGBToYUV444_AC4P4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_AC4P4R(s, w * 4, d, w, {w, h});
+                       }));
+    moxbench::Register("RGBToYUV444_C3P3R", "moxcc", Layout(3, 3, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_C3P3R(s, w * 3, d, w, {w, h});
+                       }));
+    moxbench::Register("RGBToYUV444_P3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_P3R(s, w, d, w, {w, h});
+                       }));
+    moxbench::Register("YUV444ToRGB_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_AC4R(s, w * 4, d[0], w * 4, {w, h});
+                       }));
+    moxbench::Register("YUV444ToRGB_C3C4R", "moxcc", Layout(3, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_C3C4R(s, w * 3, d[0], w * 4, {w, h}, 255);
+                       }));
+    moxbench::Register("YUV444ToRGB_P3C3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_P3C3R(s, w, d[0], w * 3, {w, h});
+                       }));
+    moxbench::Register("YUV444ToRGB_P3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_P3R(s, w, d, w, {w, h});
+                       }));
 #if MOXBENCH_HAVE_OPENCV
     moxbench::Register("RGBToYUV444_C3R", "opencv", OpenCv(cv::COLOR_RGB2YUV));
     moxbench::Register("YUV444ToRGB_C3R", "opencv", OpenCv(cv::COLOR_YUV2RGB));

@@ -137,12 +137,16 @@ inline void ExpectVectorEqualsBase(const ExportCase& c) {
         for (const auto& g : moxtest::Sweep()) {
             Images ref(c, g, g.width * 131 + g.height);
             const auto before = ref.DstSnapshot();
+            std::vector<std::vector<uint8_t>> source;
+            for (const auto& s : ref.src) source.push_back(s.Snapshot());
             moxtest::ResetCoreCalls();
             c.drive(ref.SrcRows().data(), ref.srcStep(), ref.DstRows().data(), ref.dstStep(), g.width, g.height,
                     moxcc::Isa::kBase);
             ASSERT_EQ(moxtest::FeatureCalls(), c.asksVbmi ? 1 : 0);
             for (size_t i = 0; i < ref.dst.size(); ++i)
                 ASSERT_TRUE(ref.dst[i].GapsUnchanged(before[i])) << c.name << " base " << g.Name();
+            for (size_t i = 0; i < ref.src.size(); ++i)
+                ASSERT_TRUE(ref.src[i].Unchanged(source[i])) << c.name << " source written, " << g.Name();
             for (moxcc::Isa isa : isas) {
                 Images vec(c, g, g.width * 131 + g.height);
                 c.drive(vec.SrcRows().data(), vec.srcStep(), vec.DstRows().data(), vec.dstStep(), g.width,

@@ -19,7 +19,7 @@ struct Centred {
 inline Centred Centre(const Lanes3& p) { return {p.a, AddC(p.b, -128), AddC(p.c, -128)}; }
 
 template <int32_t kRG>
-Lanes3 Q16FormV(const Lanes3& p) {
+inline Lanes3 Q16FormV(const Lanes3& p) {
     const Centred c = Centre(p);
     const __m512i y16 = _mm512_slli_epi32(c.y, 16);
     const __m512i r = AddC(Add(y16, Mul(c.v, kQ16InvVR)), kDecRound);
@@ -27,10 +27,10 @@ Lanes3 Q16FormV(const Lanes3& p) {
     const __m512i b = AddC(Add(y16, Mul(c.u, kQ16InvUB)), kDecRound);
     return {Clamp255(Sra<16>(r)), Clamp255(Sra<16>(g)), Clamp255(Sra<16>(b))};
 }
-Lanes3 Q16MixedV(const Lanes3& p) { return Q16FormV<0>(p); }
-Lanes3 Q16RoundedV(const Lanes3& p) { return Q16FormV<kDecRound>(p); }
+inline Lanes3 Q16MixedV(const Lanes3& p) { return Q16FormV<0>(p); }
+inline Lanes3 Q16RoundedV(const Lanes3& p) { return Q16FormV<kDecRound>(p); }
 
-Lanes3 Q16ReducedTruncatedV(const Lanes3& p) {
+inline Lanes3 Q16ReducedTruncatedV(const Lanes3& p) {
     const Centred c = Centre(p);
     const __m512i y16 = _mm512_slli_epi32(c.y, 16);
     const __m512i r = Add(y16, Mul(c.v, kQ16InvVRReduced));
@@ -39,14 +39,14 @@ Lanes3 Q16ReducedTruncatedV(const Lanes3& p) {
     return {Clamp255(Sra<16>(r)), Clamp255(Sra<16>(g)), Clamp255(Sra<16>(b))};
 }
 
-Lanes3 Q13PixelV(const Lanes3& p) {
+inline Lanes3 Q13PixelV(const Lanes3& p) {
     const Centred c = Centre(p);
     const __m512i g = Add(Add(c.y, MulSra<13>(c.u, -kQ13InvUG)), MulSra<13>(c.v, -kQ13InvVG));
     return {Clamp255(Add(c.y, MulSra<13>(c.v, kQ13InvVR))), Clamp255(g),
             Clamp255(Add(c.y, MulSra<13>(c.u, kQ13InvUB)))};
 }
 
-Lanes3 HalvedV(const Lanes3& p) {
+inline Lanes3 HalvedV(const Lanes3& p) {
     const Centred c = Centre(p);
     const __m512i y2 = _mm512_slli_epi32(c.y, 1);
     const __m512i r = Add(y2, MulSra<12>(c.v, kQ13InvVRReduced));
@@ -55,7 +55,7 @@ Lanes3 HalvedV(const Lanes3& p) {
     return {Clamp255(Sra<1>(r)), Clamp255(Sra<1>(g)), Clamp255(Sra<1>(b))};
 }
 
-Lanes3 EighthStepV(const Lanes3& p) {
+inline Lanes3 EighthStepV(const Lanes3& p) {
     const Centred c = Centre(p);
     const __m512i y8 = AddC(_mm512_slli_epi32(c.y, 3), 4);
     const __m512i r = Add(y8, MulSra<9>(c.v, kQ12InvVR));
@@ -64,7 +64,7 @@ Lanes3 EighthStepV(const Lanes3& p) {
     return {Clamp255(Sra<3>(r)), Clamp255(Sra<3>(g)), Clamp255(Sra<3>(b))};
 }
 
-Lanes3 ByteDotV(const Lanes3& p) {
+inline Lanes3 ByteDotV(const Lanes3& p) {
     const __m512i y64 = Mul(p.a, kByteY);
     const __m512i r = AddC(Add(y64, Mul(p.c, kByteVR)), kByteAccR);
     const __m512i g0 = AddC(Sub(Sub(y64, Mul(p.b, kByteUG)), Mul(p.c, kByteVG)), kByteAccG);
@@ -77,40 +77,40 @@ Lanes3 ByteDotV(const Lanes3& p) {
 }  // namespace
 
 void YUVToRGB_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    VectorSpan(0, w, InAC4{src[0]}, Q16MixedV, OutAC4{dst[0]});
+    VectorSpan<Q16MixedV>(0, w, InAC4{src[0]}, OutAC4{dst[0]});
 }
 
 void YUVToRGB_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     const int split = C3Split(w);
-    VectorSpan(0, split, InC3{src[0]}, Q13PixelV, OutC3{dst[0]});
-    VectorSpan(split, w, InC3{src[0]}, Q16MixedV, OutC3{dst[0]});
+    VectorSpan<Q13PixelV>(0, split, InC3{src[0]}, OutC3{dst[0]});
+    VectorSpan<Q16MixedV>(split, w, InC3{src[0]}, OutC3{dst[0]});
 }
 
 void YUVToRGB_P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     const int split = P3C3Split(w);
-    VectorSpan(0, split, InP3{src}, HalvedV, OutC3{dst[0]});
-    VectorSpan(split, w, InP3{src}, Q16ReducedTruncatedV, OutC3{dst[0]});
+    VectorSpan<HalvedV>(0, split, InP3{src}, OutC3{dst[0]});
+    VectorSpan<Q16ReducedTruncatedV>(split, w, InP3{src}, OutC3{dst[0]});
 }
 
 void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    VectorSpan(0, w, InP3{src}, Q16ReducedTruncatedV, OutP3{dst});
+    VectorSpan<Q16ReducedTruncatedV>(0, w, InP3{src}, OutP3{dst});
 }
 
 void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
     const int split = C3C4Split(w);
-    VectorSpan(0, split, InC3{src[0]}, EighthStepV, OutC4{dst[0], alpha});
-    VectorSpan(split, w, InC3{src[0]}, Q16RoundedV, OutC4{dst[0], alpha});
+    VectorSpan<EighthStepV>(0, split, InC3{src[0]}, OutC4{dst[0], alpha});
+    VectorSpan<Q16RoundedV>(split, w, InC3{src[0]}, OutC4{dst[0], alpha});
 }
 
 void YUVToRGB_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
     ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
-        VectorSpan(0, w, InAC4{s[0]}, ByteDotV, OutC4{d[0], 0});
+        VectorSpan<ByteDotV>(0, w, InAC4{s[0]}, OutC4{d[0], 0});
     });
 }
 
 void YUVToRGB_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
     ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
-        VectorSpan(0, w, InC3{s[0]}, ByteDotV, OutC3{d[0]});
+        VectorSpan<ByteDotV>(0, w, InC3{s[0]}, OutC3{d[0]});
     });
 }
 
