@@ -73,11 +73,6 @@ TEST(RgbToYuv444Forms, ChromaRangesOverAllColours) {
     EXPECT_LE(uMax, 239);
 }
 
-// The exports; a null plane array is passed as null.
-template <class T>
-T* First(T* const* p) {
-    return p ? p[0] : nullptr;
-}
 
 std::vector<ExportCase> Exports() {
     return {
@@ -114,9 +109,7 @@ std::vector<ExportCase> Exports() {
 }
 const ExportCase& Export(const std::string& name) {
     static const auto all = Exports();
-    for (const auto& c : all)
-        if (c.name == name) return c;
-    throw std::runtime_error(name);
+    return Find(all, name);
 }
 
 class RgbToYuv444Export : public ::testing::TestWithParam<ExportCase> {};

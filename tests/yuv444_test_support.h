@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ struct ExportCase {
     std::function<void(Ptrs src, int srcStep, MutPtrs dst, int dstStep, int w, int h, moxcc::Isa isa)> drive;
     friend std::ostream& operator<<(std::ostream& o, const ExportCase& c) { return o << c.name; }
 };
+
+// For the exports with an interleaved side: a null plane array passes as null.
+template <class T>
+T* First(T* const* p) {
+    return p ? p[0] : nullptr;
+}
+
+inline const ExportCase& Find(const std::vector<ExportCase>& all, const std::string& name) {
+    for (const auto& c : all)
+        if (c.name == name) return c;
+    throw std::runtime_error("no export " + name);
+}
 
 // Source and destination planes of one image; planes of a side share a shape.
 struct Images {

@@ -40,10 +40,6 @@ TEST(Yuv444ToRgbForms, NamedValues) {
     }
 }
 
-template <class T>
-T* First(T* const* p) {
-    return p ? p[0] : nullptr;
-}
 
 std::vector<ExportCase> Exports() {
     return {
@@ -82,9 +78,7 @@ std::vector<ExportCase> Exports() {
 }
 const ExportCase& Export(const std::string& name) {
     static const auto all = Exports();
-    for (const auto& c : all)
-        if (c.name == name) return c;
-    throw std::runtime_error(name);
+    return Find(all, name);
 }
 
 class Yuv444ToRgbExport : public ::testing::TestWithParam<ExportCase> {};

@@ -119,8 +119,8 @@ inline void StoreP3(uint8_t* const* rows, int x, int n, const Lanes3& v) {
 // store(x, n, Form(load(x, n))).
 template <auto Form, class Load, class Store>
 inline void VectorSpan(int x0, int x1, Load load, Store store) {
-    for (int x = x0; x < x1; x += 16) {
-        const int n = x1 - x < 16 ? x1 - x : 16;
+    for (int x = x0, n; x < x1; x += n) {  // x never passes x1: no overflow near INT_MAX
+        n = x1 - x < 16 ? x1 - x : 16;
         store(x, n, Form(load(x, n)));
     }
 }

@@ -72,7 +72,7 @@ template <class Kernel>
 inline void C3Row(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w) {
     const __m512i run0 = C3RunOrder(0), run1 = C3RunOrder(1), run2 = C3RunOrder(2), one = C3Order();
     int x = 0;
-    for (; x + 64 <= w; x += 64) {
+    for (; w - x >= 64; x += 64) {
         const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 3;
         uint8_t* q = d + static_cast<ptrdiff_t>(x) * 3;
         const __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64), v2 = _mm512_loadu_si512(p + 128);
@@ -81,8 +81,8 @@ inline void C3Row(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w) {
         _mm512_storeu_si512(q + 64, _mm512_permutex2var_epi8(t1, run1, t2));
         _mm512_storeu_si512(q + 128, _mm512_permutex2var_epi8(t2, run2, t3));
     }
-    for (; x < w; x += 16) {
-        const int n = w - x < 16 ? w - x : 16;
+    for (int n; x < w; x += n) {
+        n = w - x < 16 ? w - x : 16;
         const __mmask64 m = ByteMask(3 * n);
         const __m512i v = _mm512_maskz_loadu_epi8(m, s + static_cast<ptrdiff_t>(x) * 3);
         _mm512_mask_storeu_epi8(d + static_cast<ptrdiff_t>(x) * 3, m, _mm512_permutexvar_epi8(one, kernel(v, v, 0)));
@@ -95,7 +95,7 @@ template <class Kernel>
 inline void C4ZeroRow(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w) {
     const __m512i order = C4Order();
     int x = 0;
-    for (; x + 16 <= w; x += 16) {
+    for (; w - x >= 16; x += 16) {
         const __m512i v = _mm512_loadu_si512(s + static_cast<ptrdiff_t>(x) * 4);
         _mm512_storeu_si512(d + static_cast<ptrdiff_t>(x) * 4,
                             _mm512_maskz_permutexvar_epi8(kNoFourth, order, kernel(v, v, 0)));

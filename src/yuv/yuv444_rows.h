@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/features.h"
+#include "frame/isa.h"
+
 namespace moxcc::yuv {
 
 namespace {
@@ -108,6 +111,26 @@ void PixelSpan(int x0, int x1, Read read, Write write) {
 inline void ForEachRow(RowKernel kernel, const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
     ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { kernel(s, d, w); });
 }
+
+// The kernels of a driver with a VBMI path: image kernels of the VBMI forms
+// for each kernel set, row kernels of the generic forms.
+struct VbmiPathKernels {
+    ImageKernel vbmiBase, vbmiAvx512, vbmiAvx512Vbmi;
+    RowKernel genericBase, genericAvx512;
+};
+
+// Forms: the core library's VBMI answer, asked once for the call, picks the
+// VBMI or generic forms. Code: `isa` picks the kernels that compute them.
+inline void VbmiOrGenericRows(const VbmiPathKernels& k, const SrcPlanes& src, const DstPlanes& dst, int w, int h,
+                              Isa isa) {
+    if (AskVbmi()) {
+        Pick(isa, k.vbmiBase, k.vbmiAvx512, k.vbmiAvx512Vbmi)(src, dst, w, h);
+    } else {
+        ForEachRow(Pick(isa, k.genericBase, k.genericAvx512), src, dst, w, h);
+    }
+}
+
+inline bool BadRoi(int w, int h) { return w < 1 || h < 1; }
 
 }  // namespace
 }  // namespace moxcc::yuv

@@ -1,34 +1,22 @@
 // YUV 4:4:4 -> RGB exports and drivers.
 #include "yuv/yuv444_to_rgb.h"
 
-#include "frame/features.h"
 #include "moxcc.h"
 
 namespace moxcc::yuv {
 
 void YUVToRGB_AC4Rows(const uint8_t* src, uint8_t* dst, int w, int h, int srcStep, int dstStep, Isa isa) {
-    const SrcPlanes s = OneSrc(src, srcStep);
-    const DstPlanes d = OneDst(dst, dstStep);
-    // Forms: the core library's VBMI answer, asked once for the call.
-    if (AskVbmi()) {
-        // Code: any kernel set computes the VBMI forms.
-        Pick(isa, base::YUVToRGB_AC4Image_VBMI, avx512::YUVToRGB_AC4Image_VBMI,
-             avx512vbmi::YUVToRGB_AC4Image_VBMI)(s, d, w, h);
-        return;
-    }
-    ForEachRow(Pick(isa, base::YUVToRGB_AC4Row, avx512::YUVToRGB_AC4Row), s, d, w, h);
+    static constexpr VbmiPathKernels kKernels = {base::YUVToRGB_AC4Image_VBMI, avx512::YUVToRGB_AC4Image_VBMI,
+                                                 avx512vbmi::YUVToRGB_AC4Image_VBMI, base::YUVToRGB_AC4Row,
+                                                 avx512::YUVToRGB_AC4Row};
+    VbmiOrGenericRows(kKernels, OneSrc(src, srcStep), OneDst(dst, dstStep), w, h, isa);
 }
 
 void YUVToRGB_C3Rows(const uint8_t* src, uint8_t* dst, int w, int h, int srcStep, int dstStep, Isa isa) {
-    const SrcPlanes s = OneSrc(src, srcStep);
-    const DstPlanes d = OneDst(dst, dstStep);
-    // Forms: the core library's VBMI answer, asked once for the call.
-    if (AskVbmi()) {
-        Pick(isa, base::YUVToRGB_C3Image_VBMI, avx512::YUVToRGB_C3Image_VBMI,
-             avx512vbmi::YUVToRGB_C3Image_VBMI)(s, d, w, h);
-        return;
-    }
-    ForEachRow(Pick(isa, base::YUVToRGB_C3Row, avx512::YUVToRGB_C3Row), s, d, w, h);
+    static constexpr VbmiPathKernels kKernels = {base::YUVToRGB_C3Image_VBMI, avx512::YUVToRGB_C3Image_VBMI,
+                                                 avx512vbmi::YUVToRGB_C3Image_VBMI, base::YUVToRGB_C3Row,
+                                                 avx512::YUVToRGB_C3Row};
+    VbmiOrGenericRows(kKernels, OneSrc(src, srcStep), OneDst(dst, dstStep), w, h, isa);
 }
 
 void YUVToRGB_C3C4Image(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, int w, int h, uint8_t alpha,
@@ -55,15 +43,13 @@ void YUVToRGB_P3Rows(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8
 using moxcc::HostIsa;
 namespace yuv = moxcc::yuv;
 
-namespace {
-bool BadRoi(RoiSize roi) { return roi.width < 1 || roi.height < 1; }
-}  // namespace
+using moxcc::yuv::BadRoi;
 
 extern "C" {
 
 MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi) {
     if (pSrc == nullptr || pDst == nullptr) return StatusNullPointer;
-    if (BadRoi(roi)) return StatusBadSize;
+    if (BadRoi(roi.width, roi.height)) return StatusBadSize;
     yuv::YUVToRGB_AC4Rows(pSrc, pDst, roi.width, roi.height, srcStep, dstStep, HostIsa());
     return StatusOk;
 }
@@ -71,14 +57,14 @@ MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t*
 MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi,
                                        uint8_t alphaValue) {
     if (pSrc == nullptr || pDst == nullptr) return StatusNullPointer;
-    if (BadRoi(roi)) return StatusBadSize;
+    if (BadRoi(roi.width, roi.height)) return StatusBadSize;
     yuv::YUVToRGB_C3C4Image(pSrc, srcStep, pDst, dstStep, roi.width, roi.height, alphaValue, HostIsa());
     return StatusOk;
 }
 
 MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi) {
     if (pSrc == nullptr || pDst == nullptr) return StatusNullPointer;
-    if (BadRoi(roi)) return StatusBadSize;
+    if (BadRoi(roi.width, roi.height)) return StatusBadSize;
     yuv::YUVToRGB_C3Rows(pSrc, pDst, roi.width, roi.height, srcStep, dstStep, HostIsa());
     return StatusOk;
 }
@@ -86,7 +72,7 @@ MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* 
 MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* pDst, int dstStep,
                                        RoiSize roi) {
     if (pSrc == nullptr || pDst == nullptr) return StatusNullPointer;
-    if (BadRoi(roi)) return StatusBadSize;
+    if (BadRoi(roi.width, roi.height)) return StatusBadSize;
     if (!pSrc[0] || !pSrc[1] || !pSrc[2]) return StatusNullPointer;
     yuv::YUVToRGB_P3C3Rows(pSrc[0], pSrc[1], pSrc[2], pDst, roi.width, roi.height, srcStep, dstStep, HostIsa());
     return StatusOk;
@@ -95,7 +81,7 @@ MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const pSrc[3], int srcStep
 MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
                                      int dstStep, RoiSize roi) {
     if (pSrc == nullptr || pDst == nullptr) return StatusNullPointer;
-    if (BadRoi(roi)) return StatusBadSize;
+    if (BadRoi(roi.width, roi.height)) return StatusBadSize;
     if (!pDst[0] || !pDst[1] || !pDst[2]) return StatusNullPointer;
     if (!pSrc[0] || !pSrc[1] || !pSrc[2]) return StatusNullPointer;
     yuv::YUVToRGB_P3Rows(pSrc[0], pSrc[1], pSrc[2], pDst[0], pDst[1], pDst[2], roi.width, roi.height, srcStep,
