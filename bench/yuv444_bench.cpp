@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "bench_support.h"
+#include "frame/isa.h"
 #include "moxcc.h"
+#include "yuv/rgb_to_yuv444.h"
+#include "yuv/yuv444_to_rgb.h"
 
 #if MOXBENCH_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -21,6 +24,19 @@ moxbench::Body Ours(Export fn) {
         moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
         moxbench::Run(state, w, h, int64_t{6} * w * h,
                       [&] { benchmark::DoNotOptimize(fn(src.data(), w * 3, dst.data(), w * 3, {w, h})); });
+    };
+}
+
+// The generic path (what processors without VBMI run), forced by calling its
+// row kernels through the driver's row walk.
+moxbench::Body Generic(moxcc::yuv::RowKernel base, moxcc::yuv::RowKernel avx512) {
+    return [=](benchmark::State& state, int w, int h) {
+        moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
+        const auto kernel = moxcc::Pick(moxcc::HostIsa(), base, avx512);
+        moxbench::Run(state, w, h, int64_t{6} * w * h, [&] {
+            moxcc::yuv::ForEachRow(kernel, moxcc::yuv::OneSrc(src.data(), w * 3), moxcc::yuv::OneDst(dst.data(), w * 3),
+                                   w, h);
+        });
     };
 }
 
@@ -63,6 +79,10 @@ MOXBENCH_REGISTER(Yuv444Bench) {
     moxbench::Register("RGBToYUV444_C3R", "memcpy", Memcpy);
     moxbench::Register("YUV444ToRGB_C3R", "moxcc", Ours(moxiYUVToRGB_8u_C3R));
     moxbench::Register("YUV444ToRGB_C3R", "memcpy", Memcpy);
+    moxbench::Register("RGBToYUV444_C3R_generic", "moxcc",
+                       Generic(moxcc::base::RGBToYUV_C3Row, moxcc::avx512::RGBToYUV_C3Row));
+    moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc",
+                       Generic(moxcc::base::YUVToRGB_C3Row, moxcc::avx512::YUVToRGB_C3Row));
     using P = const uint8_t* const*;
     using D = uint8_t* const*;
     moxbench::Register("RGBToYUV444_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
@@ -92,5 +112,7 @@ MOXBENCH_REGISTER(Yuv444Bench) {
 #if MOXBENCH_HAVE_OPENCV
     moxbench::Register("RGBToYUV444_C3R", "opencv", OpenCv(cv::COLOR_RGB2YUV));
     moxbench::Register("YUV444ToRGB_C3R", "opencv", OpenCv(cv::COLOR_YUV2RGB));
+    moxbench::Register("RGBToYUV444_C3R_generic", "opencv", OpenCv(cv::COLOR_RGB2YUV));
+    moxbench::Register("YUV444ToRGB_C3R_generic", "opencv", OpenCv(cv::COLOR_YUV2RGB));
 #endif
 }
