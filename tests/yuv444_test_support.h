@@ -129,11 +129,14 @@ inline void ExpectCheckOrder(const ExportCase& c) {
         EXPECT_EQ(moxtest::FeatureCalls(), 0) << b.what;
         for (size_t i = 0; i < im.dst.size(); ++i) EXPECT_TRUE(im.dst[i].Unchanged(before[i])) << b.what;
     }
-    moxtest::ResetCoreCalls();
-    EXPECT_EQ(c.call(im.SrcRows().data(), im.srcStep(), im.DstRows().data(), im.dstStep(), {5, 3}), StatusOk);
-    EXPECT_EQ(moxtest::FeatureCalls(), c.asksVbmi ? 1 : 0);
-    if (c.asksVbmi) {
-        EXPECT_EQ(moxtest::LastFeatureMask(), 0x8000000u);
+    for (bool vbmi : {false, true}) {  // a valid call asks once (if at all), whatever the answer
+        moxtest::ScopedVbmiAnswer answer(vbmi);
+        moxtest::ResetCoreCalls();
+        EXPECT_EQ(c.call(im.SrcRows().data(), im.srcStep(), im.DstRows().data(), im.dstStep(), {5, 3}), StatusOk);
+        EXPECT_EQ(moxtest::FeatureCalls(), c.asksVbmi ? 1 : 0);
+        if (c.asksVbmi) {
+            EXPECT_EQ(moxtest::LastFeatureMask(), 0x8000000u);
+        }
     }
 }
 

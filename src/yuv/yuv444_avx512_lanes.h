@@ -5,9 +5,11 @@
 #pragma once
 
 // GCC 12 reports its own _mm512_undefined_* placeholders as uninitialised.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include <cstdint>
 

@@ -7,11 +7,12 @@
 #pragma once
 
 // GCC 12 reports its own _mm512_undefined_* placeholders as uninitialised.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
-#include <array>
 #include <cstdint>
 
 namespace moxcc::avx512vbmi {
@@ -37,10 +38,9 @@ inline __m512i GatherIndex(int stride, int base, int o0, int o1, int o2, int o3)
     });
 }
 
-// Where the 16-pixel groups of a 64-pixel run of three-byte pixels lie: group g
-// in the pair (v[kPair[g]], v[kPair[g] + 1]) of the three loaded vectors, from
-// byte kBase[g] of the pair.
-inline constexpr int kPair[4] = {0, 0, 1, 1};
+// Where the 16-pixel groups of a 64-pixel run of three-byte pixels lie: groups
+// 0 and 1 in the first two of the three loaded vectors, groups 2 and 3 in the
+// last two, from byte kBase[g] of that pair.
 inline constexpr int kBase[4] = {0, 48, 32, 80};
 
 // Three 32-bit results per lane, already shifted to their byte value (a

@@ -1,5 +1,6 @@
-// What the 4:4:4 RGB <-> YUV families share: the column split by blocks, and
-// the walk over the rows of up to four planes that share one step.
+// What the 4:4:4 RGB <-> YUV families share: the column split by blocks, the
+// walk over the rows of up to four planes that share one step, the per-pixel
+// base loop, and the driver shape of the exports with a VBMI path.
 #pragma once
 
 #include <cstddef>
