@@ -1,7 +1,10 @@
 // RGB <-> YUV 4:4:4, three-channel interleaved both sides, on this
 // processor's path (the VBMI path where the processor has it). Peers: OpenCV's
 // single-threaded cvtColor, and a memcpy of the same byte count (3 w h bytes
-// read, 3 w h written) as the memory bound.
+// read, 3 w h written) as the memory bound. On a shared machine, compare
+// medians of interleaved runs:
+//   moxcc_bench --benchmark_filter='YUV444|RGBToYUV444' --benchmark_repetitions=8
+//               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <cstring>
 
 #include "bench_support.h"
