@@ -78,7 +78,7 @@ constexpr Yuv8 DoubledLuma(int32_t r, int32_t g, int32_t b) {
 }
 
 // Columns [0, split) of a row take a kernel's block form, [split, w) its
-// per-pixel form. The blocks are those of the documented kernels.
+// per-pixel form; each block size is that of the kernel named beside it.
 constexpr int C3Split(int w) { return BlockColumns(w, 16); }    // RGBToYUV_C3Row
 constexpr int C3P3Split(int w) { return BlockColumns(w, 8); }   // RGBToYUV_C3P3Row
 constexpr int P3Split(int w) { return BlockColumns(w, 16); }    // RGBToYUV_P3Row

@@ -89,7 +89,7 @@ constexpr Rgb8 ByteDot(int32_t y, int32_t u, int32_t v) {
 }
 
 // Columns [0, split) of a row take a kernel's block form, [split, w) its
-// per-pixel form. The blocks are those of the documented kernels.
+// per-pixel form; each block size is that of the kernel named beside it.
 constexpr int C3C4Split(int w) { return BlockColumns(w, 8); }   // YUVToRGB_C3C4Image
 constexpr int C3Split(int w) { return BlockColumns(w, 8); }     // YUVToRGB_C3Row
 constexpr int P3C3Split(int w) { return BlockColumns(w, 16); }  // YUVToRGB_P3C3Row
