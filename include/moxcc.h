@@ -92,8 +92,32 @@ typedef struct VersionRecord {
 MOXCC_API const VersionRecord* moxccGetLibVersion(void);
 
 /* ------------------------------------------------- RGB to YUV 4:4:4 */
+/* Y = 0.299 R + 0.587 G + 0.114 B, U = 0.492 (B - Y) + 128, V = 0.877 (R - Y) + 128
+ * in fixed point, V clamped to 0..255. Planar sides take plane arrays with one step. */
+/* AC4 source to planes Y, U, V and alpha; the alpha plane takes the fourth byte. */
+MOXCC_API Status moxiRGBToYUV_8u_AC4P4R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[4], int dstStep,
+                                        RoiSize roi);
+/* The fourth destination byte is written as 0 on VBMI processors, else left as it was. */
+MOXCC_API Status moxiRGBToYUV_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
+MOXCC_API Status moxiRGBToYUV_8u_C3P3R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[3], int dstStep,
+                                       RoiSize roi);
+MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
+MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
+                                     int dstStep, RoiSize roi);
 
 /* ------------------------------------------------- YUV 4:4:4 to RGB */
+/* R = Y + 1.140 v, G = Y - 0.394 u - 0.581 v, B = Y + 2.032 u (u = U - 128, v = V - 128)
+ * in fixed point, clamped to 0..255. Planar sides take plane arrays with one step. */
+/* The fourth destination byte is written as 0 on VBMI processors, else left as it was. */
+MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
+/* Every destination pixel gets alphaValue as its fourth byte. */
+MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi,
+                                       uint8_t alphaValue);
+MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
+MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* pDst, int dstStep,
+                                       RoiSize roi);
+MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
+                                     int dstStep, RoiSize roi);
 
 /* ------------------------------------------------- RGB to YUV 4:2:0 */
 

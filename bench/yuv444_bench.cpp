@@ -1,0 +1,121 @@
+// RGB <-> YUV 4:4:4, three-channel interleaved both sides, on this
+// processor's path (the VBMI path where the processor has it). Peers: OpenCV's
+// single-threaded cvtColor, and a memcpy of the same byte count (3 w h bytes
+// read, 3 w h written) as the memory bound. On a shared machine, compare
+// medians of interleaved runs:
+//   moxcc_bench --benchmark_filter='YUV444|RGBToYUV444' --benchmark_repetitions=8
+//               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include <cstring>
+
+#include "bench_support.h"
+#include "frame/isa.h"
+#include "moxcc.h"
+#include "yuv/rgb_to_yuv444.h"
+#include "yuv/yuv444_to_rgb.h"
+
+#if MOXBENCH_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+using Export = Status (*)(const uint8_t*, int, uint8_t*, int, RoiSize);
+
+moxbench::Body Ours(Export fn) {
+    return [fn](benchmark::State& state, int w, int h) {
+        moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
+        moxbench::Run(state, w, h, int64_t{6} * w * h,
+                      [&] { benchmark::DoNotOptimize(fn(src.data(), w * 3, dst.data(), w * 3, {w, h})); });
+    };
+}
+
+// The generic path (what processors without VBMI run), forced by calling its
+// row kernels through the driver's row walk.
+moxbench::Body Generic(moxcc::yuv::RowKernel base, moxcc::yuv::RowKernel avx512) {
+    return [=](benchmark::State& state, int w, int h) {
+        moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
+        const auto kernel = moxcc::Pick(moxcc::HostIsa(), base, avx512);
+        moxbench::Run(state, w, h, int64_t{6} * w * h, [&] {
+            moxcc::yuv::ForEachRow(kernel, moxcc::yuv::OneSrc(src.data(), w * 3), moxcc::yuv::OneDst(dst.data(), w * 3),
+                                   w, h);
+        });
+    };
+}
+
+void Memcpy(benchmark::State& state, int w, int h) {
+    moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
+    moxbench::Run(state, w, h, int64_t{6} * w * h, [&] { std::memcpy(dst.data(), src.data(), src.size()); });
+}
+
+// The other layouts, on their own (bytes per pixel read and written).
+template <class Call>
+moxbench::Body Layout(int srcBytes, int dstBytes, Call call) {
+    return [=](benchmark::State& state, int w, int h) {
+        const size_t n = size_t(w) * h;
+        moxbench::Buffer src(n * 4), dst(n * 4);
+        uint8_t* s = src.data();
+        uint8_t* d = dst.data();
+        moxbench::Run(state, w, h, int64_t(srcBytes + dstBytes) * w * h, [&] {
+            const uint8_t* sp[3] = {s, s + n, s + 2 * n};
+            uint8_t* dp[4] = {d, d + n, d + 2 * n, d + 3 * n};
+            benchmark::DoNotOptimize(call(s, sp, dp, w, h));
+        });
+    };
+}
+
+#if MOXBENCH_HAVE_OPENCV
+moxbench::Body OpenCv(int code) {
+    return [code](benchmark::State& state, int w, int h) {
+        cv::setNumThreads(1);
+        moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
+        cv::Mat s(h, w, CV_8UC3, src.data()), d(h, w, CV_8UC3, dst.data());
+        moxbench::Run(state, w, h, int64_t{6} * w * h, [&] { cv::cvtColor(s, d, code); });
+    };
+}
+#endif
+
+}  // namespace
+
+MOXBENCH_REGISTER(Yuv444Bench) {
+    moxbench::Register("RGBToYUV444_C3R", "moxcc", Ours(moxiRGBToYUV_8u_C3R));
+    moxbench::Register("RGBToYUV444_C3R", "memcpy", Memcpy);
+    moxbench::Register("YUV444ToRGB_C3R", "moxcc", Ours(moxiYUVToRGB_8u_C3R));
+    moxbench::Register("YUV444ToRGB_C3R", "memcpy", Memcpy);
+    moxbench::Register("RGBToYUV444_C3R_generic", "moxcc",
+                       Generic(moxcc::base::RGBToYUV_C3Row, moxcc::avx512::RGBToYUV_C3Row));
+    moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc",
+                       Generic(moxcc::base::YUVToRGB_C3Row, moxcc::avx512::YUVToRGB_C3Row));
+    using P = const uint8_t* const*;
+    using D = uint8_t* const*;
+    moxbench::Register("RGBToYUV444_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_AC4R(s, w * 4, d[0], w * 4, {w, h});
+                       }));
+    moxbench::Register("RGBToYUV444_AC4P4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_AC4P4R(s, w * 4, d, w, {w, h});
+                       }));
+    moxbench::Register("RGBToYUV444_C3P3R", "moxcc", Layout(3, 3, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_C3P3R(s, w * 3, d, w, {w, h});
+                       }));
+    moxbench::Register("RGBToYUV444_P3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return moxiRGBToYUV_8u_P3R(s, w, d, w, {w, h});
+                       }));
+    moxbench::Register("YUV444ToRGB_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_AC4R(s, w * 4, d[0], w * 4, {w, h});
+                       }));
+    moxbench::Register("YUV444ToRGB_C3C4R", "moxcc", Layout(3, 4, [](const uint8_t* s, P, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_C3C4R(s, w * 3, d[0], w * 4, {w, h}, 255);
+                       }));
+    moxbench::Register("YUV444ToRGB_P3C3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_P3C3R(s, w, d[0], w * 3, {w, h});
+                       }));
+    moxbench::Register("YUV444ToRGB_P3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return moxiYUVToRGB_8u_P3R(s, w, d, w, {w, h});
+                       }));
+#if MOXBENCH_HAVE_OPENCV
+    moxbench::Register("RGBToYUV444_C3R", "opencv", OpenCv(cv::COLOR_RGB2YUV));
+    moxbench::Register("YUV444ToRGB_C3R", "opencv", OpenCv(cv::COLOR_YUV2RGB));
+    moxbench::Register("RGBToYUV444_C3R_generic", "opencv", OpenCv(cv::COLOR_RGB2YUV));
+    moxbench::Register("YUV444ToRGB_C3R_generic", "opencv", OpenCv(cv::COLOR_YUV2RGB));
+#endif
+}

@@ -1,0 +1,107 @@
+// RGB -> YUV 4:4:4 AVX-512 kernels (F/BW/DQ/VL): the forms of
+// rgb_to_yuv444_forms.h, 16 pixels per block in 32-bit lanes, each column
+// in the form the split assigns it; the same bytes as the base kernels.
+#include "yuv/rgb_to_yuv444.h"
+#include "yuv/rgb_to_yuv444_forms.h"
+#include "yuv/yuv444_avx512_lanes.h"
+
+namespace moxcc::avx512 {
+
+namespace {
+
+using namespace yuv;
+using namespace yuv::enc444;
+
+inline __m512i PlusHalfRange(__m512i x) { return AddC(x, 128); }
+
+template <int32_t kRY, int32_t kRC>
+inline Lanes3 Q16FormV(const Lanes3& p) {
+    const __m512i s = Add(Add(Mul(p.a, kQ16YR), Mul(p.b, kQ16YG)), Mul(p.c, kQ16YB));
+    const __m512i dB = Sra<16>(AddC(Sub(_mm512_slli_epi32(p.c, 16), s), kRC));
+    const __m512i dR = Sra<16>(AddC(Sub(_mm512_slli_epi32(p.a, 16), s), kRC));
+    return {Sra<16>(AddC(s, kRY)), PlusHalfRange(Sra<16>(Mul(dB, kQ16U))),
+            Clamp255(PlusHalfRange(Sra<16>(Mul(dR, kQ16V))))};
+}
+inline Lanes3 Q16RoundedV(const Lanes3& p) { return Q16FormV<kEncRound, kEncRound>(p); }
+inline Lanes3 Q16TruncatedV(const Lanes3& p) { return Q16FormV<0, kEncTruncChroma>(p); }
+
+template <int32_t kRY>
+inline Lanes3 DirectQ16V(const Lanes3& p) {
+    const __m512i y = Add(Add(Mul(p.a, kQ16YR), Mul(p.b, kQ16YG)), Mul(p.c, kQ16YB));
+    const __m512i u = Add(Add(Mul(p.a, kQ16UR), Mul(p.b, kQ16UG)), Mul(p.c, kQ16UB));
+    const __m512i v2 = _mm512_slli_epi32(Add(Mul(p.a, kQ16VR2), Mul(p.b, kQ16VG2)), 1);
+    const __m512i v = Add(v2, Mul(p.c, kQ16VB));
+    return {Sra<16>(AddC(y, kRY)), Sra<16>(AddC(u, kQ16ChromaOffset)), Clamp255(Sra<16>(AddC(v, kQ16ChromaOffset)))};
+}
+
+inline Lanes3 Form16BitV(const Lanes3& p) {
+    const __m512i y = Add(Add(MulSra<8>(p.a, kQ16YR), MulSra<8>(p.b, kQ16YGReduced)), MulSra<8>(p.c, kQ16YB));
+    const __m512i u = Add(Add(MulSra<9>(p.a, kQ15UR), MulSra<9>(p.b, kQ15UG)), MulSra<9>(p.c, kQ15UB));
+    const __m512i v = Add(Add(MulSra<9>(p.a, kQ15VR), MulSra<9>(p.b, kQ15VG)), MulSra<9>(p.c, kQ15VB));
+    return {Sra<8>(y), Clamp255(PlusHalfRange(Sra<6>(u))), Clamp255(PlusHalfRange(Sra<6>(v)))};
+}
+
+inline Lanes3 Q15PlanarV(const Lanes3& p) {
+    const __m512i y = Add(Add(Mul(p.a, kQ16YR), Mul(p.b, kQ16YGReduced)), Mul(p.c, kQ16YB));
+    const __m512i u = Add(Add(Mul(p.a, kQ15UR), Mul(p.b, kQ15UG)), Mul(p.c, kQ15UB));
+    const __m512i v = Add(Add(Mul(p.a, kQ15VR), Mul(p.b, kQ15VG)), Mul(p.c, kQ15VB));
+    return {Sra<16>(y), PlusHalfRange(Sra<15>(u)), Clamp255(PlusHalfRange(Sra<15>(v)))};
+}
+
+inline Lanes3 DoubledLumaV(const Lanes3& p) {
+    const __m512i s =
+        AddC(Add(Add(MulSra<14>(p.a, kQ15YR), MulSra<14>(p.b, kQ15YG)), MulSra<14>(p.c, kQ15YB)), 1);
+    const __m512i u = Sub(_mm512_slli_epi32(p.c, 1), s);
+    const __m512i v = Sub(_mm512_slli_epi32(p.a, 1), s);
+    return {Sra<1>(s), Clamp255(PlusHalfRange(Sra<16>(Mul(u, kQ15U)))),
+            Clamp255(PlusHalfRange(Sra<16>(Mul(v, kQ15V))))};
+}
+
+}  // namespace
+
+void RGBToYUV_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    VectorSpan<Q16RoundedV>(0, w, InAC4{src[0]}, OutAC4{dst[0]});
+}
+
+void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    const int split = C3Split(w);
+    VectorSpan<Form16BitV>(0, split, InC3{src[0]}, OutC3{dst[0]});
+    VectorSpan<Q16TruncatedV>(split, w, InC3{src[0]}, OutC3{dst[0]});
+}
+
+void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    const int split = C3P3Split(w);
+    VectorSpan<Form16BitV>(0, split, InC3{src[0]}, OutP3{dst});
+    VectorSpan<Q16TruncatedV>(split, w, InC3{src[0]}, OutP3{dst});
+}
+
+void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    const int split = P3Split(w);
+    VectorSpan<Form16BitV>(0, split, InP3{src}, OutP3{dst});
+    VectorSpan<Q15PlanarV>(split, w, InP3{src}, OutP3{dst});
+}
+
+void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    const int split = AC4P4Split(w);
+    VectorSpan<DoubledLumaV>(0, split, InAC4{src[0]}, OutP3{dst});
+    VectorSpan<Q16RoundedV>(split, w, InAC4{src[0]}, OutP3{dst});
+    for (int x = 0, n; x < w; x += n) {  // the alpha plane: every fourth byte
+        n = w - x < 16 ? w - x : 16;
+        const __m512i raw = _mm512_maskz_loadu_epi8(ByteMask(4 * n), src[0] + static_cast<ptrdiff_t>(x) * 4);
+        StorePlane(dst[3] + x, n, _mm512_srli_epi32(raw, 24));
+    }
+}
+
+void RGBToYUV_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+        VectorSpan<DirectQ16V<kEncRound>>(0, w, InAC4{s[0]}, OutC4{d[0], 0});
+    });
+}
+
+void RGBToYUV_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+        VectorSpan<DirectQ16V<0>>(0, w, InC3{s[0]}, OutC3{d[0]});
+    });
+}
+
+}  // namespace moxcc::avx512

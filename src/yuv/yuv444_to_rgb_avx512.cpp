@@ -1,0 +1,117 @@
+// YUV 4:4:4 -> RGB AVX-512 kernels (F/BW/DQ/VL): the forms of
+// yuv444_to_rgb_forms.h, 16 pixels per block in 32-bit lanes, each column
+// in the form the split assigns it; the same bytes as the base kernels.
+#include "yuv/yuv444_to_rgb.h"
+#include "yuv/yuv444_to_rgb_forms.h"
+#include "yuv/yuv444_avx512_lanes.h"
+
+namespace moxcc::avx512 {
+
+namespace {
+
+using namespace yuv;
+using namespace yuv::dec444;
+
+// u = U - 128 and v = V - 128 from the loaded lanes.
+struct Centred {
+    __m512i y, u, v;
+};
+inline Centred Centre(const Lanes3& p) { return {p.a, AddC(p.b, -128), AddC(p.c, -128)}; }
+
+template <int32_t kRG>
+inline Lanes3 Q16FormV(const Lanes3& p) {
+    const Centred c = Centre(p);
+    const __m512i y16 = _mm512_slli_epi32(c.y, 16);
+    const __m512i r = AddC(Add(y16, Mul(c.v, kQ16InvVR)), kDecRound);
+    const __m512i g = AddC(Sub(Sub(y16, Mul(c.u, kQ16InvUG)), Mul(c.v, kQ16InvVG)), kRG);
+    const __m512i b = AddC(Add(y16, Mul(c.u, kQ16InvUB)), kDecRound);
+    return {Clamp255(Sra<16>(r)), Clamp255(Sra<16>(g)), Clamp255(Sra<16>(b))};
+}
+inline Lanes3 Q16MixedV(const Lanes3& p) { return Q16FormV<0>(p); }
+inline Lanes3 Q16RoundedV(const Lanes3& p) { return Q16FormV<kDecRound>(p); }
+
+inline Lanes3 Q16ReducedTruncatedV(const Lanes3& p) {
+    const Centred c = Centre(p);
+    const __m512i y16 = _mm512_slli_epi32(c.y, 16);
+    const __m512i r = Add(y16, Mul(c.v, kQ16InvVRReduced));
+    const __m512i g = Sub(Sub(y16, Mul(c.u, kQ16InvUGReduced)), Mul(c.v, kQ16InvVGReduced));
+    const __m512i b = Add(y16, Mul(c.u, kQ16InvUBReduced));
+    return {Clamp255(Sra<16>(r)), Clamp255(Sra<16>(g)), Clamp255(Sra<16>(b))};
+}
+
+inline Lanes3 Q13PixelV(const Lanes3& p) {
+    const Centred c = Centre(p);
+    const __m512i g = Add(Add(c.y, MulSra<13>(c.u, -kQ13InvUG)), MulSra<13>(c.v, -kQ13InvVG));
+    return {Clamp255(Add(c.y, MulSra<13>(c.v, kQ13InvVR))), Clamp255(g),
+            Clamp255(Add(c.y, MulSra<13>(c.u, kQ13InvUB)))};
+}
+
+inline Lanes3 HalvedV(const Lanes3& p) {
+    const Centred c = Centre(p);
+    const __m512i y2 = _mm512_slli_epi32(c.y, 1);
+    const __m512i r = Add(y2, MulSra<12>(c.v, kQ13InvVRReduced));
+    const __m512i g = Add(Add(y2, MulSra<12>(c.u, -kQ13InvUGReduced)), MulSra<12>(c.v, -kQ13InvVGReduced));
+    const __m512i b = Add(y2, MulSra<12>(c.u, kQ13InvUBReduced));
+    return {Clamp255(Sra<1>(r)), Clamp255(Sra<1>(g)), Clamp255(Sra<1>(b))};
+}
+
+inline Lanes3 EighthStepV(const Lanes3& p) {
+    const Centred c = Centre(p);
+    const __m512i y8 = AddC(_mm512_slli_epi32(c.y, 3), 4);
+    const __m512i r = Add(y8, MulSra<9>(c.v, kQ12InvVR));
+    const __m512i g = Sub(Sub(y8, MulSra<9>(c.v, kQ12InvVG)), MulSra<9>(c.u, kQ12InvUG));
+    const __m512i b = Add(y8, MulSra<9>(c.u, kQ12InvUB));
+    return {Clamp255(Sra<3>(r)), Clamp255(Sra<3>(g)), Clamp255(Sra<3>(b))};
+}
+
+inline Lanes3 ByteDotV(const Lanes3& p) {
+    const __m512i y64 = Mul(p.a, kByteY);
+    const __m512i r = AddC(Add(y64, Mul(p.c, kByteVR)), kByteAccR);
+    const __m512i g0 = AddC(Sub(Sub(y64, Mul(p.b, kByteUG)), Mul(p.c, kByteVG)), kByteAccG);
+    const __m512i g = Add(_mm512_slli_epi32(g0, 10), Add(Mul(p.b, kByteFineGU), Mul(p.c, kByteFineGV)));
+    const __m512i b0 = AddC(Add(y64, Mul(p.b, kByteUB)), kByteAccB);
+    const __m512i b = Add(_mm512_slli_epi32(b0, 10), Add(Mul(p.b, kByteFineBU), Mul(p.c, kByteFineBV)));
+    return {Clamp255(Sra<6>(r)), Clamp255(Sra<16>(g)), Clamp255(Sra<16>(b))};
+}
+
+}  // namespace
+
+void YUVToRGB_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    VectorSpan<Q16MixedV>(0, w, InAC4{src[0]}, OutAC4{dst[0]});
+}
+
+void YUVToRGB_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    const int split = C3Split(w);
+    VectorSpan<Q13PixelV>(0, split, InC3{src[0]}, OutC3{dst[0]});
+    VectorSpan<Q16MixedV>(split, w, InC3{src[0]}, OutC3{dst[0]});
+}
+
+void YUVToRGB_P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    const int split = P3C3Split(w);
+    VectorSpan<HalvedV>(0, split, InP3{src}, OutC3{dst[0]});
+    VectorSpan<Q16ReducedTruncatedV>(split, w, InP3{src}, OutC3{dst[0]});
+}
+
+void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    VectorSpan<Q16ReducedTruncatedV>(0, w, InP3{src}, OutP3{dst});
+}
+
+void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
+    const int split = C3C4Split(w);
+    VectorSpan<EighthStepV>(0, split, InC3{src[0]}, OutC4{dst[0], alpha});
+    VectorSpan<Q16RoundedV>(split, w, InC3{src[0]}, OutC4{dst[0], alpha});
+}
+
+void YUVToRGB_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+        VectorSpan<ByteDotV>(0, w, InAC4{s[0]}, OutC4{d[0], 0});
+    });
+}
+
+void YUVToRGB_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+        VectorSpan<ByteDotV>(0, w, InC3{s[0]}, OutC3{d[0]});
+    });
+}
+
+}  // namespace moxcc::avx512
