@@ -23,6 +23,9 @@ namespace {
 using namespace moxcc::ycbcr_encode;
 
 constexpr int kStep = 64;  // pixels of one row per step
+// Source bytes fetched ahead within the row: two source rows and four
+// destination streams are more than the hardware prefetcher follows well.
+constexpr ptrdiff_t kPrefetchBytes = 2048;
 
 // Channel gather of 32 pixels starting `firstWord` words into a pair of
 // registers: word indices and the lanes whose byte is a high half.
@@ -81,7 +84,30 @@ struct Gathers {
                                             MakeGather(L.bytes, L.g, kSecondWord), MakeGather(L.bytes, L.b, kSecondWord)};
     Gather r0 = LoadGather(kIdx[0]), g0 = LoadGather(kIdx[1]), b0 = LoadGather(kIdx[2]);
     Gather r1 = LoadGather(kIdx[3]), g1 = LoadGather(kIdx[4]), b1 = LoadGather(kIdx[5]);
+    // Four-byte pixels: words 2i (bytes 0, 1) and 2i + 1 (bytes 2, 3).
+    __m512i words[2] = {LoadGather(MakeGather(4, 0, 0)).idx, LoadGather(MakeGather(4, 2, 0)).idx};
 };
+
+// Byte `Byte & 1` of each word.
+template <int Byte>
+inline __m512i Half(__m512i w) {
+    return Byte & 1 ? _mm512_srli_epi16(w, 8) : _mm512_and_si512(w, _mm512_set1_epi16(0xFF));
+}
+
+// 32 pixels from a pair of registers, in pixel order.
+template <PixelLayout L>
+inline Rgb Channels(__m512i lo, __m512i hi, const Gathers<L>& g, bool second) {
+    if constexpr (L.bytes == 4) {
+        // Every pixel has its channels at the same word halves: two gathers serve all three.
+        const __m512i w[2] = {_mm512_permutex2var_epi16(lo, g.words[0], hi),
+                              _mm512_permutex2var_epi16(lo, g.words[1], hi)};
+        return {Half<L.r>(w[L.r / 2]), Half<L.g>(w[L.g / 2]), Half<L.b>(w[L.b / 2])};
+    } else if (second) {
+        return {Channel(lo, hi, g.r1), Channel(lo, hi, g.g1), Channel(lo, hi, g.b1)};
+    } else {
+        return {Channel(lo, hi, g.r0), Channel(lo, hi, g.g0), Channel(lo, hi, g.b0)};
+    }
+}
 
 // One row of 64 pixels as two groups of 32 in pixel order.
 template <PixelLayout L, bool Partial>
@@ -90,9 +116,8 @@ inline void LoadRow(const uint8_t* p, const Gathers<L>& g, const Masks& m, Rgb& 
     for (int k = 0; k < L.bytes; ++k) {
         z[k] = Partial ? _mm512_maskz_loadu_epi8(m.src[k], p + 64 * k) : _mm512_loadu_si512(p + 64 * k);
     }
-    a = {Channel(z[0], z[1], g.r0), Channel(z[0], z[1], g.g0), Channel(z[0], z[1], g.b0)};
-    const __m512i lo = z[L.bytes == 3 ? 1 : 2], hi = z[L.bytes == 3 ? 2 : 3];
-    b = {Channel(lo, hi, g.r1), Channel(lo, hi, g.g1), Channel(lo, hi, g.b1)};
+    a = Channels<L>(z[0], z[1], g, false);
+    b = L.bytes == 3 ? Channels<L>(z[1], z[2], g, true) : Channels<L>(z[L.bytes - 2], z[L.bytes - 1], g, true);
 }
 
 inline __m512i Set16(int32_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }
@@ -261,6 +286,12 @@ void RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uin
     int x = 0;
     const Masks all = MakeMasks(kStep, S.src.bytes, S.twoPlane);
     for (; x + kStep <= fast; x += kStep) {
+        if (px(x) + kPrefetchBytes < px(fast)) {
+            for (int k = 0; k < S.src.bytes; ++k) {
+                _mm_prefetch(reinterpret_cast<const char*>(s0 + px(x) + kPrefetchBytes + 64 * k), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(s1 + px(x) + kPrefetchBytes + 64 * k), _MM_HINT_T0);
+            }
+        }
         Step<K, false>(s0 + px(x), s1 + px(x), y0 + x, y1 + x, cb + cx(x), cr + cx(x), g, all);
     }
     if (x < fast) {
