@@ -6,16 +6,13 @@
 // scalar exact form. Channels are gathered into 16-bit lanes in pixel order:
 // each output lane holds the 16-bit word containing its byte, shifted down
 // when the byte is the word's high half.
+// GCC 12 reports the deliberately undefined placeholder inside its own
+// AVX-512 intrinsics (permute, extract, shift) as uninitialized.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-#include <array>
-#include <utility>
-
 #include "ycbcr_encode/ycbcr420.h"
-
-// GCC 12 flags the placeholder operand inside its own permute, pack and
-// extract intrinsics as maybe-uninitialized; the operand is fully masked.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 namespace moxcc::avx512 {
 namespace {
@@ -274,8 +271,15 @@ inline void Step(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1,
     }
 }
 
+struct Kernels {
+    template <Kernel420 K>
+    static void RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr,
+                        int width);
+};
+
 template <Kernel420 K>
-void RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr, int width) {
+void Kernels::RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr,
+                      int width) {
     constexpr Kernel420Shape S = ShapeOf(K);
     constexpr ptrdiff_t pitch = S.twoPlane ? 2 : 1;
     const int fast = FastColumns(width, S.fastBlock);
@@ -299,16 +303,9 @@ void RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uin
         Step<K, true>(s0 + px(x), s1 + px(x), y0 + x, y1 + x, cb + cx(x), cr + cx(x), g, m);
         x = fast;
     }
-    for (; x < whole; x += 2) {
-        Block420(S.exact, S.src, s0 + px(x), s1 + px(x), y0 + x, y1 + x, cb + cx(x), cr + cx(x));
-    }
+    Blocks420(S.exact, S.src, S.twoPlane, x, whole, s0, s1, y0, y1, cb, cr);
 }
-
-template <size_t... I>
-constexpr auto Table(std::index_sequence<I...>) {
-    return std::array<RowPair420Fn, sizeof...(I)>{RowPair<static_cast<Kernel420>(I)>...};
-}
-constexpr auto kRowPairs = Table(std::make_index_sequence<size_t(Kernel420::kCount)>());
+constexpr auto kRowPairs = KernelTable<Kernels>();
 
 }  // namespace
 

@@ -1,8 +1,5 @@
 // Base row-pair kernels of the 4:2:0 encoders: every block computed in the
 // form its column is given, one pixel at a time. The reference in tests.
-#include <array>
-#include <utility>
-
 #include "ycbcr_encode/ycbcr420.h"
 
 namespace moxcc::base {
@@ -10,24 +7,17 @@ namespace {
 
 using namespace moxcc::ycbcr_encode;
 
-template <Kernel420 K>
-void RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr, int width) {
-    constexpr Kernel420Shape S = ShapeOf(K);
-    constexpr ptrdiff_t pitch = S.twoPlane ? 2 : 1;
-    const int fast = FastColumns(width, S.fastBlock);
-    const int whole = WholeColumns(width);
-    for (int x = 0; x < whole; x += 2) {
-        const ptrdiff_t p = static_cast<ptrdiff_t>(x) * S.src.bytes;
-        const ptrdiff_t c = static_cast<ptrdiff_t>(x / 2) * pitch;
-        Block420(x < fast ? S.fast : S.exact, S.src, s0 + p, s1 + p, y0 + x, y1 + x, cb + c, cr + c);
+struct Kernels {
+    template <Kernel420 K>
+    static void RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr,
+                        int width) {
+        constexpr Kernel420Shape S = ShapeOf(K);
+        const int fast = FastColumns(width, S.fastBlock);
+        Blocks420(S.fast, S.src, S.twoPlane, 0, fast, s0, s1, y0, y1, cb, cr);
+        Blocks420(S.exact, S.src, S.twoPlane, fast, WholeColumns(width), s0, s1, y0, y1, cb, cr);
     }
-}
-
-template <size_t... I>
-constexpr auto Table(std::index_sequence<I...>) {
-    return std::array<RowPair420Fn, sizeof...(I)>{RowPair<static_cast<Kernel420>(I)>...};
-}
-constexpr auto kRowPairs = Table(std::make_index_sequence<size_t(Kernel420::kCount)>());
+};
+constexpr auto kRowPairs = KernelTable<Kernels>();
 
 }  // namespace
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "ycbcr_encode/encode_sets.h"
 
@@ -224,6 +226,28 @@ inline void Block420(Form420 f, const PixelLayout& L, const uint8_t* p0, const u
                               p0[L.b] + q0[L.b] + p1[L.b] + q1[L.b]);
     *cb = c.cb;
     *cr = c.cr;
+}
+
+// Blocks of columns [from, to) of a row pair in form `f`; chroma samples one
+// byte apart (three planes) or two (interleaved pairs).
+inline void Blocks420(Form420 f, const PixelLayout& L, bool twoPlane, int from, int to, const uint8_t* s0,
+                      const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr) {
+    const ptrdiff_t pitch = twoPlane ? 2 : 1;
+    for (int x = from; x < to; x += 2) {
+        const ptrdiff_t p = static_cast<ptrdiff_t>(x) * L.bytes;
+        const ptrdiff_t c = static_cast<ptrdiff_t>(x / 2) * pitch;
+        Block420(f, L, s0 + p, s1 + p, y0 + x, y1 + x, cb + c, cr + c);
+    }
+}
+
+// One instruction set's kernel table: Kernels::RowPair<K> for every kernel K.
+template <class Kernels, size_t... I>
+constexpr auto KernelTable(std::index_sequence<I...>) {
+    return std::array{&Kernels::template RowPair<static_cast<Kernel420>(I)>...};
+}
+template <class Kernels>
+constexpr auto KernelTable() {
+    return KernelTable<Kernels>(std::make_index_sequence<size_t(Kernel420::kCount)>());
 }
 
 // Values the forms document, checked at build time.
