@@ -397,6 +397,38 @@ TEST(YCbCr420, ColumnSplitAndOddSizes) {
     }
 }
 
+// A uniform colour whose block gives another Cb in the fast form than in the
+// exact form pins every block's form: random data leaves the rarely
+// differing forms (offset 16400: about 1% of blocks) unseen at small widths.
+TEST(YCbCr420, SplitPinnedByDifferingColour) {
+    for (const Export* e : All()) {
+        if (e->fast == e->exact) continue;
+        std::array<int, 3> rgb = {-1, -1, -1};
+        for (int c = 0; c < (1 << 24) && rgb[0] < 0; c += 997) {
+            const int r = c >> 16, g = (c >> 8) & 255, b = c & 255;
+            if (ChromaOf(e->fast, 4 * r, 4 * g, 4 * b).cb != ChromaOf(e->exact, 4 * r, 4 * g, 4 * b).cb) rgb = {r, g, b};
+        }
+        ASSERT_GE(rgb[0], 0) << e->name;
+        const uint8_t fastCb = ChromaOf(e->fast, 4 * rgb[0], 4 * rgb[1], 4 * rgb[2]).cb;
+        const uint8_t exactCb = ChromaOf(e->exact, 4 * rgb[0], 4 * rgb[1], 4 * rgb[2]).cb;
+        for (int w : SplitWidths()) {
+            if (w < 2) continue;
+            Images im(*e, w, 2);
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* p = im.src.Row(y) + x * e->src.bytes;
+                    p[e->src.r] = uint8_t(rgb[0]), p[e->src.g] = uint8_t(rgb[1]), p[e->src.b] = uint8_t(rgb[2]);
+                }
+            }
+            im.Call(*e);
+            const int fast = w & ~(e->fastBlock - 1);
+            for (int k = 0; k < w / 2; ++k) {
+                ASSERT_EQ(im.Cb(k, 0), 2 * k < fast ? fastCb : exactCb) << e->name << " width " << w << " block " << k;
+            }
+        }
+    }
+}
+
 TEST(YCbCr420, PaddedNegativeStepsAndGuards) {
     int k = 0;
     for (const Export* e : All()) {
