@@ -506,6 +506,14 @@ TEST(YCbCr420, CrCbOrderSwapsPlanesAndSteps) {
 
 // --- base against AVX-512 ----------------------------------------------------------
 
+// On an AVX-512 processor the exports run the vector kernels.
+TEST(YCbCr420, VectorKernelsSelected) {
+    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
+    for (int k = 0; k < int(Kernel420::kCount); ++k) {
+        EXPECT_NE(moxcc::avx512::Encode420RowPair(Kernel420(k)), moxcc::base::Encode420RowPair(Kernel420(k))) << k;
+    }
+}
+
 TEST(YCbCr420, VectorEqualsBase) {
     const auto isas = moxtest::VectorIsas();
     if (isas.empty()) GTEST_SKIP() << "no vector code path on this processor";
