@@ -22,14 +22,14 @@ Status SizeStatus(RoiSize roi) { return (roi.width | roi.height) & 1 ? StatusOdd
 bool NoPlane(uint8_t* const dst[3]) { return !dst[0] || !dst[1] || !dst[2]; }
 }  // namespace
 
-Status Encode420P3(Kernel420 kernel, P3Checks checks, PlaneOrder order, const uint8_t* src, int32_t srcStep,
+Status Encode420P3(Kernel420 kernel, Checks420P3 checks, PlaneOrder420 order, const uint8_t* src, int32_t srcStep,
                    uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roi) {
     if (!src || !dst) return StatusNullPointer;
     if (!checks.planesAfterSize && NoPlane(dst)) return StatusNullPointer;
     if (roi.width < checks.minSize || roi.height < checks.minSize) return StatusBadSize;
     if (checks.planesAfterSize && NoPlane(dst)) return StatusNullPointer;
     if (!dstStep) return StatusNullPointer;  // never dereference a missing step array
-    const int c = order == PlaneOrder::kCbCr ? 1 : 2;  // the caller's plane that takes Cb
+    const int c = order == PlaneOrder420::kCbCr ? 1 : 2;  // the caller's plane that takes Cb
     const Planes420 planes = {dst[0], dstStep[0], dst[c], dstStep[c], dst[3 - c], dstStep[3 - c]};
     Convert420(kernel, src, srcStep, planes, roi.width, roi.height, HostIsa());
     return SizeStatus(roi);
@@ -50,52 +50,52 @@ using moxcc::ycbcr_encode::Encode420P2;
 using moxcc::ycbcr_encode::Encode420P3;
 using moxcc::ycbcr_encode::Kernel420;
 using moxcc::ycbcr_encode::kPlanesThen2x2;
-using moxcc::ycbcr_encode::PlaneOrder;
+using moxcc::ycbcr_encode::PlaneOrder420;
 
 namespace {
-constexpr moxcc::ycbcr_encode::P3Checks kSize1x1ThenPlanes = {1, true};
+constexpr moxcc::ycbcr_encode::Checks420P3 kSize1x1ThenPlanes = {1, true};
 }  // namespace
 
 // Y from 16-bit floored products; chroma of each 2x2 block from its sums, the
 // last columns past 16 * floor(width / 16) in the exact form.
 extern "C" MOXCC_API Status moxiBGRToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                        const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_C3P3Rows, kPlanesThen2x2, PlaneOrder::kCbCr, src, srcStep, dst,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_C3P3Rows, kPlanesThen2x2, PlaneOrder420::kCbCr, src, srcStep, dst,
                        dstStep, roi);
 }
 
 // As moxiBGRToYCbCr420_8u_C3P3R with Cr in plane 1 and Cb in plane 2.
 extern "C" MOXCC_API Status moxiBGRToYCrCb420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                        const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_C3P3Rows, kPlanesThen2x2, PlaneOrder::kCrCb, src, srcStep, dst,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_C3P3Rows, kPlanesThen2x2, PlaneOrder420::kCrCb, src, srcStep, dst,
                        dstStep, roi);
 }
 
 // Four-byte BGR pixels (fourth byte ignored), forms as the C3 export.
 extern "C" MOXCC_API Status moxiBGRToYCbCr420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                         const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_AC4P3Rows, kPlanesThen2x2, PlaneOrder::kCbCr, src, srcStep, dst,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_AC4P3Rows, kPlanesThen2x2, PlaneOrder420::kCbCr, src, srcStep, dst,
                        dstStep, roi);
 }
 
 // As moxiBGRToYCbCr420_8u_AC4P3R with Cr in plane 1 and Cb in plane 2.
 extern "C" MOXCC_API Status moxiBGRToYCrCb420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                         const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_AC4P3Rows, kPlanesThen2x2, PlaneOrder::kCrCb, src, srcStep, dst,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_AC4P3Rows, kPlanesThen2x2, PlaneOrder420::kCrCb, src, srcStep, dst,
                        dstStep, roi);
 }
 
 // RGB pixels; the minimum size is 1x1 and the planes are tested after it.
 extern "C" MOXCC_API Status moxiRGBToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                        const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Kernel420::kRGBToYCbCr420_C3P3Rows, kSize1x1ThenPlanes, PlaneOrder::kCbCr, src, srcStep, dst,
+    return Encode420P3(Kernel420::kRGBToYCbCr420_C3P3Rows, kSize1x1ThenPlanes, PlaneOrder420::kCbCr, src, srcStep, dst,
                        dstStep, roi);
 }
 
 // Four-byte RGB pixels (fourth byte ignored), Cr in plane 1 and Cb in plane 2.
 extern "C" MOXCC_API Status moxiRGBToYCrCb420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                         const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Kernel420::kRGBToYCrCb420_AC4P3Rows, kPlanesThen2x2, PlaneOrder::kCrCb, src, srcStep, dst,
+    return Encode420P3(Kernel420::kRGBToYCrCb420_AC4P3Rows, kPlanesThen2x2, PlaneOrder420::kCrCb, src, srcStep, dst,
                        dstStep, roi);
 }
 

@@ -39,13 +39,13 @@ void Convert420(Kernel420 kernel, const uint8_t* src, int32_t srcStep, const Pla
 // step array gives StatusNullPointer (it would be dereferenced). The YCrCb
 // order hands the kernel the caller's planes 1 and 2, and steps 1 and 2,
 // exchanged, in local arrays.
-enum class PlaneOrder { kCbCr, kCrCb };
-struct P3Checks {
+enum class PlaneOrder420 { kCbCr, kCrCb };
+struct Checks420P3 {
     int minSize;
     bool planesAfterSize;
 };
-inline constexpr P3Checks kPlanesThen2x2 = {2, false};
-Status Encode420P3(Kernel420 kernel, P3Checks checks, PlaneOrder order, const uint8_t* src, int32_t srcStep,
+inline constexpr Checks420P3 kPlanesThen2x2 = {2, false};
+Status Encode420P3(Kernel420 kernel, Checks420P3 checks, PlaneOrder420 order, const uint8_t* src, int32_t srcStep,
                    uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roi);
 // Two planes: StatusNullPointer for a null luma, chroma or source pointer,
 // then StatusBadSize for a width, then a height, below `minSize`.

@@ -6,7 +6,7 @@ using moxcc::ycbcr_encode::Encode420P2;
 using moxcc::ycbcr_encode::Encode420P3;
 using moxcc::ycbcr_encode::Kernel420;
 using moxcc::ycbcr_encode::kPlanesThen2x2;
-using moxcc::ycbcr_encode::PlaneOrder;
+using moxcc::ycbcr_encode::PlaneOrder420;
 
 // Four-byte BGR to Y and CbCr: 16-bit Y, chroma with subtracted magnitudes and
 // offset 16400 below 8 * floor(width / 8), exact Bt709Csc after.
@@ -22,7 +22,7 @@ extern "C" MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P2R(const uint8_t* sr
 extern "C" MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep,
                                                                uint8_t* const dst[3], const int32_t dstStep[3],
                                                                RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_AC4P3Rows, kPlanesThen2x2, PlaneOrder::kCbCr, src, srcStep,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_AC4P3Rows, kPlanesThen2x2, PlaneOrder420::kCbCr, src, srcStep,
                        dst, dstStep, roi);
 }
 
@@ -39,7 +39,7 @@ extern "C" MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P2R(const uint8_t* src
 extern "C" MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P3R(const uint8_t* src, int32_t srcStep,
                                                               uint8_t* const dst[3], const int32_t dstStep[3],
                                                               RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_C3P3Rows, kPlanesThen2x2, PlaneOrder::kCbCr, src, srcStep,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_C3P3Rows, kPlanesThen2x2, PlaneOrder420::kCbCr, src, srcStep,
                        dst, dstStep, roi);
 }
 
@@ -49,7 +49,7 @@ extern "C" MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P3R(const uint8_t* src
 extern "C" MOXCC_API Status moxiBGRToYCbCr420_709HDTV_8u_AC4P3R(const uint8_t* src, int32_t srcStep,
                                                                 uint8_t* const dst[3], const int32_t dstStep[3],
                                                                 RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_709HDTV_AC4P3Rows, kPlanesThen2x2, PlaneOrder::kCbCr, src, srcStep,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_709HDTV_AC4P3Rows, kPlanesThen2x2, PlaneOrder420::kCbCr, src, srcStep,
                        dst, dstStep, roi);
 }
 
@@ -57,7 +57,7 @@ extern "C" MOXCC_API Status moxiBGRToYCbCr420_709HDTV_8u_AC4P3R(const uint8_t* s
 extern "C" MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep,
                                                                uint8_t* const dst[3], const int32_t dstStep[3],
                                                                RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_AC4P3Rows, kPlanesThen2x2, PlaneOrder::kCrCb, src, srcStep,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_AC4P3Rows, kPlanesThen2x2, PlaneOrder420::kCrCb, src, srcStep,
                        dst, dstStep, roi);
 }
 
@@ -65,6 +65,6 @@ extern "C" MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_AC4P3R(const uint8_t* sr
 extern "C" MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_C3P3R(const uint8_t* src, int32_t srcStep,
                                                               uint8_t* const dst[3], const int32_t dstStep[3],
                                                               RoiSize roi) {
-    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_C3P3Rows, kPlanesThen2x2, PlaneOrder::kCrCb, src, srcStep,
+    return Encode420P3(Kernel420::kBGRToYCbCr420_709CSC_C3P3Rows, kPlanesThen2x2, PlaneOrder420::kCrCb, src, srcStep,
                        dst, dstStep, roi);
 }

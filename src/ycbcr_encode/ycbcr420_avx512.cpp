@@ -192,7 +192,7 @@ inline void ChromaV(const Rgb& s, __m512i& cb, __m512i& cr) {
     }
     const __m512i r5 = _mm512_slli_epi16(s.r, 5), g5 = _mm512_slli_epi16(s.g, 5), b5 = _mm512_slli_epi16(s.b, 5);
     if constexpr (F == Form420::kCscSub16400 || F == Form420::kCscSub16448) {
-        constexpr int32_t off = F == Form420::kCscSub16400 ? kChromaOffset16Sub : kChromaOffset16;
+        constexpr int32_t off = F == Form420::kCscSub16400 ? kChromaOffset16Csc : kChromaOffset16;
         constexpr Weights wb = Bt709Csc.cb, wr = Bt709Csc.cr;
         cb = Sub3(Fv(b5, wb.b), Fv(r5, -wb.r), Fv(g5, -wb.g), off, 7);
         cr = Sub3(Fv(r5, wr.r), Fv(g5, -wr.g), Fv(b5, -wr.b), off, 7);

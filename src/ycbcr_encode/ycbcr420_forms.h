@@ -8,60 +8,14 @@
 // Chroma is always computed from the block sums SR, SG, SB (0..1020 each).
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "ycbcr_encode/encode_sets.h"
 
 namespace moxcc::ycbcr_encode {
-
-// The fixed-point forms a block can take.
-enum class Form420 : uint8_t {
-    kExactCsc,         // Bt709Csc one-pixel Y, four-pixel sum chroma
-    kExactHdtv,        // Bt709Hdtv, the same, clamped to 1..254
-    kExactVideo,       // Bt601Video, the same
-    kCscSub16400,      // Bt709Csc 16-bit, chroma magnitudes subtracted, offset 16400
-    kCscSub16448,      // the same with offset 16448
-    kCscSigned16448,   // Bt709Csc 16-bit, signed chroma weights, offset 16448
-    kHdtv16,           // Bt709Hdtv 16-bit, halved signed chroma weights, shift 6, clamped
-    kVideoFloor16,     // Bt601Video 16-bit, products floored, then + 1/2
-    kVideoRound16,     // Bt601Video 16-bit, Q14 products rounded, then + 1/32
-    kVideoQ14,         // Bt601Video 32-bit Q14, exact products, truncated
-};
-
-// Bt601Video quartered (Q14), halves rounded up: the weights of the 16-bit
-// rounding and 32-bit Q14 forms.
-inline constexpr Weights kVideoYQ14 = {4211, 8258, 1606};
-inline constexpr Weights kVideoCbQ14 = {-2425, -4768, 7193};
-inline constexpr Weights kVideoCrQ14 = {7193, -6029, -1163};
-inline constexpr int32_t kYOffsetRound16 = 1026;        // (16 + 1/32) * 64, shift 6
-inline constexpr int32_t kChromaOffsetRound16 = 8194;   // (128 + 1/32) * 64, shift 6
-inline constexpr int32_t kYOffsetQ14 = 16 << 14;        // no rounding term, shift 14
-inline constexpr int32_t kChromaOffsetQ14 = 128 << 16;  // no rounding term, shift 16
-inline constexpr int32_t kChromaOffset16Sub = 16400;    // 128.125 * 128, the 16400 variant
-
-// Source pixel layouts: bytes per pixel and the byte of each channel.
-struct PixelLayout {
-    int bytes;
-    int r, g, b;
-};
-inline constexpr PixelLayout kBgr3 = {3, 2, 1, 0};
-inline constexpr PixelLayout kRgb3 = {3, 0, 1, 2};
-inline constexpr PixelLayout kBgr4 = {4, 2, 1, 0};  // fourth byte never used
-inline constexpr PixelLayout kRgb4 = {4, 0, 1, 2};
-
-// One row-pair kernel: its source layout, its fast and exact forms, the
-// smallest fast block (the fast bound is the width rounded down to it) and
-// its destination (two planes: chroma pairs interleaved, pitch 2).
-struct Kernel420Shape {
-    PixelLayout src;
-    Form420 fast;
-    Form420 exact;
-    int fastBlock;   // 8 or 16; 2 where every whole block is fast
-    bool twoPlane;
-};
 
 // The kernels of the two families.
 enum class Kernel420 : uint8_t {
@@ -83,7 +37,56 @@ enum class Kernel420 : uint8_t {
     kCount,
 };
 
-inline constexpr Kernel420Shape kKernel420Shapes[] = {
+// Everything below lives in an unnamed namespace: each translation unit, base
+// or AVX-512, keeps its own copy.
+namespace {
+
+// The fixed-point forms a block can take.
+enum class Form420 : uint8_t {
+    kExactCsc,         // Bt709Csc one-pixel Y, four-pixel sum chroma
+    kExactHdtv,        // Bt709Hdtv, the same, clamped to 1..254
+    kExactVideo,       // Bt601Video, the same
+    kCscSub16400,      // Bt709Csc 16-bit, chroma magnitudes subtracted, offset 16400
+    kCscSub16448,      // the same with offset 16448
+    kCscSigned16448,   // Bt709Csc 16-bit, signed chroma weights, offset 16448
+    kHdtv16,           // Bt709Hdtv 16-bit, halved signed chroma weights, shift 6, clamped
+    kVideoFloor16,     // Bt601Video 16-bit, products floored, then + 1/2
+    kVideoRound16,     // Bt601Video 16-bit, Q14 products rounded, then + 1/32
+    kVideoQ14,         // Bt601Video 32-bit Q14, exact products, truncated
+};
+
+// Bt601Video quartered (Q14), halves rounded up: the weights of the 16-bit
+// rounding and 32-bit Q14 forms.
+constexpr Weights kVideoYQ14 = {4211, 8258, 1606};
+constexpr Weights kVideoCbQ14 = {-2425, -4768, 7193};
+constexpr Weights kVideoCrQ14 = {7193, -6029, -1163};
+constexpr int32_t kYOffsetRound16 = 1026;        // (16 + 1/32) * 64, shift 6
+constexpr int32_t kChromaOffsetRound16 = 8194;   // (128 + 1/32) * 64, shift 6
+constexpr int32_t kYOffsetQ14 = 16 << 14;        // no rounding term, shift 14
+constexpr int32_t kChromaOffsetQ14 = 128 << 16;  // no rounding term, shift 16
+
+// Source pixel layouts: bytes per pixel and the byte of each channel.
+struct PixelLayout {
+    int bytes;
+    int r, g, b;
+};
+constexpr PixelLayout kBgr3 = {3, 2, 1, 0};
+constexpr PixelLayout kRgb3 = {3, 0, 1, 2};
+constexpr PixelLayout kBgr4 = {4, 2, 1, 0};  // fourth byte never used
+constexpr PixelLayout kRgb4 = {4, 0, 1, 2};
+
+// One row-pair kernel: its source layout, its fast and exact forms, the
+// smallest fast block (the fast bound is the width rounded down to it) and
+// its destination (two planes: chroma pairs interleaved, pitch 2).
+struct Kernel420Shape {
+    PixelLayout src;
+    Form420 fast;
+    Form420 exact;
+    int fastBlock;   // 8 or 16; 2 where every whole block is fast
+    bool twoPlane;
+};
+
+constexpr Kernel420Shape kKernel420Shapes[] = {
     {kBgr4, Form420::kCscSub16400, Form420::kExactCsc, 8, true},
     {kBgr4, Form420::kCscSigned16448, Form420::kExactCsc, 8, false},
     {kBgr3, Form420::kCscSub16448, Form420::kExactCsc, 16, true},
@@ -99,8 +102,6 @@ inline constexpr Kernel420Shape kKernel420Shapes[] = {
     {kRgb3, Form420::kVideoQ14, Form420::kVideoQ14, 2, true},
 };
 static_assert(sizeof(kKernel420Shapes) / sizeof(kKernel420Shapes[0]) == std::size_t(Kernel420::kCount));
-
-namespace {
 
 constexpr Kernel420Shape ShapeOf(Kernel420 k) { return kKernel420Shapes[static_cast<int>(k)]; }
 
@@ -198,7 +199,7 @@ constexpr Chroma ChromaOf(Form420 f, int32_t sr, int32_t sg, int32_t sb) {
         case Form420::kExactVideo:
             return {ExactChromaSum4(Bt601Video, Bt601Video.cb, sr, sg, sb),
                     ExactChromaSum4(Bt601Video, Bt601Video.cr, sr, sg, sb)};
-        case Form420::kCscSub16400: return ChromaSub16(Bt709Csc, kChromaOffset16Sub, sr, sg, sb);
+        case Form420::kCscSub16400: return ChromaSub16(Bt709Csc, kChromaOffset16Csc, sr, sg, sb);
         case Form420::kCscSub16448: return ChromaSub16(Bt709Csc, kChromaOffset16, sr, sg, sb);
         case Form420::kCscSigned16448:
             return ChromaSigned16(Bt709Csc.cb, Bt709Csc.cr, kChromaOffset16, 7, false, sr, sg, sb);
