@@ -6,6 +6,7 @@
 // scalar exact form. Channels are gathered into 16-bit lanes in pixel order:
 // each output lane holds the 16-bit word containing its byte, shifted down
 // when the byte is the word's high half.
+
 // GCC 12 reports the deliberately undefined placeholder inside its own
 // AVX-512 intrinsics (permute, extract, shift) as uninitialized.
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -290,10 +291,11 @@ void Kernels::RowPair(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t
     int x = 0;
     const Masks all = MakeMasks(kStep, S.src.bytes, S.twoPlane);
     for (; x + kStep <= fast; x += kStep) {
-        if (px(x) + kPrefetchBytes < px(fast)) {
-            for (int k = 0; k < S.src.bytes; ++k) {
-                _mm_prefetch(reinterpret_cast<const char*>(s0 + px(x) + kPrefetchBytes + 64 * k), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(s1 + px(x) + kPrefetchBytes + 64 * k), _MM_HINT_T0);
+        for (int k = 0; k < S.src.bytes; ++k) {
+            const ptrdiff_t ahead = px(x) + kPrefetchBytes + 64 * k;
+            if (ahead < px(fast)) {
+                _mm_prefetch(reinterpret_cast<const char*>(s0 + ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(s1 + ahead), _MM_HINT_T0);
             }
         }
         Step<K, false>(s0 + px(x), s1 + px(x), y0 + x, y1 + x, cb + cx(x), cr + cx(x), g, all);
