@@ -86,20 +86,21 @@ struct Kernel420Shape {
     bool twoPlane;
 };
 
+// Indexed by Kernel420.
 constexpr Kernel420Shape kKernel420Shapes[] = {
-    {kBgr4, Form420::kCscSub16400, Form420::kExactCsc, 8, true},
-    {kBgr4, Form420::kCscSigned16448, Form420::kExactCsc, 8, false},
-    {kBgr3, Form420::kCscSub16448, Form420::kExactCsc, 16, true},
-    {kBgr3, Form420::kCscSub16448, Form420::kExactCsc, 16, false},
-    {kBgr4, Form420::kHdtv16, Form420::kExactHdtv, 8, false},
-    {kBgr3, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},
-    {kBgr4, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},
-    {kRgb3, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},
-    {kRgb4, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},
-    {kBgr3, Form420::kVideoRound16, Form420::kExactVideo, 16, true},
-    {kBgr4, Form420::kVideoRound16, Form420::kExactVideo, 8, true},
-    {kRgb4, Form420::kVideoRound16, Form420::kExactVideo, 8, true},
-    {kRgb3, Form420::kVideoQ14, Form420::kVideoQ14, 2, true},
+    {kBgr4, Form420::kCscSub16400, Form420::kExactCsc, 8, true},  // BGRToYCbCr420_709CSC_AC4P2Rows
+    {kBgr4, Form420::kCscSigned16448, Form420::kExactCsc, 8, false},  // BGRToYCbCr420_709CSC_AC4P3Rows
+    {kBgr3, Form420::kCscSub16448, Form420::kExactCsc, 16, true},  // BGRToYCbCr420_709CSC_C3P2Rows
+    {kBgr3, Form420::kCscSub16448, Form420::kExactCsc, 16, false},  // BGRToYCbCr420_709CSC_C3P3Rows
+    {kBgr4, Form420::kHdtv16, Form420::kExactHdtv, 8, false},  // BGRToYCbCr420_709HDTV_AC4P3Rows
+    {kBgr3, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},  // BGRToYCbCr420_C3P3Rows
+    {kBgr4, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},  // BGRToYCbCr420_AC4P3Rows
+    {kRgb3, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},  // RGBToYCbCr420_C3P3Rows
+    {kRgb4, Form420::kVideoFloor16, Form420::kExactVideo, 16, false},  // RGBToYCrCb420_AC4P3Rows
+    {kBgr3, Form420::kVideoRound16, Form420::kExactVideo, 16, true},  // BGRToYCbCr420_C3P2Rows
+    {kBgr4, Form420::kVideoRound16, Form420::kExactVideo, 8, true},  // BGRToYCbCr420_AC4P2Rows
+    {kRgb4, Form420::kVideoRound16, Form420::kExactVideo, 8, true},  // RGBToYCbCr420_C4P2Rows
+    {kRgb3, Form420::kVideoQ14, Form420::kVideoQ14, 2, true},  // RGBToYCbCr420_C3P2Rows
 };
 static_assert(sizeof(kKernel420Shapes) / sizeof(kKernel420Shapes[0]) == std::size_t(Kernel420::kCount));
 
