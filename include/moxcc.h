@@ -184,8 +184,48 @@ MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcS
                                        int32_t dstStep, RoiSize roi);
 
 /* ------------------------------------------------- RGB to YCbCr 4:2:0 (709 sets) */
+/* BGR (C3 or AC4) to 4:2:0 with Bt709Csc or Bt709Hdtv; at least 2x2; only
+ * whole 2x2 blocks are converted (StatusOddSize otherwise). P3: planes Y, Cb,
+ * Cr (YCrCb: Y, Cr, Cb) with one step each; P2: Y plane and CbCr pairs. */
+MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_709HDTV_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
 
 /* ------------------------------------------------- RGB to YCbCr 4:2:0 */
+/* RGB or BGR (C3, AC4, C4) to 4:2:0 with Bt601Video; only whole 2x2 blocks
+ * are converted (StatusOddSize otherwise). P3: planes Y, Cb, Cr (YCrCb: Y,
+ * Cr, Cb) with one step each; P2: Y plane and CbCr pairs. */
+MOXCC_API Status moxiBGRToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCrCb420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCrCb420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYCrCb420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+    const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_8u_C3P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr420_8u_AC4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr420_8u_C4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr420_8u_C3P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
 
 /* ------------------------------------------------- RGB to YCbCr 4:1:1 */
 

@@ -1,0 +1,542 @@
+// RGB/BGR -> YCbCr 4:2:0 encoders: the BT.709 family (YCbCr420709*) and the
+// BT.601 video family (YCbCr420*). Checks, forms on documented values, the
+// column split, odd sizes, plane order, base against AVX-512.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "moxcc.h"
+#include "support/harness.h"
+#include "ycbcr_encode/ycbcr420.h"
+
+namespace {
+
+using moxcc::Isa;
+using moxtest::Guard;
+using moxtest::Plane;
+using moxtest::PlaneShape;
+using namespace moxcc::ycbcr_encode;
+
+using P3Fn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const int32_t[3], RoiSize);
+using P2Fn = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
+
+// What each export is documented to do, written out independently of the
+// kernel table: layout, forms, the block the fast bound rounds to.
+struct Export {
+    const char* name;
+    P3Fn p3;
+    P2Fn p2;
+    Kernel420 kernel;
+    bool crFirst;            // YCrCb plane order
+    int minSize;
+    bool planesAfterSize;
+    PixelLayout src;
+    Form420 fast, exact;
+    int fastBlock;           // fast columns: width rounded down to it (2: all)
+};
+
+#define P3(f) #f, f, nullptr
+#define P2(f) #f, nullptr, f
+const Export k709[] = {
+    {P2(moxiBGRToYCbCr420_709CSC_8u_AC4P2R), Kernel420::kBGRToYCbCr420_709CSC_AC4P2Rows, false, 2, false, kBgr4,
+     Form420::kCscSub16400, Form420::kExactCsc, 8},
+    {P3(moxiBGRToYCbCr420_709CSC_8u_AC4P3R), Kernel420::kBGRToYCbCr420_709CSC_AC4P3Rows, false, 2, false, kBgr4,
+     Form420::kCscSigned16448, Form420::kExactCsc, 8},
+    {P2(moxiBGRToYCbCr420_709CSC_8u_C3P2R), Kernel420::kBGRToYCbCr420_709CSC_C3P2Rows, false, 2, false, kBgr3,
+     Form420::kCscSub16448, Form420::kExactCsc, 16},
+    {P3(moxiBGRToYCbCr420_709CSC_8u_C3P3R), Kernel420::kBGRToYCbCr420_709CSC_C3P3Rows, false, 2, false, kBgr3,
+     Form420::kCscSub16448, Form420::kExactCsc, 16},
+    {P3(moxiBGRToYCbCr420_709HDTV_8u_AC4P3R), Kernel420::kBGRToYCbCr420_709HDTV_AC4P3Rows, false, 2, false, kBgr4,
+     Form420::kHdtv16, Form420::kExactHdtv, 8},
+    {P3(moxiBGRToYCrCb420_709CSC_8u_AC4P3R), Kernel420::kBGRToYCbCr420_709CSC_AC4P3Rows, true, 2, false, kBgr4,
+     Form420::kCscSigned16448, Form420::kExactCsc, 8},
+    {P3(moxiBGRToYCrCb420_709CSC_8u_C3P3R), Kernel420::kBGRToYCbCr420_709CSC_C3P3Rows, true, 2, false, kBgr3,
+     Form420::kCscSub16448, Form420::kExactCsc, 16},
+};
+const Export k601[] = {
+    {P3(moxiBGRToYCbCr420_8u_C3P3R), Kernel420::kBGRToYCbCr420_C3P3Rows, false, 2, false, kBgr3,
+     Form420::kVideoFloor16, Form420::kExactVideo, 16},
+    {P3(moxiBGRToYCrCb420_8u_C3P3R), Kernel420::kBGRToYCbCr420_C3P3Rows, true, 2, false, kBgr3,
+     Form420::kVideoFloor16, Form420::kExactVideo, 16},
+    {P3(moxiBGRToYCbCr420_8u_AC4P3R), Kernel420::kBGRToYCbCr420_AC4P3Rows, false, 2, false, kBgr4,
+     Form420::kVideoFloor16, Form420::kExactVideo, 16},
+    {P3(moxiBGRToYCrCb420_8u_AC4P3R), Kernel420::kBGRToYCbCr420_AC4P3Rows, true, 2, false, kBgr4,
+     Form420::kVideoFloor16, Form420::kExactVideo, 16},
+    {P3(moxiRGBToYCbCr420_8u_C3P3R), Kernel420::kRGBToYCbCr420_C3P3Rows, false, 1, true, kRgb3,
+     Form420::kVideoFloor16, Form420::kExactVideo, 16},
+    {P3(moxiRGBToYCrCb420_8u_AC4P3R), Kernel420::kRGBToYCrCb420_AC4P3Rows, true, 2, false, kRgb4,
+     Form420::kVideoFloor16, Form420::kExactVideo, 16},
+    {P2(moxiBGRToYCbCr420_8u_C3P2R), Kernel420::kBGRToYCbCr420_C3P2Rows, false, 1, false, kBgr3,
+     Form420::kVideoRound16, Form420::kExactVideo, 16},
+    {P2(moxiBGRToYCbCr420_8u_AC4P2R), Kernel420::kBGRToYCbCr420_AC4P2Rows, false, 1, false, kBgr4,
+     Form420::kVideoRound16, Form420::kExactVideo, 8},
+    {P2(moxiRGBToYCbCr420_8u_C4P2R), Kernel420::kRGBToYCbCr420_C4P2Rows, false, 1, false, kRgb4,
+     Form420::kVideoRound16, Form420::kExactVideo, 8},
+    {P2(moxiRGBToYCbCr420_8u_C3P2R), Kernel420::kRGBToYCbCr420_C3P2Rows, false, 1, false, kRgb3,
+     Form420::kVideoQ14, Form420::kVideoQ14, 2},
+};
+#undef P3
+#undef P2
+
+// Source and destination planes of one call, in guarded buffers; chroma
+// planes have room for ceil(w/2) x ceil(h/2) so untouched odd samples show.
+struct Images {
+    Plane src, y, cb, cr, uv;
+    int w, h;
+    bool twoPlane;
+
+    Images(const Export& e, int w_, int h_, int pad = 0, bool negative = false, Guard guard = Guard::kEnd,
+           size_t offset = 0)
+        : w(w_), h(h_), twoPlane(e.p2 != nullptr) {
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        src = Plane({int64_t{w} * e.src.bytes, h, pad, negative, guard, offset});
+        y = Plane({w, h, pad + 1, negative, guard == Guard::kEnd ? Guard::kStart : Guard::kEnd, offset});
+        if (twoPlane) {
+            uv = Plane({2 * cw, ch, pad, !negative, guard, offset});
+        } else {
+            cb = Plane({cw, ch, pad + 3, negative, guard, offset});
+            cr = Plane({cw, ch, pad, !negative, guard == Guard::kEnd ? Guard::kStart : Guard::kEnd, offset});
+        }
+        moxtest::Random rng(w * 7919 + h);
+        src.FillRandom(rng);
+        for (Plane* p : Dst()) p->FillRandom(rng);
+    }
+    std::vector<Plane*> Dst() {
+        return twoPlane ? std::vector<Plane*>{&y, &uv} : std::vector<Plane*>{&y, &cb, &cr};
+    }
+    std::vector<std::vector<uint8_t>> Snapshot() {
+        std::vector<std::vector<uint8_t>> s;
+        for (Plane* p : Dst()) s.push_back(p->Snapshot());
+        return s;
+    }
+    // Calls the export; the Cb plane is the caller's plane 1 unless YCrCb.
+    Status Call(const Export& e, RoiSize roi) {
+        if (twoPlane) return e.p2(src.row0(), src.step(), y.row0(), y.step(), uv.row0(), uv.step(), roi);
+        const Plane& p1 = e.crFirst ? cr : cb;
+        const Plane& p2 = e.crFirst ? cb : cr;
+        uint8_t* const dst[3] = {y.row0(), p1.row0(), p2.row0()};
+        const int32_t steps[3] = {y.step(), p1.step(), p2.step()};
+        return e.p3(src.row0(), src.step(), dst, steps, roi);
+    }
+    Status Call(const Export& e) { return Call(e, {w, h}); }
+    Planes420 Kernel() {
+        if (twoPlane) return {y.row0(), y.step(), uv.row0(), uv.step(), uv.row0() + 1, uv.step()};
+        return {y.row0(), y.step(), cb.row0(), cb.step(), cr.row0(), cr.step()};
+    }
+    uint8_t Cb(int k, int j) { return twoPlane ? uv.Row(j)[2 * k] : cb.Row(j)[k]; }
+    uint8_t Cr(int k, int j) { return twoPlane ? uv.Row(j)[2 * k + 1] : cr.Row(j)[k]; }
+};
+
+// The documented result, block by block, written over a copy of the
+// destination: every other byte must keep its previous value.
+::testing::AssertionResult MatchesDocumented(const Export& e, Images& im,
+                                            const std::vector<std::vector<uint8_t>>& before) {
+    std::vector<std::vector<uint8_t>> want = before;
+    std::vector<Plane*> dst = im.Dst();
+    auto at = [&](int plane, int x, int y) -> uint8_t& {
+        return want[plane][dst[plane]->Row(y) - dst[plane]->buffer().data() + x];
+    };
+    const int fast = im.w & ~(e.fastBlock - 1);
+    for (int j = 0; j < im.h / 2; ++j) {
+        for (int k = 0; k < im.w / 2; ++k) {
+            const Form420 f = 2 * k < fast ? e.fast : e.exact;
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const uint8_t* p = im.src.Row(2 * j + dy) + (2 * k + dx) * e.src.bytes;
+                    at(0, 2 * k + dx, 2 * j + dy) = LumaOf(f, p[e.src.r], p[e.src.g], p[e.src.b]);
+                    sum[0] += p[e.src.r], sum[1] += p[e.src.g], sum[2] += p[e.src.b];
+                }
+            }
+            const Chroma c = ChromaOf(f, sum[0], sum[1], sum[2]);
+            if (im.twoPlane) {
+                at(1, 2 * k, j) = c.cb;
+                at(1, 2 * k + 1, j) = c.cr;
+            } else {
+                at(1, k, j) = c.cb;
+                at(2, k, j) = c.cr;
+            }
+        }
+    }
+    const char* names[] = {"Y", im.twoPlane ? "CbCr" : "Cb", "Cr"};
+    for (size_t p = 0; p < dst.size(); ++p) {
+        const uint8_t* got = dst[p]->buffer().data();
+        for (size_t i = 0; i < want[p].size(); ++i) {
+            if (got[i] != want[p][i]) {
+                return ::testing::AssertionFailure() << e.name << " " << im.w << "x" << im.h << " plane " << names[p]
+                                                     << " byte " << i << ": got " << int(got[i]) << ", want "
+                                                     << int(want[p][i]) << (before[p][i] == want[p][i] ? " (untouched)" : "");
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<const Export*> All() {
+    std::vector<const Export*> v;
+    for (const Export& e : k709) v.push_back(&e);
+    for (const Export& e : k601) v.push_back(&e);
+    return v;
+}
+
+// --- checks ------------------------------------------------------------------
+
+// One bad argument per row; the status and that nothing was written.
+struct BadCall {
+    const char* what;
+    int nullArg;   // P3: 0 src, 1 dst array, 2..4 plane 0..2, 5 step array; P2: 0 src, 1 Y, 2 CbCr; -1 none
+    int w, h;
+};
+
+void CheckTable(const Export& e, const std::vector<std::pair<BadCall, Status>>& table) {
+    for (const auto& [bad, want] : table) {
+        Images im(e, 4, 4);
+        const auto before = im.Snapshot();
+        Status got;
+        const RoiSize roi = {bad.w, bad.h};
+        if (im.twoPlane) {
+            got = e.p2(bad.nullArg == 0 ? nullptr : im.src.row0(), im.src.step(),
+                       bad.nullArg == 1 ? nullptr : im.y.row0(), im.y.step(),
+                       bad.nullArg == 2 ? nullptr : im.uv.row0(), im.uv.step(), roi);
+        } else {
+            uint8_t* const dst[3] = {bad.nullArg == 2 ? nullptr : im.y.row0(), bad.nullArg == 3 ? nullptr : im.cb.row0(),
+                                     bad.nullArg == 4 ? nullptr : im.cr.row0()};
+            const int32_t steps[3] = {im.y.step(), im.cb.step(), im.cr.step()};
+            got = e.p3(bad.nullArg == 0 ? nullptr : im.src.row0(), im.src.step(), bad.nullArg == 1 ? nullptr : dst,
+                       bad.nullArg == 5 ? nullptr : steps, roi);
+        }
+        EXPECT_EQ(got, want) << e.name << ": " << bad.what;
+        const auto after = im.Snapshot();
+        EXPECT_EQ(after, before) << e.name << ": " << bad.what << " wrote";
+    }
+}
+
+TEST(YCbCr420709, CheckOrder) {
+    for (const Export& e : k709) {
+        if (e.p2) {
+            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
+                           {{"Y plane", 1, 4, 4}, StatusNullPointer},
+                           {{"CbCr plane", 2, 4, 4}, StatusNullPointer},
+                           {{"width 1", -1, 1, 4}, StatusBadSize},
+                           {{"height 1", -1, 4, 1}, StatusBadSize},
+                           {{"width -5", -1, -5, 4}, StatusBadSize},
+                           {{"null before size", 0, 0, 0}, StatusNullPointer}});
+        } else {
+            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
+                           {{"plane array", 1, 4, 4}, StatusNullPointer},
+                           {{"plane 0", 2, 4, 4}, StatusNullPointer},
+                           {{"plane 1", 3, 4, 4}, StatusNullPointer},
+                           {{"plane 2", 4, 4, 4}, StatusNullPointer},
+                           {{"width 1", -1, 1, 4}, StatusBadSize},
+                           {{"height 1", -1, 4, 1}, StatusBadSize},
+                           {{"plane before size", 3, 0, 4}, StatusNullPointer},
+                           {{"step array", 5, 4, 4}, StatusNullPointer},
+                           {{"size before step array", 5, 1, 1}, StatusBadSize}});
+        }
+    }
+}
+
+TEST(YCbCr420, CheckOrder) {
+    for (const Export& e : k601) {
+        if (e.p2) {
+            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
+                           {{"Y plane", 1, 4, 4}, StatusNullPointer},
+                           {{"CbCr plane", 2, 4, 4}, StatusNullPointer},
+                           {{"width 0", -1, 0, 4}, StatusBadSize},
+                           {{"height 0", -1, 4, 0}, StatusBadSize},
+                           {{"null before size", 1, 0, 0}, StatusNullPointer},
+                           {{"1x1 writes nothing", -1, 1, 1}, StatusOddSize},
+                           {{"1x4 writes nothing", -1, 1, 4}, StatusOddSize},
+                           {{"4x1 writes nothing", -1, 4, 1}, StatusOddSize}});
+        } else if (e.planesAfterSize) {
+            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
+                           {{"plane array", 1, 4, 4}, StatusNullPointer},
+                           {{"plane array before size", 1, 0, 0}, StatusNullPointer},
+                           {{"width 0", -1, 0, 4}, StatusBadSize},
+                           {{"height 0", -1, 4, 0}, StatusBadSize},
+                           {{"size before plane 1", 3, 0, 4}, StatusBadSize},
+                           {{"plane 0", 2, 4, 4}, StatusNullPointer},
+                           {{"plane 1", 3, 4, 4}, StatusNullPointer},
+                           {{"plane 2", 4, 1, 1}, StatusNullPointer},
+                           {{"step array", 5, 4, 4}, StatusNullPointer},
+                           {{"size before step array", 5, 0, 1}, StatusBadSize},
+                           {{"1x1 writes nothing", -1, 1, 1}, StatusOddSize}});
+        } else {
+            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
+                           {{"plane array", 1, 4, 4}, StatusNullPointer},
+                           {{"plane 0", 2, 4, 4}, StatusNullPointer},
+                           {{"plane 1", 3, 4, 4}, StatusNullPointer},
+                           {{"plane 2", 4, 4, 4}, StatusNullPointer},
+                           {{"plane before size", 3, 0, 4}, StatusNullPointer},
+                           {{"1x1", -1, 1, 1}, StatusBadSize},
+                           {{"width 1", -1, 1, 4}, StatusBadSize},
+                           {{"height 1", -1, 4, 1}, StatusBadSize},
+                           {{"step array", 5, 4, 4}, StatusNullPointer},
+                           {{"size before step array", 5, 1, 4}, StatusBadSize}});
+        }
+    }
+}
+
+// --- forms on the documented values --------------------------------------------
+
+// A uniform image of one colour through an export; the samples of block k.
+struct Uniform {
+    uint8_t y, cb, cr;
+};
+Uniform Encode(const Export& e, int w, int k, uint8_t r, uint8_t g, uint8_t b) {
+    Images im(e, w, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = im.src.Row(y) + x * e.src.bytes;
+            p[e.src.r] = r, p[e.src.g] = g, p[e.src.b] = b;
+        }
+    }
+    EXPECT_EQ(im.Call(e), w % 2 ? StatusOddSize : StatusOk);
+    return {im.y.Row(1)[2 * k + 1], im.Cb(k, 0), im.Cr(k, 0)};
+}
+void ExpectUniform(const Export& e, int w, int k, std::array<uint8_t, 3> rgb, Uniform want, const char* what) {
+    const Uniform got = Encode(e, w, k, rgb[0], rgb[1], rgb[2]);
+    EXPECT_EQ(got.y, want.y) << e.name << " " << what << " width " << w << " block " << k;
+    EXPECT_EQ(got.cb, want.cb) << e.name << " " << what << " width " << w << " block " << k;
+    EXPECT_EQ(got.cr, want.cr) << e.name << " " << what << " width " << w << " block " << k;
+}
+
+TEST(YCbCr420709, FormsOnDocumentedColours) {
+    for (const Export& e : k709) {
+        const bool hdtv = e.exact == Form420::kExactHdtv;
+        // Width 2 is one exact block; width 16 is all fast.
+        for (int w : {2, 16}) {
+            ExpectUniform(e, w, 0, {0, 0, 0}, {uint8_t(hdtv ? 1 : 16), 128, 128}, "black");
+            ExpectUniform(e, w, 0, {255, 255, 255}, {uint8_t(hdtv ? 254 : 235), 128, 128}, "white");
+            if (hdtv) {
+                EXPECT_EQ(Encode(e, w, 0, 255, 255, 0).cb, 1) << "yellow, width " << w;
+                EXPECT_EQ(Encode(e, w, 0, 0, 0, 255).cb, 254) << "blue, width " << w;
+            }
+        }
+    }
+}
+
+TEST(YCbCr420709, Bt709CscFormsDifferWhereDocumented) {
+    // One block of random-ish sums where the three 16-bit chroma forms part:
+    // subtracted rounds magnitudes down, signed rounds toward minus infinity.
+    int differ16400 = 0, differSigned = 0;
+    for (int s = 0; s < 1021; s += 3) {
+        const Chroma exact = ChromaOf(Form420::kExactCsc, s, 1020 - s, (s * 7) % 1021);
+        const Chroma sub = ChromaOf(Form420::kCscSub16448, s, 1020 - s, (s * 7) % 1021);
+        const Chroma sub400 = ChromaOf(Form420::kCscSub16400, s, 1020 - s, (s * 7) % 1021);
+        const Chroma sig = ChromaOf(Form420::kCscSigned16448, s, 1020 - s, (s * 7) % 1021);
+        for (auto [v, x] : {std::pair{sub.cb, exact.cb}, {sub.cr, exact.cr}, {sub400.cb, exact.cb},
+                            {sub400.cr, exact.cr}, {sig.cb, exact.cb}, {sig.cr, exact.cr}}) {
+            EXPECT_TRUE(v == x || v == x + 1) << s;
+        }
+        differ16400 += sub400.cb != sub.cb;
+        differSigned += sig.cb != sub.cb || sig.cr != sub.cr;
+    }
+    EXPECT_GT(differ16400, 0);
+    EXPECT_GT(differSigned, 0);
+}
+
+TEST(YCbCr420, FormsOnDocumentedColours) {
+    const Export& c3p3 = k601[0];      // 16-bit floor
+    const Export& c3p2 = k601[6];      // 16-bit rounding
+    const Export& rgbC3p2 = k601[9];   // 32-bit Q14
+    // Width 2: one exact block (none for the Q14 export); width 16: fast.
+    struct Case { const Export* e; int w; std::array<uint8_t, 3> rgb; Uniform want; const char* what; };
+    const Case cases[] = {
+        {&c3p3, 2, {0, 0, 255}, {41, 240, 110}, "blue exact"},
+        {&c3p3, 16, {0, 0, 255}, {41, 240, 110}, "blue floor"},
+        {&c3p2, 16, {0, 0, 255}, {41, 239, 109}, "blue rounding"},
+        {&rgbC3p2, 2, {0, 0, 255}, {40, 239, 109}, "blue Q14"},
+        {&c3p3, 2, {0, 255, 0}, {145, 53, 34}, "green exact"},
+        {&c3p3, 16, {0, 255, 0}, {145, 54, 34}, "green floor"},
+        {&c3p2, 16, {0, 255, 0}, {144, 53, 34}, "green rounding"},
+        {&rgbC3p2, 16, {0, 255, 0}, {144, 53, 34}, "green Q14"},
+        {&c3p3, 2, {128, 128, 128}, {126, 128, 128}, "grey exact"},
+        {&c3p3, 16, {128, 128, 128}, {126, 128, 128}, "grey floor"},
+        {&c3p2, 16, {128, 128, 128}, {126, 128, 128}, "grey rounding"},
+        {&rgbC3p2, 16, {128, 128, 128}, {125, 128, 128}, "grey Q14"},
+        {&c3p2, 2, {0, 0, 0}, {16, 128, 128}, "black exact"},
+        {&rgbC3p2, 16, {255, 255, 255}, {235, 128, 128}, "white Q14"},
+    };
+    for (const Case& c : cases) ExpectUniform(*c.e, c.w, 0, c.rgb, c.want, c.what);
+    // Pure green: 32x2 is all fast (Cb 54); 18x2 has block 8 in the exact form.
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(Encode(c3p3, 32, k, 0, 255, 0).cb, 54) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(Encode(c3p3, 18, k, 0, 255, 0).cb, 54) << k;
+    EXPECT_EQ(Encode(c3p3, 18, 8, 0, 255, 0).cb, 53);
+    // AC4 two-plane, width 22: blocks 0..7 rounding (blue Cb 239), 8..10 exact (240).
+    const Export& ac4p2 = k601[7];
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(Encode(ac4p2, 22, k, 0, 0, 255).cb, k < 8 ? 239 : 240) << k;
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(Encode(ac4p2, 24, k, 0, 0, 255).cb, 239) << k;
+}
+
+// --- column split, odd sizes, geometry -------------------------------------------
+
+std::vector<int> SplitWidths() {
+    std::vector<int> w;
+    for (int i = 1; i <= 33; ++i) w.push_back(i);
+    for (int lo : {46, 62, 95, 127}) {
+        for (int i = lo; i <= (lo == 127 ? 131 : lo == 95 ? 97 : lo + 3); ++i) w.push_back(i);
+    }
+    return w;
+}
+
+TEST(YCbCr420, ColumnSplitAndOddSizes) {
+    for (const Export* e : All()) {
+        for (int w : SplitWidths()) {
+            if (w < e->minSize) continue;
+            for (int h : {2, 3}) {
+                Images im(*e, w, h);
+                const auto before = im.Snapshot();
+                ASSERT_EQ(im.Call(*e), (w | h) & 1 ? StatusOddSize : StatusOk) << e->name << " " << w << "x" << h;
+                ASSERT_TRUE(MatchesDocumented(*e, im, before));
+            }
+        }
+    }
+}
+
+// A uniform colour whose block gives another Cb in the fast form than in the
+// exact form pins every block's form: random data leaves the rarely
+// differing forms (offset 16400: about 1% of blocks) unseen at small widths.
+TEST(YCbCr420, SplitPinnedByDifferingColour) {
+    for (const Export* e : All()) {
+        if (e->fast == e->exact) continue;
+        std::array<int, 3> rgb = {-1, -1, -1};
+        for (int c = 0; c < (1 << 24) && rgb[0] < 0; c += 997) {
+            const int r = c >> 16, g = (c >> 8) & 255, b = c & 255;
+            if (ChromaOf(e->fast, 4 * r, 4 * g, 4 * b).cb != ChromaOf(e->exact, 4 * r, 4 * g, 4 * b).cb) rgb = {r, g, b};
+        }
+        ASSERT_GE(rgb[0], 0) << e->name;
+        const uint8_t fastCb = ChromaOf(e->fast, 4 * rgb[0], 4 * rgb[1], 4 * rgb[2]).cb;
+        const uint8_t exactCb = ChromaOf(e->exact, 4 * rgb[0], 4 * rgb[1], 4 * rgb[2]).cb;
+        for (int w : SplitWidths()) {
+            if (w < 2) continue;
+            Images im(*e, w, 2);
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* p = im.src.Row(y) + x * e->src.bytes;
+                    p[e->src.r] = uint8_t(rgb[0]), p[e->src.g] = uint8_t(rgb[1]), p[e->src.b] = uint8_t(rgb[2]);
+                }
+            }
+            im.Call(*e);
+            const int fast = w & ~(e->fastBlock - 1);
+            for (int k = 0; k < w / 2; ++k) {
+                ASSERT_EQ(im.Cb(k, 0), 2 * k < fast ? fastCb : exactCb) << e->name << " width " << w << " block " << k;
+            }
+        }
+    }
+}
+
+TEST(YCbCr420, PaddedNegativeStepsAndGuards) {
+    int k = 0;
+    for (const Export* e : All()) {
+        for (int w : {2, 17, 64, 131}) {
+            for (bool negative : {false, true}) {
+                ++k;
+                Images im(*e, w, 5, k % 3 * 5, negative, k % 2 ? Guard::kStart : Guard::kEnd, k % 4 * 9);
+                const auto before = im.Snapshot();
+                ASSERT_EQ(im.Call(*e), StatusOddSize);
+                ASSERT_TRUE(MatchesDocumented(*e, im, before)) << (negative ? "negative" : "positive") << " steps";
+            }
+        }
+    }
+}
+
+TEST(YCbCr420, FourthByteIgnored) {
+    for (const Export* e : All()) {
+        if (e->src.bytes != 4) continue;
+        Images a(*e, 37, 4), b(*e, 37, 4);
+        moxtest::Random rng(5);
+        for (int y = 0; y < 4; ++y) {
+            std::memcpy(b.src.Row(y), a.src.Row(y), 37 * 4);
+            for (int x = 0; x < 37; ++x) b.src.Row(y)[4 * x + 3] = rng.Byte();
+            std::memcpy(b.y.Row(y), a.y.Row(y), 37);
+        }
+        for (int j = 0; j < 2; ++j) {
+            if (a.twoPlane) {
+                std::memcpy(b.uv.Row(j), a.uv.Row(j), 38);
+            } else {
+                std::memcpy(b.cb.Row(j), a.cb.Row(j), 19);
+                std::memcpy(b.cr.Row(j), a.cr.Row(j), 19);
+            }
+        }
+        a.Call(*e);
+        b.Call(*e);
+        for (int y = 0; y < 4; ++y) EXPECT_EQ(std::memcmp(a.y.Row(y), b.y.Row(y), 37), 0) << e->name;
+        for (int j = 0; j < 2; ++j) {
+            for (int c = 0; c < 18; ++c) {
+                EXPECT_EQ(a.Cb(c, j), b.Cb(c, j)) << e->name;
+                EXPECT_EQ(a.Cr(c, j), b.Cr(c, j)) << e->name;
+            }
+        }
+    }
+}
+
+// YCrCb: the same bytes as YCbCr handed the caller's planes 1 and 2 (and
+// steps 1 and 2) exchanged; the caller's arrays keep their contents.
+TEST(YCbCr420, CrCbOrderSwapsPlanesAndSteps) {
+    const std::pair<const Export*, const Export*> pairs[] = {
+        {&k709[5], &k709[1]}, {&k709[6], &k709[3]}, {&k601[1], &k601[0]}, {&k601[3], &k601[2]}};
+    for (auto [crcb, cbcr] : pairs) {
+        ASSERT_TRUE(crcb->crFirst && !cbcr->crFirst);
+        Images p(*crcb, 35, 6, 2);
+        Images q(*cbcr, 35, 6, 2);
+        for (int y = 0; y < 6; ++y) std::memcpy(q.src.Row(y), p.src.Row(y), 35 * crcb->src.bytes);
+        // P: caller's plane 1 = p.cr (step 1 its own), plane 2 = p.cb.
+        uint8_t* const dst[3] = {p.y.row0(), p.cr.row0(), p.cb.row0()};
+        const int32_t steps[3] = {p.y.step(), p.cr.step(), p.cb.step()};
+        const std::array<int32_t, 3> stepsBefore = {steps[0], steps[1], steps[2]};
+        const std::array<uint8_t*, 3> dstBefore = {dst[0], dst[1], dst[2]};
+        EXPECT_EQ(crcb->p3(p.src.row0(), p.src.step(), dst, steps, {35, 6}), StatusOddSize);
+        EXPECT_EQ((std::array<int32_t, 3>{steps[0], steps[1], steps[2]}), stepsBefore);
+        EXPECT_EQ((std::array<uint8_t*, 3>{dst[0], dst[1], dst[2]}), dstBefore);
+        // Reference: the YCbCr export handed (Y, P's Cb plane, P's Cr plane).
+        EXPECT_EQ(q.Call(*cbcr), StatusOddSize);
+        for (int j = 0; j < 3; ++j) {
+            for (int k = 0; k < 17; ++k) {
+                ASSERT_EQ(p.cb.Row(j)[k], q.cb.Row(j)[k]) << crcb->name << " Cb " << k << "," << j;
+                ASSERT_EQ(p.cr.Row(j)[k], q.cr.Row(j)[k]) << crcb->name << " Cr " << k << "," << j;
+            }
+        }
+        for (int y = 0; y < 6; ++y) ASSERT_EQ(std::memcmp(p.y.Row(y), q.y.Row(y), 34), 0);
+    }
+}
+
+// --- base against AVX-512 ----------------------------------------------------------
+
+// On an AVX-512 processor the exports run the vector kernels.
+TEST(YCbCr420, VectorKernelsSelected) {
+    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
+    for (int k = 0; k < int(Kernel420::kCount); ++k) {
+        EXPECT_NE(moxcc::avx512::Encode420RowPair(Kernel420(k)), moxcc::base::Encode420RowPair(Kernel420(k))) << k;
+    }
+}
+
+TEST(YCbCr420, VectorEqualsBase) {
+    const auto isas = moxtest::VectorIsas();
+    if (isas.empty()) GTEST_SKIP() << "no vector code path on this processor";
+    for (const Export* e : All()) {
+        if (e->crFirst) continue;  // same kernels as their YCbCr twins
+        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
+            for (int h : {c.height, c.height + 2}) {
+                Images want(*e, c.width, h, c.pad, c.negative, c.guard, c.offset);
+                moxcc::ycbcr_encode::Convert420(e->kernel, want.src.row0(), want.src.step(), want.Kernel(), c.width,
+                                                h, Isa::kBase);
+                for (Isa isa : isas) {
+                    Images got(*e, c.width, h, c.pad, c.negative, c.guard, c.offset);
+                    Convert420(e->kernel, got.src.row0(), got.src.step(), got.Kernel(), c.width, h, isa);
+                    std::vector<Plane*> g = got.Dst(), w = want.Dst();
+                    for (size_t p = 0; p < g.size(); ++p) {
+                        ASSERT_TRUE(g[p]->SameBytes(*w[p]))
+                            << e->name << " " << moxtest::IsaName(isa) << " " << c.Name() << " height " << h
+                            << " plane " << p;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
