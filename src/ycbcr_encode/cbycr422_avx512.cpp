@@ -18,7 +18,7 @@ void PairSumRow(const EncodeSet& set, const uint8_t* src, uint8_t* dst, int widt
     for (int x = 0; x < even; x += 16) {
         const int n = even - x < 16 ? even - x : 16;
         const uint8_t* p = src + static_cast<ptrdiff_t>(x) * kBpp;
-        const __m512i px = kBpp == 4 ? LoadBgra(p, n) : LoadThreeByte<false>(p, n);
+        const __m512i px = kBpp == 4 ? LoadBgra(p, n) : LoadThreeByte<false>(p, n, width - x);
         StoreUnits(dst + static_cast<ptrdiff_t>(x) * 2, Units(FloorChromaVec<kSet>(px), FloorYVec<kSet>(px)), n);
     }
     if (width & 1) OddPixelCbY(set, kBgr, src + static_cast<ptrdiff_t>(width - 1) * kBpp, dst + 2 * (width - 1));
@@ -51,7 +51,7 @@ void RgbToCbYCr422FilterRow(const uint8_t* src, uint8_t* dst, int width) {
     const __m512i offset = _mm512_set1_epi32(kChromaOffset16);
     __m512i prevCb = _mm512_setzero_si512(), prevCr = _mm512_setzero_si512();
     for (int x = 0; x < leading; x += 16) {
-        const __m512i px = LoadThreeByte<true>(src + static_cast<ptrdiff_t>(x) * 3, 16);
+        const __m512i px = LoadThreeByte<true>(src + static_cast<ptrdiff_t>(x) * 3, 16, width - x);
         const __m512i br7 = _mm512_slli_epi16(_mm512_and_si512(px, _mm512_set1_epi32(0x00FF00FF)), 7);
         const __m512i g7 = _mm512_srli_epi32(_mm512_and_si512(px, _mm512_set1_epi32(0xFF00)), 1);
         const __m512i yTerms = _mm512_add_epi16(_mm512_mulhrs_epi16(br7, Words(kRoundedY.b, kRoundedY.r)),

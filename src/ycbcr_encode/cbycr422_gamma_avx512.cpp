@@ -54,7 +54,7 @@ void RgbToCbYCr422GammaRow(const uint8_t* src, uint8_t* dst, int width) {
         const int n = even - x < 16 ? even - x : 16;
         // Unread bytes load as 0 and Bt709GammaTable[0] is 0, so lanes past n
         // add nothing to the last pair.
-        const __m512i px = ExpandThreeByte<true>(lut.Bytes(LoadThreeByteRaw(src + static_cast<ptrdiff_t>(x) * 3, n)));
+        const __m512i px = ExpandThreeByte<true>(lut.Bytes(LoadThreeByteRaw(src + static_cast<ptrdiff_t>(x) * 3, n, width - x)));
         const __m512i br = _mm512_and_si512(px, _mm512_set1_epi32(0x00FF00FF));
         const __m512i g = _mm512_and_si512(_mm512_srli_epi32(px, 8), _mm512_set1_epi32(0xFF));
         const __m512i y = _mm512_srai_epi32(_mm512_add_epi32(DotVec(br, g, Bt601Video.yHalf), yOffset), 15);
