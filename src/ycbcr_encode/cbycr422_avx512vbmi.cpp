@@ -28,8 +28,10 @@ void BgraToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width) {
         const uint8_t* p = src + static_cast<ptrdiff_t>(x) * 4;
         const __m512i lo = HdtvUnits(LoadBgra(p, n < 16 ? n : 16));
         const __m512i hi = n > 16 ? HdtvUnits(LoadBgra(p + 64, n - 16)) : _mm512_setzero_si512();
-        _mm512_mask_storeu_epi8(dst + static_cast<ptrdiff_t>(x) * 2, LowBytes(2 * n),
-                                _mm512_permutex2var_epi8(lo, gather, hi));
+        const __m512i units = _mm512_permutex2var_epi8(lo, gather, hi);
+        uint8_t* d = dst + static_cast<ptrdiff_t>(x) * 2;
+        if (n == 32) _mm512_storeu_si512(d, units);
+        else _mm512_mask_storeu_epi8(d, LowBytes(2 * n), units);
     }
     if (width & 1) OddPixelCbY(Bt709Hdtv, kBgr, src + static_cast<ptrdiff_t>(width - 1) * 4, dst + 2 * (width - 1));
 }
