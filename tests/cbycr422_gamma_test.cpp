@@ -21,28 +21,10 @@ using ycbcr422test::Pixels;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
 
-TEST(CbYCr422GammaChecks, OrderAndNothingWritten) {
-    struct Case {
-        bool nullSrc, nullDst;
-        int w, h;
-        Status expected;
-    };
-    const Case cases[] = {
-        {true, false, 4, 2, StatusNullPointer}, {false, true, 4, 2, StatusNullPointer},
-        {true, true, 0, -1, StatusNullPointer}, {false, true, -3, 2, StatusNullPointer},
-        {false, false, 0, 2, StatusBadSize},    {false, false, -1, 2, StatusBadSize},
-        {false, false, 4, 0, StatusBadSize},    {false, false, 4, -7, StatusBadSize},
-    };
+// The export's checks are those of the packed CbYCr 4:2:2 exports (tested
+// with them).
+TEST(CbYCr422GammaChecks, RowLoopDoesNothingBelowHeightOne) {
     Bytes src(3 * 4 * 2, 77);
-    for (const Case& c : cases) {
-        Bytes dst(64, 0x5A);
-        EXPECT_EQ(moxiRGBToCbYCr422Gamma_8u_C3C2R(c.nullSrc ? nullptr : src.data(), 12,
-                                                  c.nullDst ? nullptr : dst.data(), 8, {c.w, c.h}),
-                  c.expected)
-            << "w " << c.w << " h " << c.h;
-        EXPECT_EQ(dst, Bytes(64, 0x5A));
-    }
-    // The row loop does nothing for a height below 1.
     Bytes dst(16, 0x5A);
     moxcc::ycbcr_encode::RGBToCbYCr422GammaRows(src.data(), dst.data(), 4, 0, 12, 8, moxcc::HostIsa());
     EXPECT_EQ(dst, Bytes(16, 0x5A));

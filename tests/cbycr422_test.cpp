@@ -90,8 +90,16 @@ TEST(CbYCr422Checks, OrderAndNothingWritten) {
         {false, false, 4, -1, StatusBadSize},    {false, false, 0, -1, StatusBadSize},
         {false, false, INT32_MIN, 1, StatusBadSize},
     };
+    // The gamma-corrected export shares these checks.
+    struct Checked {
+        const char* name;
+        ExportFn fn;
+        bool asksVbmi;
+    };
+    std::vector<Checked> checked = {{"RGBToCbYCr422Gamma_8u_C3C2R", moxiRGBToCbYCr422Gamma_8u_C3C2R, false}};
+    for (const Export& e : kExports) checked.push_back({e.name, e.fn, e.asksVbmi});
     Bytes src(4 * 4 * 2, 77);
-    for (const Export& e : kExports) {
+    for (const Checked& e : checked) {
         for (const Case& c : cases) {
             Bytes dst(64, 0x5A);
             moxtest::ResetCoreCalls();
@@ -120,6 +128,20 @@ TEST(CbYCr422Checks, HdtvAc4AsksOncePerCallWithTheVbmiMask) {
         EXPECT_EQ(moxiBGRToCbYCr422_709HDTV_8u_AC4C2R(src.data(), 40, dst.data(), 20, {10, 4}), StatusOk);
         EXPECT_EQ(moxtest::FeatureCalls(), 1);
         EXPECT_EQ(moxtest::LastFeatureMask(), 0x8000000u);
+    }
+}
+
+// The last row's address with negated steps gives the same rows, upside down.
+TEST(CbYCr422Checks, NegatedStepsGiveTheSameRows) {
+    const int w = 37, h = 4;
+    moxtest::Random rng(3);
+    for (const Export& e : kExports) {
+        Bytes src(e.bpp * w * h), down(2 * w * h), up(2 * w * h);
+        rng.Fill(src.data(), src.size());
+        ASSERT_EQ(e.fn(src.data(), e.bpp * w, down.data(), 2 * w, {w, h}), StatusOk);
+        ASSERT_EQ(e.fn(src.data() + e.bpp * w * (h - 1), -e.bpp * w, up.data() + 2 * w * (h - 1), -2 * w, {w, h}),
+                  StatusOk);
+        EXPECT_EQ(up, down) << e.name;
     }
 }
 

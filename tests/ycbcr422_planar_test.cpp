@@ -36,7 +36,7 @@ const Export kExports[] = {
 TEST(Ycbcr422PlanarChecks, OrderAndNothingWritten) {
     struct Case {
         bool nullSrc, nullDst;
-        int nullPlane;  // -1 none
+        int nullPlane;  // -1 none, 3 the step array
         int w, h;
         Status expected;
     };
@@ -47,15 +47,17 @@ TEST(Ycbcr422PlanarChecks, OrderAndNothingWritten) {
         {false, false, 2, 1, -1, StatusNullPointer}, {false, false, -1, 1, 2, StatusBadSize},
         {false, false, -1, 0, 2, StatusBadSize},     {false, false, -1, -2, 2, StatusBadSize},
         {false, false, -1, 2, 0, StatusBadSize},     {false, false, -1, 2, -1, StatusBadSize},
+        {false, false, 3, 4, 2, StatusNullPointer},  {false, false, 3, 0, 0, StatusNullPointer},
     };
     Bytes src(4 * 4 * 2, 77);
     for (const Export& e : kExports) {
         for (const Case& c : cases) {
             Bytes y(16, 0x5A), cb(16, 0x5A), cr(16, 0x5A);
             uint8_t* planes[3] = {y.data(), cb.data(), cr.data()};
-            if (c.nullPlane >= 0) planes[c.nullPlane] = nullptr;
+            if (c.nullPlane >= 0 && c.nullPlane < 3) planes[c.nullPlane] = nullptr;
             const int32_t steps[3] = {4, 2, 2};
-            EXPECT_EQ(e.fn(c.nullSrc ? nullptr : src.data(), 16, c.nullDst ? nullptr : planes, steps, {c.w, c.h}),
+            EXPECT_EQ(e.fn(c.nullSrc ? nullptr : src.data(), 16, c.nullDst ? nullptr : planes,
+                           c.nullPlane == 3 ? nullptr : steps, {c.w, c.h}),
                       c.expected)
                 << e.name << " plane " << c.nullPlane << " w " << c.w << " h " << c.h;
             EXPECT_EQ(y, Bytes(16, 0x5A));

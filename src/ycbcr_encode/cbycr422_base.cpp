@@ -13,17 +13,13 @@ using namespace moxcc::ycbcr_encode;
 template <int kBpp>
 void PairSumRow(const FloorSet& fs, const EncodeSet& set, const Order& o, const uint8_t* src, uint8_t* dst,
                 int width) {
-    const int pairs = width / 2;
-    for (int k = 0; k < pairs; ++k) {
-        const uint8_t* p = src + static_cast<ptrdiff_t>(k) * 2 * kBpp;
-        const uint8_t* q = p + kBpp;
-        const int32_t sr = p[o.r] + q[o.r], sg = p[o.g] + q[o.g], sb = p[o.b] + q[o.b];
+    ForEachPair(src, kBpp, o, 0, width / 2, [&](int k, Rgb a, Rgb b, Rgb s) {
         uint8_t* d = dst + static_cast<ptrdiff_t>(k) * 4;
-        d[0] = FloorChroma(fs, fs.cb, sr, sg, sb);
-        d[1] = FloorY(fs, p[o.r], p[o.g], p[o.b]);
-        d[2] = FloorChroma(fs, fs.cr, sr, sg, sb);
-        d[3] = FloorY(fs, q[o.r], q[o.g], q[o.b]);
-    }
+        d[0] = FloorChroma(fs, fs.cb, s.r, s.g, s.b);
+        d[1] = FloorY(fs, a.r, a.g, a.b);
+        d[2] = FloorChroma(fs, fs.cr, s.r, s.g, s.b);
+        d[3] = FloorY(fs, b.r, b.g, b.b);
+    });
     if (width & 1) OddPixelCbY(set, o, src + static_cast<ptrdiff_t>(width - 1) * kBpp, dst + 2 * (width - 1));
 }
 

@@ -129,6 +129,23 @@ struct Order {
 inline constexpr Order kBgr = {2, 1, 0};
 inline constexpr Order kRgb = {0, 1, 2};
 
+// The samples of one pixel, or the sums of a pair.
+struct Rgb {
+    int32_t r, g, b;
+};
+
+// Calls fn(k, first pixel, second pixel, pair sums) for pairs [from, to) of a
+// row of `bpp`-byte pixels.
+template <class Fn>
+inline void ForEachPair(const uint8_t* src, int bpp, const Order& o, int from, int to, Fn&& fn) {
+    for (int k = from; k < to; ++k) {
+        const uint8_t* p = src + static_cast<ptrdiff_t>(k) * 2 * bpp;
+        const uint8_t* q = p + bpp;
+        const Rgb a = {p[o.r], p[o.g], p[o.b]}, b = {q[o.r], q[o.g], q[o.b]};
+        fn(k, a, b, Rgb{a.r + b.r, a.g + b.g, a.b + b.b});
+    }
+}
+
 // The last pixel of a row of odd width: its own exact Cb and Y, two bytes.
 inline void OddPixelCbY(const EncodeSet& set, const Order& o, const uint8_t* p, uint8_t* d) {
     d[0] = ExactChroma(set, set.cb, p[o.r], p[o.g], p[o.b]);

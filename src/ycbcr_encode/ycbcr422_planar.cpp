@@ -32,11 +32,12 @@ void Ycbcr422PlanarRows(Ycbcr422PlanarRow row, const uint8_t* src, int32_t srcSt
 namespace {
 
 // Pointers, then the plane pointers, then width (minimum 2), then height.
-// The step array is read without a test, as documented.
+// A null step array is reported with the plane pointers rather than read.
 Status Convert(Ycbcr422PlanarKind kind, const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                const int32_t dstStep[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (dst[0] == nullptr || dst[1] == nullptr || dst[2] == nullptr) return StatusNullPointer;
+    if (dstStep == nullptr) return StatusNullPointer;
     if (roi.width < 2 || roi.height < 1) return StatusBadSize;
     Ycbcr422PlanarRows(PickYcbcr422PlanarRow(kind, HostIsa()), src, srcStep, dst, dstStep, roi.width, roi.height);
     return StatusOk;

@@ -11,15 +11,12 @@ using namespace moxcc::ycbcr_encode;
 template <int kBpp>
 void PlanarRow422(const Order& o, const uint8_t* src, PlanarRow d, int width) {
     const int leadingPairs = LeadingPixels(width, kBpp == 3) / 2;
-    for (int k = 0; k < leadingPairs; ++k) {
-        const uint8_t* p = src + static_cast<ptrdiff_t>(k) * 2 * kBpp;
-        const uint8_t* q = p + kBpp;
-        const int32_t sr = p[o.r] + q[o.r], sg = p[o.g] + q[o.g], sb = p[o.b] + q[o.b];
-        d.y[2 * k] = FloorY(kFloorVideo, p[o.r], p[o.g], p[o.b]);
-        d.y[2 * k + 1] = FloorY(kFloorVideo, q[o.r], q[o.g], q[o.b]);
-        d.cb[k] = FloorChroma(kFloorVideo, kFloorVideo.cb, sr, sg, sb);
-        d.cr[k] = FloorChroma(kFloorVideo, kFloorVideo.cr, sr, sg, sb);
-    }
+    ForEachPair(src, kBpp, o, 0, leadingPairs, [&](int k, Rgb a, Rgb b, Rgb s) {
+        d.y[2 * k] = FloorY(kFloorVideo, a.r, a.g, a.b);
+        d.y[2 * k + 1] = FloorY(kFloorVideo, b.r, b.g, b.b);
+        d.cb[k] = FloorChroma(kFloorVideo, kFloorVideo.cb, s.r, s.g, s.b);
+        d.cr[k] = FloorChroma(kFloorVideo, kFloorVideo.cr, s.r, s.g, s.b);
+    });
     ExactPairsAndOddPixel(src, kBpp, o, d, leadingPairs, width);
 }
 

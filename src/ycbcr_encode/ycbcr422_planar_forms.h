@@ -31,15 +31,12 @@ constexpr int LeadingPixels(int width, bool threeByteSource) {
 // Pairs [firstPair, width / 2) in the exact forms, then an odd last pixel's Y.
 inline void ExactPairsAndOddPixel(const uint8_t* src, int bpp, const Order& o, const PlanarRow& d, int firstPair,
                                   int width) {
-    for (int k = firstPair; k < width / 2; ++k) {
-        const uint8_t* p = src + static_cast<ptrdiff_t>(k) * 2 * bpp;
-        const uint8_t* q = p + bpp;
-        const int32_t sr = p[o.r] + q[o.r], sg = p[o.g] + q[o.g], sb = p[o.b] + q[o.b];
-        d.y[2 * k] = ExactY(Bt601Video, p[o.r], p[o.g], p[o.b]);
-        d.y[2 * k + 1] = ExactY(Bt601Video, q[o.r], q[o.g], q[o.b]);
-        d.cb[k] = ExactChromaSum2(Bt601Video, Bt601Video.cb, sr, sg, sb);
-        d.cr[k] = ExactChromaSum2(Bt601Video, Bt601Video.cr, sr, sg, sb);
-    }
+    ForEachPair(src, bpp, o, firstPair, width / 2, [&](int k, Rgb a, Rgb b, Rgb s) {
+        d.y[2 * k] = ExactY(Bt601Video, a.r, a.g, a.b);
+        d.y[2 * k + 1] = ExactY(Bt601Video, b.r, b.g, b.b);
+        d.cb[k] = ExactChromaSum2(Bt601Video, Bt601Video.cb, s.r, s.g, s.b);
+        d.cr[k] = ExactChromaSum2(Bt601Video, Bt601Video.cr, s.r, s.g, s.b);
+    });
     if (width & 1) {
         const uint8_t* p = src + static_cast<ptrdiff_t>(width - 1) * bpp;
         d.y[width - 1] = ExactY(Bt601Video, p[o.r], p[o.g], p[o.b]);
