@@ -53,7 +53,7 @@ void PlanarRow422(const Order& o, const uint8_t* src, PlanarRow d, int width) {
         if (n == 16) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d.y + x), y);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cb + x / 2), chroma);
-            _mm_storeh_pd(reinterpret_cast<double*>(d.cr + x / 2), _mm_castsi128_pd(chroma));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cr + x / 2), _mm_srli_si128(chroma, 8));
         } else {
             const __mmask16 pairs = static_cast<__mmask16>((1u << (n / 2)) - 1);
             _mm_mask_storeu_epi8(d.y + x, LowLanes(n), y);
