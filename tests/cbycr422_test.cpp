@@ -151,7 +151,7 @@ TEST(CbYCr422Checks, NegatedStepsGiveTheSameRows) {
 const Bytes kBlack = {0, 0, 0}, kWhite = {255, 255, 255}, kBlue = {255, 0, 0}, kRed = {0, 0, 255},
             kGreen = {0, 255, 0}, kYellow = {0, 255, 255}, kCyan = {255, 255, 0};
 Bytes Bgra(const Bytes& bgr, uint8_t a = 0) { return {bgr[0], bgr[1], bgr[2], a}; }
-Bytes Rgb(const Bytes& bgr) { return {bgr[2], bgr[1], bgr[0]}; }
+Bytes Samples(const Bytes& bgr) { return {bgr[2], bgr[1], bgr[0]}; }
 
 TEST(CbYCr422Forms, VideoPairSums) {
     struct Case {
@@ -191,15 +191,15 @@ TEST(CbYCr422Forms, WidthOneIsTheSinglePixelForm) {
     ExpectRow(CbYCr422Kind::kBgraVideo, Bgra(kBlue), {240, 41}, "one blue");
     ExpectRow(CbYCr422Kind::kBgrHdtv, kBlue, {254, 18}, "one blue");
     ExpectRow(CbYCr422Kind::kBgraHdtv, Bgra(kYellow), {1, 237}, "one yellow");
-    ExpectRow(CbYCr422Kind::kRgbFiltered, Rgb(kRed), {90, 82}, "one red");
+    ExpectRow(CbYCr422Kind::kRgbFiltered, Samples(kRed), {90, 82}, "one red");
 }
 
 TEST(CbYCr422Forms, ThreeTapFilter) {
-    ExpectRow(CbYCr422Kind::kRgbFiltered, Repeat(Rgb(kBlue), 4), {212, 41, 114, 41, 240, 41, 110, 41}, "four blue");
-    ExpectRow(CbYCr422Kind::kRgbFiltered, Repeat(Rgb(kRed), 4), {100, 82, 212, 82, 90, 82, 240, 82}, "four red");
+    ExpectRow(CbYCr422Kind::kRgbFiltered, Repeat(Samples(kBlue), 4), {212, 41, 114, 41, 240, 41, 110, 41}, "four blue");
+    ExpectRow(CbYCr422Kind::kRgbFiltered, Repeat(Samples(kRed), 4), {100, 82, 212, 82, 90, 82, 240, 82}, "four red");
     ExpectRow(CbYCr422Kind::kRgbFiltered, Pixels({kBlack, kWhite, kBlack, kWhite}),
               {128, 16, 128, 235, 128, 16, 128, 235}, "black white");
-    ExpectRow(CbYCr422Kind::kRgbFiltered, Repeat(Rgb(kBlue), 3), {212, 41, 114, 41, 240, 41}, "three blue");
+    ExpectRow(CbYCr422Kind::kRgbFiltered, Repeat(Samples(kBlue), 3), {212, 41, 114, 41, 240, 41}, "three blue");
 }
 
 // Widths 2..80 of one colour: the pairs of whole 8-pair blocks take the

@@ -13,7 +13,7 @@ using namespace moxcc::ycbcr_encode;
 template <int kBpp>
 void PairSumRow(const FloorSet& fs, const EncodeSet& set, const Order& o, const uint8_t* src, uint8_t* dst,
                 int width) {
-    ForEachPair(src, kBpp, o, 0, width / 2, [&](int k, Rgb a, Rgb b, Rgb s) {
+    ForEachPair(src, kBpp, o, 0, width / 2, [&](int k, Samples a, Samples b, Samples s) {
         uint8_t* d = dst + static_cast<ptrdiff_t>(k) * 4;
         d[0] = FloorChroma(fs, fs.cb, s.r, s.g, s.b);
         d[1] = FloorY(fs, a.r, a.g, a.b);

@@ -130,7 +130,7 @@ inline constexpr Order kBgr = {2, 1, 0};
 inline constexpr Order kRgb = {0, 1, 2};
 
 // The samples of one pixel, or the sums of a pair.
-struct Rgb {
+struct Samples {
     int32_t r, g, b;
 };
 
@@ -141,8 +141,8 @@ inline void ForEachPair(const uint8_t* src, int bpp, const Order& o, int from, i
     for (int k = from; k < to; ++k) {
         const uint8_t* p = src + static_cast<ptrdiff_t>(k) * 2 * bpp;
         const uint8_t* q = p + bpp;
-        const Rgb a = {p[o.r], p[o.g], p[o.b]}, b = {q[o.r], q[o.g], q[o.b]};
-        fn(k, a, b, Rgb{a.r + b.r, a.g + b.g, a.b + b.b});
+        const Samples a = {p[o.r], p[o.g], p[o.b]}, b = {q[o.r], q[o.g], q[o.b]};
+        fn(k, a, b, Samples{a.r + b.r, a.g + b.g, a.b + b.b});
     }
 }
 

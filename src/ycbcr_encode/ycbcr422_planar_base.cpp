@@ -11,7 +11,7 @@ using namespace moxcc::ycbcr_encode;
 template <int kBpp>
 void PlanarRow422(const Order& o, const uint8_t* src, PlanarRow d, int width) {
     const int leadingPairs = LeadingPixels(width, kBpp == 3) / 2;
-    ForEachPair(src, kBpp, o, 0, leadingPairs, [&](int k, Rgb a, Rgb b, Rgb s) {
+    ForEachPair(src, kBpp, o, 0, leadingPairs, [&](int k, Samples a, Samples b, Samples s) {
         d.y[2 * k] = FloorY(kFloorVideo, a.r, a.g, a.b);
         d.y[2 * k + 1] = FloorY(kFloorVideo, b.r, b.g, b.b);
         d.cb[k] = FloorChroma(kFloorVideo, kFloorVideo.cb, s.r, s.g, s.b);

@@ -31,7 +31,7 @@ constexpr int LeadingPixels(int width, bool threeByteSource) {
 // Pairs [firstPair, width / 2) in the exact forms, then an odd last pixel's Y.
 inline void ExactPairsAndOddPixel(const uint8_t* src, int bpp, const Order& o, const PlanarRow& d, int firstPair,
                                   int width) {
-    ForEachPair(src, bpp, o, firstPair, width / 2, [&](int k, Rgb a, Rgb b, Rgb s) {
+    ForEachPair(src, bpp, o, firstPair, width / 2, [&](int k, Samples a, Samples b, Samples s) {
         d.y[2 * k] = ExactY(Bt601Video, a.r, a.g, a.b);
         d.y[2 * k + 1] = ExactY(Bt601Video, b.r, b.g, b.b);
         d.cb[k] = ExactChromaSum2(Bt601Video, Bt601Video.cb, s.r, s.g, s.b);
