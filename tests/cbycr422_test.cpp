@@ -220,7 +220,9 @@ TEST(CbYCr422Forms, FilterColumnSplit) {
             const Bytes c = ConvertRow(e, Repeat({0, 10, 190}, w), w, isa, false);
             for (int k = 1; k < w / 2; ++k)
                 ASSERT_EQ(c[4 * k], k < rounded ? 209 : 208) << "w " << w << " k " << k << " " << moxtest::IsaName(isa);
-            if (rounded > 0) ASSERT_EQ(c[0], 188) << "w " << w;
+            if (rounded > 0) {
+                ASSERT_EQ(c[0], 188) << "w " << w;
+            }
         }
     }
 }
@@ -233,7 +235,9 @@ TEST(CbYCr422Hdtv, SameBytesOnBothProcessorAnswers) {
         const int h = 1 + w % 3;
         Bytes src(4 * w * h);
         rng.Fill(src.data(), src.size());
-        if (w % 2) for (uint8_t& b : src) b = (b & 1) ? 255 : 0;  // saturated colours: the clamps decide
+        if (w % 2) {
+            for (uint8_t& b : src) b = (b & 1) ? 255 : 0;  // saturated colours: the clamps decide
+        }
         Bytes out[2];
         for (bool vbmi : {false, true}) {
             moxtest::ScopedVbmiAnswer answer(vbmi);

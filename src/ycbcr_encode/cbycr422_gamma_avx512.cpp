@@ -32,7 +32,7 @@ struct GammaLut {
     __m512i Bytes(__m512i raw) const {
         const __m256i lo = _mm512_cvtepi16_epi8(Words(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(raw))));
         const __m256i hi = _mm512_cvtepi16_epi8(Words(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(raw, 1))));
-        return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+        return _mm512_inserti64x4(_mm512_zextsi256_si512(lo), hi, 1);
     }
 };
 

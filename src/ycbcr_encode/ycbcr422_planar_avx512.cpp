@@ -24,7 +24,7 @@ void PlanarRow422(const Order& o, const uint8_t* src, PlanarRow d, int width) {
     // 64 pixels per step: 64 Y, 32 Cb and 32 Cr bytes in three whole stores.
     const __m512i yOrder = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     // Per 128-bit lane: the Cb bytes of each dword first, then the Cr bytes.
-    const __m512i split = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+    const __m512i split = EveryLane({0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15});
     // Words of Cb (lane l, vector b at word 8 l + b), then of Cr (8 l + 4 + b).
     static constexpr int16_t kChromaOrder[32] = {0, 8,  16, 24, 1, 9,  17, 25, 2, 10, 18, 26, 3, 11, 19, 27,
                                                  4, 12, 20, 28, 5, 13, 21, 29, 6, 14, 22, 30, 7, 15, 23, 31};
