@@ -1,6 +1,7 @@
 // AVX-512 kernels of the planar YCbCr 4:2:2 encoders: the leading blocks in
-// the 16-bit floor form, 16 pixels per vector (and a masked block of 8 or 4
-// for three-byte sources), the remaining pairs through the exact forms.
+// the 16-bit floor form, 64 pixels per step, then 16-pixel blocks (the last
+// one masked: 8 or 4 pixels for three-byte sources), then one masked block of
+// the remaining pairs and the odd pixel in the exact forms.
 #include <immintrin.h>
 
 #include "ycbcr_encode/ycbcr422_planar.h"
@@ -17,8 +18,27 @@ inline __m512i PackFour(const __m512i v[4]) {
     return _mm512_packus_epi16(_mm512_packus_epi32(v[0], v[1]), _mm512_packus_epi32(v[2], v[3]));
 }
 
+// n <= 16 pixels from column x (even): n Y bytes, n / 2 Cb and Cr bytes from
+// Y dwords and chroma dwords (Cb even, Cr odd lanes).
+inline void StoreBlock(const PlanarRow& d, int x, int n, __m512i yVec, __m512i chromaVec) {
+    const __m128i y = _mm512_cvtepi32_epi8(yVec);
+    // Cb0 Cr0 Cb1 Cr1 ... -> Cb0..Cb7 in the low half, Cr0..Cr7 in the high half.
+    const __m128i chroma = _mm_shuffle_epi8(_mm512_cvtepi32_epi8(chromaVec),
+                                            _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+    if (n == 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d.y + x), y);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cb + x / 2), chroma);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cr + x / 2), _mm_srli_si128(chroma, 8));
+    } else {
+        const __mmask16 pairs = static_cast<__mmask16>((1u << (n / 2)) - 1);
+        _mm_mask_storeu_epi8(d.y + x, LowLanes(n), y);
+        _mm_mask_storeu_epi8(d.cb + x / 2, pairs, chroma);
+        _mm_mask_storeu_epi8(d.cr + x / 2, pairs, _mm_srli_si128(chroma, 8));
+    }
+}
+
 template <int kBpp, bool kRgbSource>
-void PlanarRow422(const Order& o, const uint8_t* src, PlanarRow d, int width) {
+void PlanarRow422(const uint8_t* src, PlanarRow d, int width) {
     const int leading = LeadingPixels(width, kBpp == 3);
     int x = 0;
     // 64 pixels per step: 64 Y, 32 Cb and 32 Cr bytes in three whole stores.
@@ -46,34 +66,27 @@ void PlanarRow422(const Order& o, const uint8_t* src, PlanarRow d, int width) {
         const int n = leading - x < 16 ? leading - x : 16;
         const uint8_t* p = src + static_cast<ptrdiff_t>(x) * kBpp;
         const __m512i px = kBpp == 4 ? LoadBgra(p, n) : LoadThreeByte<kRgbSource>(p, n, width - x);
-        const __m128i y = _mm512_cvtepi32_epi8(FloorYVec<kFloorVideo>(px));
-        // Cb0 Cr0 Cb1 Cr1 ... -> Cb0..Cb7 in the low half, Cr0..Cr7 in the high half.
-        const __m128i chroma = _mm_shuffle_epi8(_mm512_cvtepi32_epi8(FloorChromaVec<kFloorVideo>(px)),
-                                                _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
-        if (n == 16) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d.y + x), y);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cb + x / 2), chroma);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cr + x / 2), _mm_srli_si128(chroma, 8));
-        } else {
-            const __mmask16 pairs = static_cast<__mmask16>((1u << (n / 2)) - 1);
-            _mm_mask_storeu_epi8(d.y + x, LowLanes(n), y);
-            _mm_mask_storeu_epi8(d.cb + x / 2, pairs, chroma);
-            _mm_mask_storeu_epi8(d.cr + x / 2, pairs, _mm_srli_si128(chroma, 8));
-        }
+        StoreBlock(d, x, n, FloorYVec<kFloorVideo>(px), FloorChromaVec<kFloorVideo>(px));
     }
-    ExactPairsAndOddPixel(src, kBpp, o, d, leading / 2, width);
+    // The remaining pairs and an odd last pixel (fewer than 16 pixels) in the
+    // exact forms; the odd pixel's chroma lane is not stored.
+    if (const int n = width - leading; n > 0) {
+        const uint8_t* p = src + static_cast<ptrdiff_t>(leading) * kBpp;
+        const __m512i px = kBpp == 4 ? LoadBgra(p, n) : LoadThreeByte<kRgbSource>(p, n, n);
+        StoreBlock(d, leading, n, ExactYVec(px), ExactChromaSum2Vec(px));
+    }
 }
 
 }  // namespace
 
 void BgraToYcbcr422PlanarRow(const uint8_t* src, PlanarRow dst, int width) {
-    PlanarRow422<4, false>(kBgr, src, dst, width);
+    PlanarRow422<4, false>(src, dst, width);
 }
 void BgrToYcbcr422PlanarRow(const uint8_t* src, PlanarRow dst, int width) {
-    PlanarRow422<3, false>(kBgr, src, dst, width);
+    PlanarRow422<3, false>(src, dst, width);
 }
 void RgbToYcbcr422PlanarRow(const uint8_t* src, PlanarRow dst, int width) {
-    PlanarRow422<3, true>(kRgb, src, dst, width);
+    PlanarRow422<3, true>(src, dst, width);
 }
 
 }  // namespace moxcc::avx512
