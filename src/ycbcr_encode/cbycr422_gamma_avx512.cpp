@@ -19,7 +19,7 @@ struct GammaLut {
             t[j] = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&Bt709GammaTable[32 * j])));
     }
     // 32 word indices 0..255 -> their entries.
-    __m512i Words(__m512i idx) const {
+    __m512i LookupWords(__m512i idx) const {
         const __mmask32 bit6 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(64));
         const __mmask32 bit7 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(128));
         const __m512i lo = _mm512_mask_blend_epi16(bit6, _mm512_permutex2var_epi16(t[0], idx, t[1]),
@@ -29,17 +29,18 @@ struct GammaLut {
         return _mm512_mask_blend_epi16(bit7, lo, hi);
     }
     // Every byte of `raw` -> its entry.
-    __m512i Bytes(__m512i raw) const {
-        const __m256i lo = _mm512_cvtepi16_epi8(Words(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(raw))));
-        const __m256i hi = _mm512_cvtepi16_epi8(Words(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(raw, 1))));
+    __m512i LookupBytes(__m512i raw) const {
+        const __m256i lo = _mm512_cvtepi16_epi8(LookupWords(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(raw))));
+        const __m256i hi =
+            _mm512_cvtepi16_epi8(LookupWords(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(raw, 1))));
         return _mm512_inserti64x4(_mm512_zextsi256_si512(lo), hi, 1);
     }
 };
 
 // w . (R, G, B) of every pixel, exact in 32 bits, from words (B, R) and (G, 0).
 inline __m512i DotVec(__m512i br, __m512i g, const Weights& w) {
-    return _mm512_add_epi32(_mm512_madd_epi16(br, ::moxcc::avx512::Words(w.b, w.r)),
-                            _mm512_madd_epi16(g, ::moxcc::avx512::Words(w.g, 0)));
+    return _mm512_add_epi32(_mm512_madd_epi16(br, Words(w.b, w.r)),
+                            _mm512_madd_epi16(g, Words(w.g, 0)));
 }
 
 }  // namespace
@@ -52,9 +53,9 @@ void RgbToCbYCr422GammaRow(const uint8_t* src, uint8_t* dst, int width) {
     const int even = width & ~1;
     for (int x = 0; x < even; x += 16) {
         const int n = even - x < 16 ? even - x : 16;
-        // Unread bytes load as 0 and Bt709GammaTable[0] is 0, so lanes past n
-        // add nothing to the last pair.
-        const __m512i px = ExpandThreeByte<true>(lut.Bytes(LoadThreeByteRaw(src + static_cast<ptrdiff_t>(x) * 3, n, width - x)));
+        // Lanes past n are neither stored nor read by a stored pair.
+        const __m512i raw = LoadThreeByteRaw(src + static_cast<ptrdiff_t>(x) * 3, n, width - x);
+        const __m512i px = ExpandThreeByte<true>(lut.LookupBytes(raw));
         const __m512i br = _mm512_and_si512(px, _mm512_set1_epi32(0x00FF00FF));
         const __m512i g = _mm512_and_si512(_mm512_srli_epi32(px, 8), _mm512_set1_epi32(0xFF));
         const __m512i y = _mm512_srai_epi32(_mm512_add_epi32(DotVec(br, g, Bt601Video.yHalf), yOffset), 15);
