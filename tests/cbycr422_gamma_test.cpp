@@ -17,7 +17,6 @@ namespace {
 
 using moxcc::Bt709GammaTable;
 using moxcc::Isa;
-using ycbcr422test::Pixels;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
 
@@ -79,10 +78,9 @@ TEST(CbYCr422GammaForms, DocumentedRows) {
         {"five grey 1", Repeat({1, 1, 1}, 5), {128, 19, 128, 19, 128, 19, 128, 19, 128, 19}},
         {"one red", red, {90, 82}},
     };
-    std::vector<Isa> isas = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) isas.push_back(i);
     for (const Case& c : cases) {
-        for (Isa isa : isas) EXPECT_EQ(Convert(c.rgb, isa), c.expected) << c.what << " " << moxtest::IsaName(isa);
+        for (Isa isa : ycbcr422test::AllIsas())
+            EXPECT_EQ(Convert(c.rgb, isa), c.expected) << c.what << " " << moxtest::IsaName(isa);
         Bytes dst(c.expected.size(), 0xEE);
         const int w = static_cast<int>(c.rgb.size()) / 3;
         EXPECT_EQ(moxiRGBToCbYCr422Gamma_8u_C3C2R(c.rgb.data(), 3 * w, dst.data(), 2 * w, {w, 1}), StatusOk);

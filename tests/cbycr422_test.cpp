@@ -17,6 +17,7 @@ namespace {
 
 using moxcc::Isa;
 using moxcc::ycbcr_encode::CbYCr422Kind;
+using ycbcr422test::AllIsas;
 using ycbcr422test::Pixels;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
@@ -54,12 +55,6 @@ Bytes ExportRow(const Export& e, const Bytes& src, int width, bool vbmi) {
     Bytes dst(2 * width, 0xEE);
     EXPECT_EQ(e.fn(src.data(), width * e.bpp, dst.data(), 2 * width, {width, 1}), StatusOk) << e.name;
     return dst;
-}
-
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> isas = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) isas.push_back(i);
-    return isas;
 }
 
 // Checks one row on every path.

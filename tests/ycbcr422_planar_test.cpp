@@ -16,6 +16,7 @@ namespace {
 
 using moxcc::Isa;
 using moxcc::ycbcr_encode::Ycbcr422PlanarKind;
+using ycbcr422test::AllIsas;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
 using ExportFn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const int32_t[3], RoiSize);
@@ -85,12 +86,6 @@ Planes ConvertRow(const Export& e, const Bytes& rgbRow, Isa isa) {
     moxcc::ycbcr_encode::PlanarRow d = {p.y.data(), p.cb.data(), p.cr.data()};
     moxcc::ycbcr_encode::PickYcbcr422PlanarRow(e.kind, isa)(src.data(), d, w);
     return p;
-}
-
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> isas = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) isas.push_back(i);
-    return isas;
 }
 
 TEST(Ycbcr422PlanarForms, DocumentedRows) {

@@ -68,6 +68,13 @@ inline void ExpectVectorMatchesBase(const std::string& name, int srcBpp, int min
     }
 }
 
+// The base kernels and every vector kernel set this processor runs.
+inline std::vector<moxcc::Isa> AllIsas() {
+    std::vector<moxcc::Isa> isas = {moxcc::Isa::kBase};
+    for (moxcc::Isa i : moxtest::VectorIsas()) isas.push_back(i);
+    return isas;
+}
+
 // A row of `n` copies of one pixel's bytes.
 inline std::vector<uint8_t> Repeat(std::vector<uint8_t> pixel, int n) {
     std::vector<uint8_t> row;
