@@ -239,10 +239,27 @@ MOXCC_API Status moxiBGRToYCbCr411_8u_AC4P3R(const uint8_t* src, int32_t srcStep
                                              const int32_t dstStep[3], RoiSize roi);
 
 /* ------------------------------------------------- RGB to CbYCr 4:2:2 */
+MOXCC_API Status moxiBGRToCbYCr422_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                              RoiSize roi);
+MOXCC_API Status moxiBGRToCbYCr422_709HDTV_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
+                                                     int32_t dstStep, RoiSize roi);
+MOXCC_API Status moxiBGRToCbYCr422_709HDTV_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
+                                                      int32_t dstStep, RoiSize roi);
+MOXCC_API Status moxiRGBToCbYCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                             RoiSize roi);
 
 /* ------------------------------------------------- RGB to CbYCr 4:2:2 with gamma */
+MOXCC_API Status moxiRGBToCbYCr422Gamma_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                                  RoiSize roi);
 
 /* ------------------------------------------------- RGB to planar YCbCr 4:2:2 */
+/* dst: the Y, Cb and Cr planes; dstStep: one step per plane (a null array is StatusNullPointer). */
+MOXCC_API Status moxiBGRToYCbCr422_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                              const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiBGRToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                             const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                             const int32_t dstStep[3], RoiSize roi);
 
 /* ------------------------------------------------- BGR to packed YCbCr 4:2:2 */
 

@@ -1,0 +1,86 @@
+// BGRA to packed CbYCr 4:2:2 and to planar YCbCr 4:2:2, beside libyuv's
+// ARGBToUYVY / ARGBToI422 (libyuv "ARGB" is B, G, R, A in memory) and a
+// single-thread memcpy moving the same number of bytes (read plus written).
+#include <cstring>
+
+#include "bench_support.h"
+#include "frame/isa.h"
+#include "moxcc.h"
+#include "ycbcr_encode/cbycr422.h"
+
+#if MOXBENCH_HAVE_LIBYUV
+#include <libyuv.h>
+#endif
+
+namespace {
+
+// Source 4 w h bytes read, destination 2 w h bytes written, in both families.
+int64_t BytesMoved(int w, int h) { return int64_t{6} * w * h; }
+
+// memcpy of 3 w h bytes: 6 w h bytes read and written.
+void RegisterCopy(const char* family) {
+    moxbench::Register(family, "memcpy", [](benchmark::State& st, int w, int h) {
+        const size_t n = size_t{3} * w * h;
+        moxbench::Buffer src(n), dst(n);
+        moxbench::Run(st, w, h, BytesMoved(w, h), [&] { std::memcpy(dst.data(), src.data(), n); });
+    });
+}
+
+}  // namespace
+
+MOXBENCH_REGISTER(RegisterCbYCr422Bench) {
+    moxbench::Register("CbYCr422Bgra", "moxcc", [](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * w * h);
+        moxbench::Run(st, w, h, BytesMoved(w, h), [&] {
+            moxiBGRToCbYCr422_8u_AC4C2R(src.data(), 4 * w, dst.data(), 2 * w, {w, h});
+        });
+    });
+    moxbench::Register("CbYCr422BgraHdtv", "moxcc", [](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * w * h);
+        moxbench::Run(st, w, h, BytesMoved(w, h), [&] {
+            moxiBGRToCbYCr422_709HDTV_8u_AC4C2R(src.data(), 4 * w, dst.data(), 2 * w, {w, h});
+        });
+    });
+    moxbench::Register("Ycbcr422PlanarBgra", "moxcc", [](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t{4} * w * h), y(size_t{1} * w * h), cb(size_t{1} * w * h / 2 + h),
+            cr(size_t{1} * w * h / 2 + h);
+        uint8_t* const planes[3] = {y.data(), cb.data(), cr.data()};
+        const int32_t steps[3] = {w, w / 2, w / 2};
+        moxbench::Run(st, w, h, BytesMoved(w, h),
+                      [&] { moxiBGRToYCbCr422_8u_AC4P3R(src.data(), 4 * w, planes, steps, {w, h}); });
+    });
+    RegisterCopy("CbYCr422Bgra");
+    RegisterCopy("Ycbcr422PlanarBgra");
+#if MOXBENCH_HAVE_LIBYUV
+    moxbench::Register("CbYCr422Bgra", "libyuv", [](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * (w + 1) * h);
+        const int dstStride = 2 * ((w + 1) & ~1);
+        moxbench::Run(st, w, h, BytesMoved(w, h),
+                      [&] { libyuv::ARGBToUYVY(src.data(), 4 * w, dst.data(), dstStride, w, h); });
+    });
+    moxbench::Register("Ycbcr422PlanarBgra", "libyuv", [](benchmark::State& st, int w, int h) {
+        const int cw = (w + 1) / 2;
+        moxbench::Buffer src(size_t{4} * w * h), y(size_t{1} * w * h), u(size_t{1} * cw * h), v(size_t{1} * cw * h);
+        moxbench::Run(st, w, h, BytesMoved(w, h), [&] {
+            libyuv::ARGBToI422(src.data(), 4 * w, y.data(), w, u.data(), cw, v.data(), cw, w, h);
+        });
+    });
+#endif
+}
+
+// The Hdtv AC4 export's two implementations, driven directly, against the
+// export: the gap at small sizes is the export's processor question.
+MOXBENCH_REGISTER(RegisterCbYCr422HdtvPaths) {
+    using moxcc::ycbcr_encode::CbYCr422Kind;
+    for (bool vbmi : {false, true}) {
+        moxbench::Register("CbYCr422BgraHdtv", vbmi ? "kernel-vbmi" : "kernel-avx512",
+                           [vbmi](benchmark::State& st, int w, int h) {
+                               moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * w * h);
+                               const moxcc::CbYCr422Row row =
+                                   moxcc::ycbcr_encode::PickCbYCr422Row(CbYCr422Kind::kBgraHdtv, vbmi, moxcc::HostIsa());
+                               moxbench::Run(st, w, h, BytesMoved(w, h), [&] {
+                                   moxcc::ycbcr_encode::CbYCr422Rows(row, src.data(), 4 * w, dst.data(), 2 * w, w, h);
+                               });
+                           });
+    }
+}

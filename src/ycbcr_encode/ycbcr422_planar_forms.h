@@ -1,0 +1,47 @@
+// Per-pixel arithmetic of the RGB/BGR to planar YCbCr 4:2:2 encoders
+// (Bt601Video): the leading blocks of a row take the 16-bit floor form of
+// cbycr422_forms.h, the remaining pairs the exact two-pixel sum form, and an
+// odd last pixel its exact Y (no chroma).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ycbcr_encode/cbycr422_forms.h"
+#include "ycbcr_encode/encode_sets.h"
+#include "ycbcr_encode/ycbcr422_planar.h"
+
+namespace moxcc::ycbcr_encode {
+
+namespace {
+
+// ---- column split ---------------------------------------------------------
+
+// Pixels of a row in the leading (16-bit floor form) blocks: 16-pixel blocks,
+// and for three-byte sources one more block of 8 pixels when width & 8, or
+// else of 4 when width & 4. Always even.
+constexpr int LeadingPixels(int width, bool threeByteSource) {
+    const int blocks = width & ~15;
+    if (!threeByteSource) return blocks;
+    return blocks + ((width & 8) ? 8 : (width & 4) ? 4 : 0);
+}
+
+// ---- forms ----------------------------------------------------------------
+
+// Pairs [firstPair, width / 2) in the exact forms, then an odd last pixel's Y.
+inline void ExactPairsAndOddPixel(const uint8_t* src, int bpp, const Order& o, const PlanarRow& d, int firstPair,
+                                  int width) {
+    ForEachPair(src, bpp, o, firstPair, width / 2, [&](int k, Samples a, Samples b, Samples s) {
+        d.y[2 * k] = ExactY(Bt601Video, a.r, a.g, a.b);
+        d.y[2 * k + 1] = ExactY(Bt601Video, b.r, b.g, b.b);
+        d.cb[k] = ExactChromaSum2(Bt601Video, Bt601Video.cb, s.r, s.g, s.b);
+        d.cr[k] = ExactChromaSum2(Bt601Video, Bt601Video.cr, s.r, s.g, s.b);
+    });
+    if (width & 1) {
+        const uint8_t* p = src + static_cast<ptrdiff_t>(width - 1) * bpp;
+        d.y[width - 1] = ExactY(Bt601Video, p[o.r], p[o.g], p[o.b]);
+    }
+}
+
+}  // namespace
+}  // namespace moxcc::ycbcr_encode

@@ -1,0 +1,176 @@
+// RGB and BGR to planar YCbCr 4:2:2: checks, both forms on documented rows,
+// the leading-block split, odd widths, base against vector kernels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "frame/isa.h"
+#include "moxcc.h"
+#include "support/harness.h"
+#include "ycbcr422_test_util.h"
+#include "ycbcr_encode/ycbcr422_planar.h"
+#include "ycbcr_encode/ycbcr422_planar_forms.h"
+
+namespace {
+
+using moxcc::Isa;
+using moxcc::ycbcr_encode::Ycbcr422PlanarKind;
+using ycbcr422test::AllIsas;
+using ycbcr422test::Repeat;
+using Bytes = std::vector<uint8_t>;
+using ExportFn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const int32_t[3], RoiSize);
+
+struct Export {
+    const char* name;
+    ExportFn fn;
+    Ycbcr422PlanarKind kind;
+    int bpp;
+    bool rgb;  // byte order R, G, B
+};
+const Export kExports[] = {
+    {"BGRToYCbCr422_8u_AC4P3R", moxiBGRToYCbCr422_8u_AC4P3R, Ycbcr422PlanarKind::kBgra, 4, false},
+    {"BGRToYCbCr422_8u_C3P3R", moxiBGRToYCbCr422_8u_C3P3R, Ycbcr422PlanarKind::kBgr, 3, false},
+    {"RGBToYCbCr422_8u_C3P3R", moxiRGBToYCbCr422_8u_C3P3R, Ycbcr422PlanarKind::kRgb, 3, true},
+};
+
+TEST(Ycbcr422PlanarChecks, OrderAndNothingWritten) {
+    struct Case {
+        bool nullSrc, nullDst;
+        int nullPlane;  // -1 none, 3 the step array
+        int w, h;
+        Status expected;
+    };
+    const Case cases[] = {
+        {true, false, -1, 4, 2, StatusNullPointer},  {false, true, -1, 4, 2, StatusNullPointer},
+        {false, false, 0, 4, 2, StatusNullPointer},  {false, false, 1, 4, 2, StatusNullPointer},
+        {false, false, 2, 4, 2, StatusNullPointer},  {true, true, -1, 0, 0, StatusNullPointer},
+        {false, false, 2, 1, -1, StatusNullPointer}, {false, false, -1, 1, 2, StatusBadSize},
+        {false, false, -1, 0, 2, StatusBadSize},     {false, false, -1, -2, 2, StatusBadSize},
+        {false, false, -1, 2, 0, StatusBadSize},     {false, false, -1, 2, -1, StatusBadSize},
+        {false, false, 3, 4, 2, StatusNullPointer},  {false, false, 3, 0, 0, StatusNullPointer},
+    };
+    Bytes src(4 * 4 * 2, 77);
+    for (const Export& e : kExports) {
+        for (const Case& c : cases) {
+            Bytes y(16, 0x5A), cb(16, 0x5A), cr(16, 0x5A);
+            uint8_t* planes[3] = {y.data(), cb.data(), cr.data()};
+            if (c.nullPlane >= 0 && c.nullPlane < 3) planes[c.nullPlane] = nullptr;
+            const int32_t steps[3] = {4, 2, 2};
+            EXPECT_EQ(e.fn(c.nullSrc ? nullptr : src.data(), 16, c.nullDst ? nullptr : planes,
+                           c.nullPlane == 3 ? nullptr : steps, {c.w, c.h}),
+                      c.expected)
+                << e.name << " plane " << c.nullPlane << " w " << c.w << " h " << c.h;
+            EXPECT_EQ(y, Bytes(16, 0x5A));
+            EXPECT_EQ(cb, Bytes(16, 0x5A));
+            EXPECT_EQ(cr, Bytes(16, 0x5A));
+        }
+    }
+}
+
+struct Planes {
+    Bytes y, cb, cr;
+};
+
+// One row of `rgb` pixels through `e` with `isa`; 0xEE marks unwritten bytes.
+Planes ConvertRow(const Export& e, const Bytes& rgbRow, Isa isa) {
+    const int w = static_cast<int>(rgbRow.size()) / 3;
+    Bytes src;
+    for (int x = 0; x < w; ++x) {
+        const uint8_t r = rgbRow[3 * x], g = rgbRow[3 * x + 1], b = rgbRow[3 * x + 2];
+        if (e.rgb) src.insert(src.end(), {r, g, b});
+        else src.insert(src.end(), {b, g, r});
+        if (e.bpp == 4) src.push_back(static_cast<uint8_t>(x * 37));  // never counts
+    }
+    Planes p{Bytes(w, 0xEE), Bytes(w / 2 + 1, 0xEE), Bytes(w / 2 + 1, 0xEE)};
+    moxcc::ycbcr_encode::PlanarRow d = {p.y.data(), p.cb.data(), p.cr.data()};
+    moxcc::ycbcr_encode::PickYcbcr422PlanarRow(e.kind, isa)(src.data(), d, w);
+    return p;
+}
+
+TEST(Ycbcr422PlanarForms, DocumentedRows) {
+    for (const Export& e : kExports) {
+        for (Isa isa : AllIsas()) {
+            const std::string at = std::string(e.name) + " " + moxtest::IsaName(isa);
+            // 18 pixels of (0, 0, 200): floor form for pairs 0..7, exact for pair 8.
+            Planes p = ConvertRow(e, Repeat({0, 0, 200}, 18), isa);
+            EXPECT_EQ(p.y, Bytes(18, 36)) << at;
+            for (int k = 0; k < 9; ++k) {
+                EXPECT_EQ(p.cb[k], k < 8 ? 216 : 215) << at << " k " << k;
+                EXPECT_EQ(p.cr[k], k < 8 ? 114 : 113) << at << " k " << k;
+            }
+            EXPECT_EQ(p.cb[9], 0xEE) << at;
+            // 20 greys of 39: 49 in the floor form, 50 in the exact form.
+            p = ConvertRow(e, Repeat({39, 39, 39}, 20), isa);
+            for (int x = 0; x < 20; ++x) EXPECT_EQ(p.y[x], (x < 16 || e.bpp == 3) ? 49 : 50) << at << " x " << x;
+            EXPECT_EQ(Bytes(p.cb.begin(), p.cb.begin() + 10), Bytes(10, 128)) << at;
+            EXPECT_EQ(Bytes(p.cr.begin(), p.cr.begin() + 10), Bytes(10, 128)) << at;
+            // 5 greys of 117: 116 in the floor form, 117 exact; 2 chroma samples.
+            p = ConvertRow(e, Repeat({117, 117, 117}, 5), isa);
+            EXPECT_EQ(p.y, e.bpp == 3 ? Bytes({116, 116, 116, 116, 117}) : Bytes(5, 117)) << at;
+            EXPECT_EQ(p.cb, Bytes({128, 128, 0xEE})) << at;
+            EXPECT_EQ(p.cr, Bytes({128, 128, 0xEE})) << at;
+            // 17 greys of 117: the odd last pixel gets its exact Y and no chroma.
+            p = ConvertRow(e, Repeat({117, 117, 117}, 17), isa);
+            for (int x = 0; x < 17; ++x) EXPECT_EQ(p.y[x], x < 16 ? 116 : 117) << at << " x " << x;
+            EXPECT_EQ(p.cb[8], 0xEE) << at;
+            EXPECT_EQ(p.cr[8], 0xEE) << at;
+            // The odd last pixel reads its own bytes in the export's order.
+            p = ConvertRow(e, {0, 0, 0, 0, 0, 0, 0, 0, 255}, isa);  // last pixel pure blue
+            EXPECT_EQ(p.y[2], 41) << at;
+        }
+    }
+}
+
+// Greys of 39 over widths 2..70: Y 49 exactly in the leading blocks (16-pixel
+// blocks, then 8 or 4 more for three-byte sources), 50 elsewhere.
+TEST(Ycbcr422PlanarForms, LeadingBlockSplit) {
+    for (const Export& e : kExports) {
+        for (int w = 2; w <= 70; ++w) {
+            const int leading = moxcc::ycbcr_encode::LeadingPixels(w, e.bpp == 3);
+            const int expected = (w & ~15) + (e.bpp == 3 ? ((w & 8) ? 8 : (w & 4) ? 4 : 0) : 0);
+            ASSERT_EQ(leading, expected) << w;
+            for (Isa isa : AllIsas()) {
+                const Planes p = ConvertRow(e, Repeat({39, 39, 39}, w), isa);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(p.y[x], x < leading ? 49 : 50) << e.name << " " << moxtest::IsaName(isa) << " w " << w
+                                                             << " x " << x;
+                ASSERT_EQ(p.cb[w / 2], 0xEE) << e.name << " w " << w;
+            }
+        }
+    }
+}
+
+TEST(Ycbcr422PlanarForms, ExportConvertsEveryRow) {
+    // Two rows, padded steps: row 1 of each plane starts at its own step.
+    Bytes src(2 * 40, 0);
+    for (int x = 0; x < 5; ++x) src[40 + 3 * x + 2] = 255;  // row 1 pure red (BGR bytes)
+    Bytes y(2 * 9, 0xEE), cb(2 * 5, 0xEE), cr(2 * 5, 0xEE);
+    uint8_t* planes[3] = {y.data(), cb.data(), cr.data()};
+    const int32_t steps[3] = {9, 5, 5};
+    ASSERT_EQ(moxiBGRToYCbCr422_8u_C3P3R(src.data(), 40, planes, steps, {5, 2}), StatusOk);
+    EXPECT_EQ(Bytes(y.begin(), y.begin() + 5), Bytes(5, 16));
+    EXPECT_EQ(Bytes(y.begin() + 9, y.begin() + 14), Bytes(5, 82));
+    EXPECT_EQ(y[5], 0xEE);
+    EXPECT_EQ(Bytes(cb.begin(), cb.end()), Bytes({128, 128, 0xEE, 0xEE, 0xEE, 90, 90, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(Bytes(cr.begin(), cr.end()), Bytes({128, 128, 0xEE, 0xEE, 0xEE, 240, 240, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(Ycbcr422PlanarVector, MatchesBaseOverTheSweep) {
+    for (const Export& e : kExports) {
+        ycbcr422test::ExpectVectorMatchesBase(
+            e.name, e.bpp, 2,
+            [](int w) {
+                return std::vector<int64_t>{w, w / 2, w / 2};
+            },
+            [&](Isa isa, const moxtest::Plane& src, std::vector<moxtest::Plane>& dst, int w, int h) {
+                uint8_t* const planes[3] = {dst[0].row0(), dst[1].row0(), dst[2].row0()};
+                const int32_t steps[3] = {dst[0].step(), dst[1].step(), dst[2].step()};
+                moxcc::ycbcr_encode::Ycbcr422PlanarRows(moxcc::ycbcr_encode::PickYcbcr422PlanarRow(e.kind, isa),
+                                                        src.row0(), src.step(), planes, steps, w, h);
+            },
+            moxtest::VectorIsas());
+    }
+}
+
+}  // namespace
