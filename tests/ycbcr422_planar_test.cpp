@@ -48,7 +48,8 @@ TEST(Ycbcr422PlanarChecks, OrderAndNothingWritten) {
         {false, false, 2, 1, -1, StatusNullPointer}, {false, false, -1, 1, 2, StatusBadSize},
         {false, false, -1, 0, 2, StatusBadSize},     {false, false, -1, -2, 2, StatusBadSize},
         {false, false, -1, 2, 0, StatusBadSize},     {false, false, -1, 2, -1, StatusBadSize},
-        {false, false, 3, 4, 2, StatusNullPointer},  {false, false, 3, 0, 0, StatusNullPointer},
+        {false, false, 3, 4, 2, StatusNullPointer},  {false, false, 3, 0, 0, StatusBadSize},
+        {false, false, 3, 1, 2, StatusBadSize},
     };
     Bytes src(4 * 4 * 2, 77);
     for (const Export& e : kExports) {

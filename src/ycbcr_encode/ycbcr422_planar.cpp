@@ -37,8 +37,10 @@ Status Convert(Ycbcr422PlanarKind kind, const uint8_t* src, int32_t srcStep, uin
                const int32_t dstStep[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (dst[0] == nullptr || dst[1] == nullptr || dst[2] == nullptr) return StatusNullPointer;
-    if (dstStep == nullptr) return StatusNullPointer;
     if (roi.width < 2 || roi.height < 1) return StatusBadSize;
+    // The step array is not among the documented checks; a null one is
+    // reported after all of them, so every documented status stays as it is.
+    if (dstStep == nullptr) return StatusNullPointer;
     Ycbcr422PlanarRows(PickYcbcr422PlanarRow(kind, HostIsa()), src, srcStep, dst, dstStep, roi.width, roi.height);
     return StatusOk;
 }
