@@ -1,5 +1,5 @@
 // AVX-512 movers: 32-byte and 64-byte operations; the same bytes as base.
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "frame/copy_kernels.h"
 #include "frame/copy_movers.h"

@@ -1,12 +1,8 @@
 // BGR -> YCbCr 4:1:1: AVX-512 row kernels (F/CD/BW/DQ/VL). Same bytes as the
 // base kernels: 64-pixel blocks and one masked block of 16, 32 or 48 pixels
 // up to FastColumns411(w), the exact groups from the forms header.
-// GCC 12 takes the placeholders of its own AVX-512 intrinsics for
-// uninitialised values (a false positive).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "ycbcr_encode/bgr_to_ycbcr411.h"
 #include "ycbcr_encode/bgr_to_ycbcr411_forms.h"

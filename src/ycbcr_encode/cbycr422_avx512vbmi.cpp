@@ -1,7 +1,7 @@
 // The byte-permute implementation of the Bt709Hdtv BGRA to CbYCr 4:2:2
 // kernel: 32 pixels per step, their output units gathered into one vector by
 // a two-source byte permute. Same bytes as the AVX-512 kernel.
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"

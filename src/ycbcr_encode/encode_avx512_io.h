@@ -4,7 +4,7 @@
 // Included only by *_avx512.cpp files: everything here is in moxcc::avx512.
 #pragma once
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include <algorithm>
 #include <cstddef>

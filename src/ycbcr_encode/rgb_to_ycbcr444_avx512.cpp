@@ -1,12 +1,8 @@
 // RGB -> YCbCr 4:4:4: AVX-512 row kernels (F/CD/BW/DQ/VL). Same bytes as the
 // base kernels: 64-pixel blocks and one masked block up to the column split,
 // then the exact tail as one masked block.
-// GCC 12 takes the placeholders of its own AVX-512 intrinsics for
-// uninitialised values (a false positive).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "ycbcr_encode/encode_avx512_io.h"
 #include "ycbcr_encode/rgb_to_ycbcr444.h"

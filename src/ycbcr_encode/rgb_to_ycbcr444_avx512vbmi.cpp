@@ -1,12 +1,8 @@
 // RGB -> YCbCr 4:4:4, the VBMI forms (every pixel exact): AVX-512 kernels
 // with VBMI byte permutes and VNNI dot products. Same bytes as the base
 // exact kernels.
-// GCC 12 takes the placeholders of its own AVX-512 intrinsics for
-// uninitialised values (a false positive).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include <array>
 #include <cstddef>

@@ -7,11 +7,7 @@
 // each output lane holds the 16-bit word containing its byte, shifted down
 // when the byte is the word's high half.
 
-// GCC 12 reports the deliberately undefined placeholder inside its own
-// AVX-512 intrinsics (permute, extract, shift) as uninitialized.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "ycbcr_encode/ycbcr420.h"
 

@@ -9,16 +9,12 @@
 // 2T + 0x8080 in its high byte: Y C1 for the first pixel, Y C3 for the second.
 //
 // Edges use masked loads and stores: no byte outside the row is touched.
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include <cstddef>
 
 #include "ycbcr_encode/ycbcr422_packed_forms.h"
 
-// GCC 12 takes the intrinsics' deliberately undefined vectors for
-// uninitialised variables.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 namespace moxcc::avx512 {
 

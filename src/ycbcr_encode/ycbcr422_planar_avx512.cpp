@@ -2,7 +2,7 @@
 // the 16-bit floor form, 64 pixels per step, then 16-pixel blocks (the last
 // one masked: 8 or 4 pixels for three-byte sources), then one masked block of
 // the remaining pairs and the odd pixel in the exact forms.
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "ycbcr_encode/ycbcr422_planar.h"
 #include "ycbcr_encode/ycbcr422_planar_forms.h"

@@ -3,12 +3,8 @@
 // the vector columns; the columns after the split go through the scalar
 // forms. Same bytes as the base kernels.
 
-// GCC 12 reports the intrinsics' own undefined-value placeholders as
-// uninitialised once they are inlined; nothing here reads an unset value.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512.h"
 #include "yuv/rgb_to_yuv420.h"

@@ -4,7 +4,7 @@
 // block packing shared by the kernels. Include only from *_avx512.cpp files.
 #pragma once
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include <array>
 #include <cstddef>

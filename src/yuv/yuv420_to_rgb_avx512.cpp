@@ -2,12 +2,8 @@
 // chroma terms computed once per block in 16-bit lanes and shared by both
 // rows, masked at the end of the row. Same bytes as the base kernels.
 
-// GCC 12 reports the intrinsics' own undefined-value placeholders as
-// uninitialised once they are inlined; nothing here reads an unset value.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include <immintrin.h>
+#include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512.h"
 #include "yuv/yuv420_to_rgb.h"

@@ -4,12 +4,7 @@
 // is read or written. Include only from *_avx512.cpp files.
 #pragma once
 
-// GCC 12 reports its own _mm512_undefined_* placeholders as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "common/intrinsics.h"
 
 #include <cstdint>
 

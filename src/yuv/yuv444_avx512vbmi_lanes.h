@@ -6,12 +6,7 @@
 // from *_avx512vbmi.cpp files.
 #pragma once
 
-// GCC 12 reports its own _mm512_undefined_* placeholders as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "common/intrinsics.h"
 
 #include <cstdint>
 
