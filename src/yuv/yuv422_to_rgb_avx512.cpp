@@ -1,5 +1,5 @@
 // YUV 4:2:2 -> RGB AVX-512 row kernels. The vector part runs 16 pairs (32
-// pixels) per step in 32-bit lanes, lane i holding pair i, and one masked
+// pixels) per step in 16-bit lanes, one per pixel, and one masked
 // step for the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the pair
 // part and the lone pixel go to the scalar forms. Every lane computes exactly
 // its pixel's scalar form.
@@ -18,27 +18,31 @@ namespace {
 
 using namespace moxcc::yuv;
 
-inline __m512i Set(int32_t c) { return _mm512_set1_epi32(c); }
-inline __m512i Mul(__m512i a, int32_t c) { return _mm512_mullo_epi32(a, Set(c)); }
-inline __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
-template <int k>
-__m512i Sar(__m512i a) {
-    return _mm512_srai_epi32(a, k);
+// The vector forms run in 16-bit lanes, one lane per pixel: every product
+// of a chroma sample and a constant is a high-half multiply of the sample
+// scaled by 16 (or 128), which floors exactly like the forms' shifts.
+inline __m512i Set16(int16_t c) { return _mm512_set1_epi16(c); }
+inline __m512i SetPair(int16_t even, int16_t odd) {
+    return _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(even) | uint32_t{static_cast<uint16_t>(odd)} << 16));
 }
-inline __m512i Clamp(__m512i a) { return _mm512_min_epi32(_mm512_max_epi32(a, _mm512_setzero_si512()), Set(255)); }
+inline __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
+inline __m512i Clamp(__m512i a) { return _mm512_min_epi16(_mm512_max_epi16(a, _mm512_setzero_si512()), Set16(255)); }
+// Each pixel of pair i gets the sum of words 2i and 2i+1 of t.
+inline __m512i PairSum(__m512i t) { return Add(t, _mm512_ror_epi32(t, 16)); }
 
-// Lane i: Y of pixels 2i and 2i+1, u and v of pair i (offset removed).
+// One step of 16 pairs: word p holds pixel p's Y; words 2i and 2i+1 hold U
+// and V of pair i, with their offset.
 struct Pairs {
-    __m512i y0, y1, u, v;
+    __m512i y, uv;
 };
 struct Pixels {
-    __m512i r, g, b;
+    __m512i r, g, b;  // word p: pixel p, 0..255
 };
 
 // Masks of one step of k pairs (k <= 16).
 struct Step {
-    __mmask16 pairs;       // one lane per pair
-    __mmask32 yBytes;      // Y bytes of a planar row, output bytes of a planar destination
+    __mmask16 pairs;       // one dword or byte per pair
+    __mmask32 pixels;      // one byte or word per pixel
     __mmask32 c3Lo, c3Hi;  // words of the 96 interleaved output bytes: first 32, next 16
     __mmask16 c4Lo, c4Hi;  // pixels of the AC4 output: first 16, next 16
 };
@@ -52,123 +56,101 @@ constexpr Step kFullStep = MakeStep(16);
 
 // ---- sources ---------------------------------------------------------------------------
 
-// Y0 U Y1 V: one dword per pair.
+// Y0 U Y1 V: one dword per pair, so the words are Y and the high bytes U, V.
 struct C2Load {
     const uint8_t* p;
     Pairs operator()(int64_t pair, const Step& s) const {
         const __m512i d = _mm512_maskz_loadu_epi32(s.pairs, p + 4 * pair);
-        const __m512i byte = Set(0xff), bias = Set(128);
-        return {_mm512_and_si512(d, byte), _mm512_and_si512(_mm512_srli_epi32(d, 16), byte),
-                _mm512_sub_epi32(_mm512_and_si512(_mm512_srli_epi32(d, 8), byte), bias),
-                _mm512_sub_epi32(_mm512_srli_epi32(d, 24), bias)};
+        return {_mm512_and_si512(d, Set16(0xff)), _mm512_srli_epi16(d, 8)};
     }
 };
 struct P3Load {
     const uint8_t *y, *u, *v;
     Pairs operator()(int64_t pair, const Step& s) const {
-        const __m512i w = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(s.yBytes, y + 2 * pair));
-        const __m512i bias = Set(128);
-        return {_mm512_and_si512(w, Set(0xffff)), _mm512_srli_epi32(w, 16),
-                _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(s.pairs, u + pair)), bias),
-                _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(s.pairs, v + pair)), bias)};
+        const __m512i yw = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(s.pixels, y + 2 * pair));
+        const __m512i uw = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(s.pairs, u + pair));
+        const __m512i vw = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(s.pairs, v + pair));
+        return {yw, _mm512_or_si512(uw, _mm512_slli_epi32(vw, 16))};
     }
 };
 
 // ---- destinations ------------------------------------------------------------------------
 
-// Pair i's six bytes are words 3i, 3i+1, 3i+2 = (R0 G0), (B0 R1), (G1 B1).
+// Pair i's six bytes are the words (R0 G0), (B0 R1), (G1 B1).
 struct C3Store {
     uint8_t* p;
-    void operator()(int64_t pair, const Step& s, const Pixels& a, const Pixels& b) const {
-        const __m512i w0 = _mm512_or_si512(a.r, _mm512_slli_epi32(a.g, 8));
-        const __m512i w1 = _mm512_or_si512(a.b, _mm512_slli_epi32(b.r, 8));
-        const __m512i w2 = _mm512_or_si512(b.g, _mm512_slli_epi32(b.b, 8));
-        const __m512i w01 = _mm512_or_si512(w0, _mm512_slli_epi32(w1, 16));  // words 2i, 2i+1
-        // Output word j = 3i + c: c 0, 1 from w01 (word 2i + c), c 2 from w2 (word 2i, index 32 + 2i).
-        const __m512i lo = _mm512_set_epi16(21, 20, 50, 19, 18, 48, 17, 16, 46, 15, 14, 44, 13, 12, 42, 11, 10, 40,
-                                            9, 8, 38, 7, 6, 36, 5, 4, 34, 3, 2, 32, 1, 0);
-        const __m512i hi = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 62, 31, 30, 60, 29, 28, 58,
-                                            27, 26, 56, 25, 24, 54, 23, 22, 52);
+    void operator()(int64_t pair, const Step& s, const Pixels& c) const {
+        const __m512i a = _mm512_or_si512(c.r, _mm512_slli_epi16(c.g, 8));    // word 2i: R0 G0
+        const __m512i m = _mm512_or_si512(c.b, _mm512_srli_epi32(c.r, 8));    // word 2i: B0 R1
+        const __m512i d = _mm512_or_si512(c.g, _mm512_slli_epi16(c.b, 8));    // word 2i+1: G1 B1
+        const __m512i e = _mm512_mask_blend_epi16(0xaaaaaaaau, a, _mm512_slli_epi32(m, 16));  // R0G0, B0R1
+        // Output word 3i + c: c 0, 1 from e (word 2i + c), c 2 from d (word 2i+1, index 33 + 2i).
+        const __m512i lo = _mm512_set_epi16(21, 20, 51, 19, 18, 49, 17, 16, 47, 15, 14, 45, 13, 12, 43, 11, 10, 41,
+                                            9, 8, 39, 7, 6, 37, 5, 4, 35, 3, 2, 33, 1, 0);
+        const __m512i hi = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 63, 31, 30, 61, 29, 28, 59,
+                                            27, 26, 57, 25, 24, 55, 23, 22, 53);
         uint8_t* q = p + 6 * pair;
-        _mm512_mask_storeu_epi16(q, s.c3Lo, _mm512_permutex2var_epi16(w01, lo, w2));
-        _mm512_mask_storeu_epi16(q + 64, s.c3Hi, _mm512_permutex2var_epi16(w01, hi, w2));
+        _mm512_mask_storeu_epi16(q, s.c3Lo, _mm512_permutex2var_epi16(e, lo, d));
+        _mm512_mask_storeu_epi16(q + 64, s.c3Hi, _mm512_permutex2var_epi16(e, hi, d));
     }
 };
-// R, G, B, 0 per pixel.
+// R, G, B, 0 per pixel: dword p = word p of (R | G << 8), then word p of B.
 struct AC4Store {
     uint8_t* p;
-    void operator()(int64_t pair, const Step& s, const Pixels& a, const Pixels& b) const {
-        auto pack = [](const Pixels& c) {
-            return _mm512_or_si512(_mm512_or_si512(c.r, _mm512_slli_epi32(c.g, 8)), _mm512_slli_epi32(c.b, 16));
-        };
-        const __m512i e = pack(a), o = pack(b);
-        const __m512i lo = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
-        const __m512i hi = _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+    void operator()(int64_t pair, const Step& s, const Pixels& c) const {
+        const __m512i rg = _mm512_or_si512(c.r, _mm512_slli_epi16(c.g, 8));
+        const __m512i lo = _mm512_set_epi16(47, 15, 46, 14, 45, 13, 44, 12, 43, 11, 42, 10, 41, 9, 40, 8, 39, 7, 38, 6,
+                                            37, 5, 36, 4, 35, 3, 34, 2, 33, 1, 32, 0);
+        const __m512i hi = _mm512_add_epi16(lo, Set16(16));
         uint8_t* q = p + 8 * pair;
-        _mm512_mask_storeu_epi32(q, s.c4Lo, _mm512_permutex2var_epi32(e, lo, o));
-        _mm512_mask_storeu_epi32(q + 64, s.c4Hi, _mm512_permutex2var_epi32(e, hi, o));
+        _mm512_mask_storeu_epi32(q, s.c4Lo, _mm512_permutex2var_epi16(rg, lo, c.b));
+        _mm512_mask_storeu_epi32(q + 64, s.c4Hi, _mm512_permutex2var_epi16(rg, hi, c.b));
     }
 };
 struct P3Store {
     uint8_t *r, *g, *b;
-    void operator()(int64_t pair, const Step& s, const Pixels& a, const Pixels& c) const {
-        auto put = [&](uint8_t* plane, __m512i x0, __m512i x1) {
-            _mm512_mask_cvtepi32_storeu_epi16(plane + 2 * pair, s.pairs, _mm512_or_si512(x0, _mm512_slli_epi32(x1, 8)));
-        };
-        put(r, a.r, c.r);
-        put(g, a.g, c.g);
-        put(b, a.b, c.b);
+    void operator()(int64_t pair, const Step& s, const Pixels& c) const {
+        _mm512_mask_cvtepi16_storeu_epi8(r + 2 * pair, s.pixels, c.r);
+        _mm512_mask_cvtepi16_storeu_epi8(g + 2 * pair, s.pixels, c.g);
+        _mm512_mask_cvtepi16_storeu_epi8(b + 2 * pair, s.pixels, c.b);
     }
 };
 
 // ---- the vector forms, lane by lane as in yuv422_to_rgb_forms.h --------------------------
 
-// Halved form, reduced Q13 set: the chroma terms of a pair, then each pixel.
-struct HalvedReduced {
-    Pixels terms;
-    explicit HalvedReduced(const Pairs& p) {
-        const __m512i nu = _mm512_sub_epi32(_mm512_setzero_si512(), p.u);
-        const __m512i nv = _mm512_sub_epi32(_mm512_setzero_si512(), p.v);
-        terms = {Sar<12>(Mul(p.v, kQ13InvVRReduced)),
-                 Add(Sar<12>(Mul(nu, kQ13InvUGReduced)), Sar<12>(Mul(nv, kQ13InvVGReduced))),
-                 Sar<12>(Mul(p.u, kQ13InvUBReduced))};
-    }
-    Pixels operator()(__m512i y) const {
-        const __m512i l = _mm512_slli_epi32(y, 1);
-        return {Clamp(Sar<1>(Add(l, terms.r))), Clamp(Sar<1>(Add(l, terms.g))), Clamp(Sar<1>(Add(l, terms.b)))};
-    }
-};
+// Halved form, reduced Q13 set: floor(x*c/4096) = mulhi(16x, c).
+inline Pixels HalvedReduced(const Pairs& p) {
+    const __m512i x = _mm512_sub_epi16(_mm512_slli_epi16(p.uv, 4), Set16(128 * 16));  // 16u, 16v
+    const __m512i tr = PairSum(_mm512_mulhi_epi16(x, SetPair(0, kQ13InvVRReduced)));
+    const __m512i tg = PairSum(_mm512_mulhi_epi16(x, SetPair(-kQ13InvUGReduced, -kQ13InvVGReduced)));
+    const __m512i tb = PairSum(_mm512_mulhi_epi16(x, SetPair(kQ13InvUBReduced, 0)));
+    const __m512i l = Add(p.y, p.y);
+    return {Clamp(_mm512_srai_epi16(Add(l, tr), 1)), Clamp(_mm512_srai_epi16(Add(l, tg), 1)),
+            Clamp(_mm512_srai_epi16(Add(l, tb), 1))};
+}
 
-// 16-bit rounded form.
-struct Rounded16 {
-    Pixels terms;
-    explicit Rounded16(const Pairs& p) {
-        terms = {Sar<9>(Mul(p.v, kQ13InvVRReduced)),
-                 Add(Sar<9>(Mul(p.u, kQ13InvUGReduced)), Sar<9>(Mul(p.v, kQ13InvVGReduced))),
-                 Sar<9>(Mul(p.u, kQ13InvUB))};
-    }
-    Pixels operator()(__m512i y) const {
-        const __m512i l = _mm512_add_epi32(_mm512_slli_epi32(y, 4), Set(8));
-        return {Clamp(Sar<4>(Add(l, terms.r))), Clamp(Sar<4>(_mm512_sub_epi32(l, terms.g))),
-                Clamp(Sar<4>(Add(l, terms.b)))};
-    }
-};
-
-template <class Form, class Load, class Store>
-void Convert(Load load, Store store, int64_t pair, const Step& s) {
-    const Pairs p = load(pair, s);
-    const Form f(p);
-    store(pair, s, f(p.y0), f(p.y1));
+// 16-bit rounded form: floor(x*c/512) = mulhi(128x, c).
+inline Pixels Rounded16(const Pairs& p) {
+    const __m512i x = _mm512_sub_epi16(_mm512_slli_epi16(p.uv, 7), Set16(128 * 128));  // 128u, 128v
+    const __m512i tr = PairSum(_mm512_mulhi_epi16(x, SetPair(0, kQ13InvVRReduced)));
+    const __m512i tg = PairSum(_mm512_mulhi_epi16(x, SetPair(kQ13InvUGReduced, kQ13InvVGReduced)));
+    const __m512i tb = PairSum(_mm512_mulhi_epi16(x, SetPair(kQ13InvUB, 0)));
+    const __m512i l = Add(_mm512_slli_epi16(p.y, 4), Set16(8));
+    return {Clamp(_mm512_srai_epi16(Add(l, tr), 4)), Clamp(_mm512_srai_epi16(_mm512_sub_epi16(l, tg), 4)),
+            Clamp(_mm512_srai_epi16(Add(l, tb), 4))};
 }
 
 // The vector part [0, vectorEnd) of a row (vectorEnd even): whole steps of
 // 16 pairs, then one masked step for the pairs left.
-template <class Forms, class Form, class Load, class Store, class Src, class Dst>
+template <class Forms, Pixels (*Form)(const Pairs&), class Load, class Store, class Src, class Dst>
 void Row(Load load, Store store, Src src, Dst dst, int64_t m, Decode422Split split) {
     const int64_t pairs = split.vectorEnd / 2;
     int64_t i = 0;
-    for (; i + 16 <= pairs; i += 16) Convert<Form>(load, store, i, kFullStep);
-    if (i < pairs) Convert<Form>(load, store, i, MakeStep(static_cast<int>(pairs - i)));
+    for (; i + 16 <= pairs; i += 16) store(i, kFullStep, Form(load(i, kFullStep)));
+    if (i < pairs) {
+        const Step s = MakeStep(static_cast<int>(pairs - i));
+        store(i, s, Form(load(i, s)));
+    }
     DecodeTail422<Forms>(src, dst, split.vectorEnd, m, split);
 }
 
