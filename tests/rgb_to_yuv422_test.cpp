@@ -208,9 +208,19 @@ TEST(RGBToYUV422Forms, NamedValues) {
     }
     EXPECT_EQ(Q16PairForm(cyan, cyan, 32768, 32768).v, 0);
     EXPECT_EQ(Q15SingleForm(cyan, 0, 0).v, 0);
-    EXPECT_LE(Q16PairForm(blue, blue, 32768, 32768).u, 239);
-    EXPECT_GE(Q16PairForm(yellow, yellow, 0, 65535).u, 16);
+    // U grows with B and falls with R and G, so blue and yellow are its ends.
+    for (auto form : {+[](Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 0); },
+                      +[](Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 1); },
+                      +[](Rgb a, Rgb b) { return Q16PairForm(a, b, 32768, 32768); },
+                      +[](Rgb a, Rgb b) { return Q16PairForm(a, b, 0, 65535); }, &RoundedTermPairForm,
+                      &ExpandedPairForm}) {
+        EXPECT_LE(form(blue, blue).u, 239);
+        EXPECT_GE(form(yellow, yellow).u, 16);
+    }
     EXPECT_LE(Q16SingleForm(blue).u, 239);
+    EXPECT_GE(Q16SingleForm(yellow).u, 16);
+    EXPECT_LE(Q15SingleForm(blue, 16383, 32767).u, 239);
+    EXPECT_GE(Q15SingleForm(yellow, 0, 0).u, 16);
 }
 
 // ---- odd widths through the exports -----------------------------------------------------

@@ -26,7 +26,9 @@ struct PairsOut {
 };
 
 inline __m512i Set(int32_t c) { return _mm512_set1_epi32(c); }
-inline __m512i Mul(__m512i a, int32_t c) { return _mm512_mullo_epi32(a, Set(c)); }
+// a * c for lanes a and constants c within the signed 16-bit range (every
+// product of these forms): one multiply-add of the low words.
+inline __m512i Mul(__m512i a, int32_t c) { return _mm512_madd_epi16(a, Set(c)); }
 inline __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
 inline __m512i Sub(__m512i a, __m512i b) { return _mm512_sub_epi32(a, b); }
 inline __m512i AddC(__m512i a, int32_t c) { return _mm512_add_epi32(a, Set(c)); }
@@ -111,7 +113,9 @@ template <int t>
 PairsOut Q15PairVector(const Pairs& p) {
     const __m512i ya = DoubledLumaQ15(p.r0, p.g0, p.b0), yb = DoubledLumaQ15(p.r1, p.g1, p.b1);
     const __m512i h = Sar<1>(AddC(Add(ya, yb), 2 * t));
-    const __m512i u = Clamp(AddC(Sar<16>(Mul(Sub(Add(p.b0, p.b1), h), kQ15U)), 128));
+    // U lies in 16..239 for every input (blue and yellow pairs are its ends),
+    // so its clamp never acts and is left out.
+    const __m512i u = AddC(Sar<16>(Mul(Sub(Add(p.b0, p.b1), h), kQ15U)), 128);
     const __m512i v = Clamp(AddC(Sar<16>(Mul(Sub(Add(p.r0, p.r1), h), kQ15V)), 128));
     return {Sar<1>(AddC(ya, t)), Sar<1>(AddC(yb, t)), u, v};
 }
