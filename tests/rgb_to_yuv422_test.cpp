@@ -20,23 +20,6 @@ using moxcc::yuv::Rgb;
 
 // ---- argument checks ---------------------------------------------------------------
 
-enum Fault : unsigned {
-    kNullSrc = 1u << 0,
-    kNullDst = 1u << 1,
-    kZeroWidth = 1u << 2,
-    kZeroHeight = 1u << 3,
-    kNegativeWidth = 1u << 4,
-    kNullSrcPlane0 = 1u << 5,
-    kNullSrcPlane1 = 1u << 6,
-    kNullSrcPlane2 = 1u << 7,
-    kNullDstPlane0 = 1u << 8,
-    kNullDstPlane1 = 1u << 9,
-    kNullDstPlane2 = 1u << 10,
-    kNullStepArray = 1u << 11,
-};
-constexpr unsigned kSrcPlaneFaults = kNullSrcPlane0 | kNullSrcPlane1 | kNullSrcPlane2;
-constexpr unsigned kDstPlaneFaults = kNullDstPlane0 | kNullDstPlane1 | kNullDstPlane2;
-
 // Buffers of a 4 x 2 image for every layout the exports take.
 struct EncodeBuffers {
     std::vector<uint8_t> c3 = std::vector<uint8_t>(24, 7), r = std::vector<uint8_t>(8, 1),
@@ -51,10 +34,6 @@ struct EncodeExport {
     unsigned accepts;  // the faults that apply
     Status (*call)(EncodeBuffers&, unsigned faults);
 };
-
-RoiSize FaultyRoi(unsigned f) {
-    return {f & kZeroWidth ? 0 : f & kNegativeWidth ? -4 : 4, f & kZeroHeight ? 0 : 2};
-}
 
 struct Args {
     const uint8_t* c3;
@@ -72,80 +51,37 @@ struct Args {
     const int32_t* Steps(unsigned f) const { return f & kNullStepArray ? nullptr : steps; }
 };
 
-constexpr unsigned kCommon = kNullSrc | kNullDst | kZeroWidth | kZeroHeight | kNegativeWidth;
+constexpr unsigned kCommon = kCommonFaults;
 
 const EncodeExport kEncodeExports[] = {
     {"C3C2R", kCommon,
      [](EncodeBuffers& b, unsigned f) {
          Args a(b, f);
-         return moxiRGBToYUV422_8u_C3C2R(a.c3, 12, f & kNullDst ? nullptr : b.c2.data(), 8, FaultyRoi(f));
+         return moxiRGBToYUV422_8u_C3C2R(a.c3, 12, f & kNullDst ? nullptr : b.c2.data(), 8, FaultyRoi(f, {4, 2}));
      }},
     {"C3P3", kCommon | kDstPlaneFaults,
      [](EncodeBuffers& b, unsigned f) {
          Args a(b, f);
-         return moxiRGBToYUV422_8u_C3P3(a.c3, a.DstArray(f), FaultyRoi(f));
+         return moxiRGBToYUV422_8u_C3P3(a.c3, a.DstArray(f), FaultyRoi(f, {4, 2}));
      }},
     {"C3P3R", kCommon | kDstPlaneFaults | kNullStepArray,
      [](EncodeBuffers& b, unsigned f) {
          Args a(b, f);
-         return moxiRGBToYUV422_8u_C3P3R(a.c3, 12, a.DstArray(f), a.Steps(f), FaultyRoi(f));
+         return moxiRGBToYUV422_8u_C3P3R(a.c3, 12, a.DstArray(f), a.Steps(f), FaultyRoi(f, {4, 2}));
      }},
     {"P3", kCommon | kSrcPlaneFaults | kDstPlaneFaults,
      [](EncodeBuffers& b, unsigned f) {
          Args a(b, f);
-         return moxiRGBToYUV422_8u_P3(a.SrcArray(f), a.DstArray(f), FaultyRoi(f));
+         return moxiRGBToYUV422_8u_P3(a.SrcArray(f), a.DstArray(f), FaultyRoi(f, {4, 2}));
      }},
     {"P3R", kCommon | kSrcPlaneFaults | kDstPlaneFaults | kNullStepArray,
      [](EncodeBuffers& b, unsigned f) {
          Args a(b, f);
-         return moxiRGBToYUV422_8u_P3R(a.SrcArray(f), 4, a.DstArray(f), a.Steps(f), FaultyRoi(f));
+         return moxiRGBToYUV422_8u_P3R(a.SrcArray(f), 4, a.DstArray(f), a.Steps(f), FaultyRoi(f, {4, 2}));
      }},
 };
 
-struct CheckCase {
-    unsigned faults;
-    Status expected;
-};
-
-// Null pointers, then sizes, then plane pointers (sources before
-// destinations), then the step array; the first failure decides.
-const CheckCase kEncodeChecks[] = {
-    {0, StatusOk},
-    {kNullSrc, StatusNullPointer},
-    {kNullDst, StatusNullPointer},
-    {kZeroWidth, StatusBadSize},
-    {kZeroHeight, StatusBadSize},
-    {kNegativeWidth, StatusBadSize},
-    {kNullSrc | kZeroWidth, StatusNullPointer},
-    {kNullDst | kZeroHeight, StatusNullPointer},
-    {kNullSrcPlane0, StatusNullPointer},
-    {kNullSrcPlane1, StatusNullPointer},
-    {kNullSrcPlane2, StatusNullPointer},
-    {kNullDstPlane0, StatusNullPointer},
-    {kNullDstPlane1, StatusNullPointer},
-    {kNullDstPlane2, StatusNullPointer},
-    {kNullSrcPlane1 | kZeroWidth, StatusBadSize},
-    {kNullDstPlane2 | kZeroHeight, StatusBadSize},
-    {kNullStepArray, StatusNullPointer},
-    {kNullStepArray | kZeroWidth, StatusBadSize},
-};
-
-TEST(RGBToYUV422Checks, OrderAndNothingWritten) {
-    moxtest::ResetCoreCalls();
-    for (const EncodeExport& e : kEncodeExports) {
-        for (const CheckCase& c : kEncodeChecks) {
-            if ((c.faults & ~e.accepts) != 0) continue;
-            EncodeBuffers b;
-            const auto before = b.Destinations();
-            EXPECT_EQ(e.call(b, c.faults), c.expected) << e.name << " faults 0x" << std::hex << c.faults;
-            if (c.expected != StatusOk) {
-                EXPECT_EQ(b.Destinations(), before) << e.name << " wrote on failure, faults 0x" << std::hex
-                                                    << c.faults;
-            }
-        }
-    }
-    EXPECT_EQ(moxtest::FeatureCalls(), 0) << "these conversions have no VBMI forms";
-}
+TEST(RGBToYUV422Checks, OrderAndNothingWritten) { ExpectCheckOrder<EncodeBuffers>(kEncodeExports); }
 
 // ---- forms on the named values -----------------------------------------------------
 

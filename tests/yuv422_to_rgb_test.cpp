@@ -19,23 +19,9 @@ using moxcc::yuv::RgbPixel;
 
 // ---- argument checks ---------------------------------------------------------------
 
-enum Fault : unsigned {
-    kNullSrc = 1u << 0,
-    kNullDst = 1u << 1,
-    kZeroWidth = 1u << 2,
-    kZeroHeight = 1u << 3,
-    kNegativeHeight = 1u << 4,
-    kNullSrcPlane0 = 1u << 5,
-    kNullSrcPlane1 = 1u << 6,
-    kNullSrcPlane2 = 1u << 7,
-    kNullDstPlane0 = 1u << 8,
-    kNullDstPlane1 = 1u << 9,
-    kNullDstPlane2 = 1u << 10,
-    kNullStepArray = 1u << 11,
-};
-constexpr unsigned kCommon = kNullSrc | kNullDst | kZeroWidth | kZeroHeight | kNegativeHeight;
-constexpr unsigned kSrcPlanes = kNullSrcPlane0 | kNullSrcPlane1 | kNullSrcPlane2;
-constexpr unsigned kDstPlanes = kNullDstPlane0 | kNullDstPlane1 | kNullDstPlane2;
+constexpr unsigned kCommon = kCommonFaults;
+constexpr unsigned kSrcPlanes = kSrcPlaneFaults;
+constexpr unsigned kDstPlanes = kDstPlaneFaults;
 
 // Buffers of a 4 x 2 image for every layout the exports take.
 struct DecodeBuffers {
@@ -62,7 +48,7 @@ struct Args {
     uint8_t** Dst() { return f & kNullDst ? nullptr : dst; }
     uint8_t* Dst(std::vector<uint8_t>& v) const { return f & kNullDst ? nullptr : v.data(); }
     const int32_t* Steps() const { return f & kNullStepArray ? nullptr : steps; }
-    RoiSize Roi() const { return {f & kZeroWidth ? 0 : 4, f & kZeroHeight ? 0 : f & kNegativeHeight ? -1 : 2}; }
+    RoiSize Roi() const { return FaultyRoi(f, {4, 2}); }
 };
 
 struct DecodeExport {
@@ -104,50 +90,7 @@ const DecodeExport kDecodeExports[] = {
      }},
 };
 
-struct CheckCase {
-    unsigned faults;
-    Status expected;
-};
-
-// Null pointers, then sizes, then plane pointers (sources before
-// destinations), then the step array; the first failure decides.
-const CheckCase kDecodeChecks[] = {
-    {0, StatusOk},
-    {kNullSrc, StatusNullPointer},
-    {kNullDst, StatusNullPointer},
-    {kZeroWidth, StatusBadSize},
-    {kZeroHeight, StatusBadSize},
-    {kNegativeHeight, StatusBadSize},
-    {kNullSrc | kZeroHeight, StatusNullPointer},
-    {kNullDst | kZeroWidth, StatusNullPointer},
-    {kNullSrcPlane0, StatusNullPointer},
-    {kNullSrcPlane1, StatusNullPointer},
-    {kNullSrcPlane2, StatusNullPointer},
-    {kNullDstPlane0, StatusNullPointer},
-    {kNullDstPlane1, StatusNullPointer},
-    {kNullDstPlane2, StatusNullPointer},
-    {kNullSrcPlane0 | kZeroWidth, StatusBadSize},
-    {kNullDstPlane1 | kZeroHeight, StatusBadSize},
-    {kNullStepArray, StatusNullPointer},
-    {kNullStepArray | kNegativeHeight, StatusBadSize},
-};
-
-TEST(YUV422ToRGBChecks, OrderAndNothingWritten) {
-    moxtest::ResetCoreCalls();
-    for (const DecodeExport& e : kDecodeExports) {
-        for (const CheckCase& c : kDecodeChecks) {
-            if ((c.faults & ~e.accepts) != 0) continue;
-            DecodeBuffers b;
-            const auto before = b.Destinations();
-            EXPECT_EQ(e.call(b, c.faults), c.expected) << e.name << " faults 0x" << std::hex << c.faults;
-            if (c.expected != StatusOk) {
-                EXPECT_EQ(b.Destinations(), before) << e.name << " wrote on failure, faults 0x" << std::hex
-                                                    << c.faults;
-            }
-        }
-    }
-    EXPECT_EQ(moxtest::FeatureCalls(), 0) << "these conversions have no VBMI forms";
-}
+TEST(YUV422ToRGBChecks, OrderAndNothingWritten) { ExpectCheckOrder<DecodeBuffers>(kDecodeExports); }
 
 // ---- forms on the named values -----------------------------------------------------
 

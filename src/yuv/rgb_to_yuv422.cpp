@@ -7,9 +7,6 @@ namespace moxcc {
 
 namespace {
 
-// Chroma samples per 4:2:2 row: one per pair and one for an odd last pixel.
-constexpr ptrdiff_t ChromaWidth(int32_t w) { return w / 2 + (w & 1); }
-
 constexpr bool Multiple16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 constexpr bool Multiple16(ptrdiff_t step) { return (step & 15) == 0; }
 
@@ -55,7 +52,8 @@ void RGBToYUV422_P3Run(const uint8_t* r, const uint8_t* g, const uint8_t* b, uin
 
 }  // namespace moxcc
 
-using moxcc::ChromaWidth;
+using moxcc::AnyNullPlane;
+constexpr auto ChromaWidth = moxcc::Yuv422ChromaWidth;
 
 // Y0 U Y1 V per pair from interleaved RGB; an odd last pixel stores Y and U.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
@@ -70,7 +68,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* dst[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (dst[0] == nullptr || dst[1] == nullptr || dst[2] == nullptr) return StatusNullPointer;
+    if (AnyNullPlane(dst)) return StatusNullPointer;
     const int32_t w = roi.width, h = roi.height;
     const moxcc::Isa isa = moxcc::HostIsa();
     if (moxcc::Yuv422TakesWholeImageRun(w, h)) {
@@ -87,7 +85,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t
                                                       const int32_t dstStep[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (dst[0] == nullptr || dst[1] == nullptr || dst[2] == nullptr) return StatusNullPointer;
+    if (AnyNullPlane(dst)) return StatusNullPointer;
     if (dstStep == nullptr) return StatusNullPointer;
     moxcc::RGBToYUV422_C3P3Rows(src, dst[0], dst[1], dst[2], roi.width, roi.height, srcStep, dstStep[0],
                                 dstStep[1], dstStep[2], moxcc::HostIsa());
@@ -98,8 +96,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (src[0] == nullptr || src[1] == nullptr || src[2] == nullptr) return StatusNullPointer;
-    if (dst[0] == nullptr || dst[1] == nullptr || dst[2] == nullptr) return StatusNullPointer;
+    if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
     const int32_t w = roi.width, h = roi.height;
     const moxcc::Isa isa = moxcc::HostIsa();
     if (moxcc::Yuv422TakesWholeImageRun(w, h)) {
@@ -117,8 +114,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], 
                                                     const int32_t dstStep[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (src[0] == nullptr || src[1] == nullptr || src[2] == nullptr) return StatusNullPointer;
-    if (dst[0] == nullptr || dst[1] == nullptr || dst[2] == nullptr) return StatusNullPointer;
+    if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
     if (dstStep == nullptr) return StatusNullPointer;
     moxcc::RGBToYUV422_P3Rows(src[0], src[1], src[2], dst[0], dst[1], dst[2], roi.width, roi.height, srcStep,
                               dstStep[0], dstStep[1], dstStep[2], moxcc::HostIsa());

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "frame/isa.h"
-#include "yuv/yuv422_run.h"
+#include "yuv/yuv422_common.h"
 
 namespace moxcc {
 

@@ -6,10 +6,6 @@
 
 namespace moxcc {
 
-namespace {
-constexpr ptrdiff_t ChromaWidth(int32_t w) { return w / 2 + (w & 1); }
-}  // namespace
-
 void YUV422ToRGB_C2C3Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, ptrdiff_t srcStep,
                           ptrdiff_t dstStep, Isa isa) {
     if (w == 1) {
@@ -63,12 +59,8 @@ void YUV422ToRGB_P3C3Run(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 
 }  // namespace moxcc
 
-using moxcc::ChromaWidth;
-
-namespace {
-bool AnyNull(const uint8_t* const p[3]) { return p[0] == nullptr || p[1] == nullptr || p[2] == nullptr; }
-bool AnyNull(uint8_t* const p[3]) { return p[0] == nullptr || p[1] == nullptr || p[2] == nullptr; }
-}  // namespace
+constexpr auto ChromaWidth = moxcc::Yuv422ChromaWidth;
+using moxcc::AnyNullPlane;
 
 // Packed Y0 U Y1 V to interleaved RGB; an odd last pixel takes the preceding V.
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
@@ -83,7 +75,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNull(src) || AnyNull(dst)) return StatusNullPointer;
+    if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
     const int32_t w = roi.width, h = roi.height;
     const moxcc::Isa isa = moxcc::HostIsa();
     if (moxcc::Yuv422TakesWholeImageRun(w, h)) {
@@ -101,7 +93,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3AC4R(const uint8_t* const src[3
                                                        uint8_t* dst, int32_t dstStep, RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNull(src)) return StatusNullPointer;
+    if (AnyNullPlane(src)) return StatusNullPointer;
     if (srcStep == nullptr) return StatusNullPointer;
     moxcc::YUV422ToRGB_P3AC4Rows(src[0], src[1], src[2], dst, roi.width, roi.height, srcStep[0], srcStep[1],
                                  srcStep[2], dstStep, moxcc::HostIsa());
@@ -112,7 +104,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3AC4R(const uint8_t* const src[3
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNull(src)) return StatusNullPointer;
+    if (AnyNullPlane(src)) return StatusNullPointer;
     const int32_t w = roi.width, h = roi.height;
     const moxcc::Isa isa = moxcc::HostIsa();
     if (moxcc::Yuv422TakesWholeImageRun(w, h)) {
@@ -129,7 +121,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3C3R(const uint8_t* const src[3]
                                                       uint8_t* dst, int32_t dstStep, RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNull(src)) return StatusNullPointer;
+    if (AnyNullPlane(src)) return StatusNullPointer;
     if (srcStep == nullptr) return StatusNullPointer;
     moxcc::YUV422ToRGB_P3C3Rows(src[0], src[1], src[2], dst, roi.width, roi.height, srcStep[0], srcStep[1],
                                 srcStep[2], dstStep, moxcc::HostIsa());
@@ -141,7 +133,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], 
                                                     uint8_t* dst[3], int32_t dstStep, RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNull(src) || AnyNull(dst)) return StatusNullPointer;
+    if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
     if (srcStep == nullptr) return StatusNullPointer;
     moxcc::YUV422ToRGB_P3Rows(src[0], src[1], src[2], dst[0], dst[1], dst[2], roi.width, roi.height, srcStep[0],
                               srcStep[1], srcStep[2], dstStep, moxcc::HostIsa());
