@@ -3,6 +3,10 @@
 // pairs when the vector part ends 16 pixels short of a whole step; the pair
 // part and the lone pixel go to the scalar forms. Every lane computes exactly
 // its pixel's scalar form.
+//
+// A lane carries two samples as 16-bit halves, so one multiply-add forms a
+// weighted sum of both or picks the product of one (its other weight 0).
+//
 // GCC 12 warns about the undefined pass-through operand inside its own
 // shift and min/max intrinsics; the operand is never read.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -17,18 +21,22 @@ namespace {
 
 using namespace moxcc::yuv;
 
-// Pixel 2i (r0, g0, b0) and pixel 2i+1 (r1, g1, b1) of pair i in lane i.
+// Lane i of pair i: rg0 = R0 | G0 << 16, rg1 = R1 | G1 << 16, bb = B0 | B1 << 16
+// (pixel 2i is 0, pixel 2i+1 is 1).
 struct Pairs {
-    __m512i r0, g0, b0, r1, g1, b1;
+    __m512i rg0, rg1, bb;
 };
 struct PairsOut {
     __m512i y0, y1, u, v;
 };
 
 inline __m512i Set(int32_t c) { return _mm512_set1_epi32(c); }
-// a * c for lanes a and constants c within the signed 16-bit range (every
-// product of these forms): one multiply-add of the low words.
-inline __m512i Mul(__m512i a, int32_t c) { return _mm512_madd_epi16(a, Set(c)); }
+// lo * a + hi * b of each lane's 16-bit halves (signed, as every value here is).
+inline __m512i Dot(__m512i x, int16_t a, int16_t b) {
+    return _mm512_madd_epi16(x, Set(static_cast<int32_t>(static_cast<uint16_t>(a) | uint32_t{static_cast<uint16_t>(b)} << 16)));
+}
+inline __m512i Lo(__m512i x, int16_t c) { return Dot(x, c, 0); }
+inline __m512i Hi(__m512i x, int16_t c) { return Dot(x, 0, c); }
 inline __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
 inline __m512i Sub(__m512i a, __m512i b) { return _mm512_sub_epi32(a, b); }
 inline __m512i AddC(__m512i a, int32_t c) { return _mm512_add_epi32(a, Set(c)); }
@@ -37,6 +45,8 @@ __m512i Sar(__m512i a) {
     return _mm512_srai_epi32(a, k);
 }
 inline __m512i Clamp(__m512i a) { return _mm512_min_epi32(_mm512_max_epi32(a, _mm512_setzero_si512()), Set(255)); }
+// R0 + R1 of each pair.
+inline __m512i SumR(const Pairs& p) { return _mm512_and_si512(Add(p.rg0, p.rg1), Set(0xffff)); }
 
 // Full steps take 16 pairs, the short one 8 (48 source bytes, 32 Y bytes).
 struct Step {
@@ -47,42 +57,43 @@ struct Step {
 constexpr Step kFullStep = {~__mmask64{0}, 0xffffffffu, 0xffffffffu, 0xffff};
 constexpr Step kShortStep = {(__mmask64{1} << 48) - 1, 0, 0xffffu, 0xff};
 
-// Word j of the 96 source bytes of 16 pairs: pair i's six bytes are words
-// 3i, 3i+1, 3i+2 = (R0 G0), (B0 R1), (G1 B1).
+// Pair i's six source bytes are the words 3i, 3i+1, 3i+2 of the step's 96
+// bytes: (R0 G0), (B0 R1), (G1 B1).
 struct C3Load {
     const uint8_t* p;
     Pairs operator()(int64_t pair, const Step& s) const {
         const uint8_t* q = p + 6 * pair;
         const __m512i lo = _mm512_maskz_loadu_epi8(s.c3Lo, q);
         const __m512i hi = _mm512_maskz_loadu_epi8(s.c3Hi, q + 64);
-        // Lane i <- word 3i + c, zero-extended.
-        const __m512i i0 = _mm512_set_epi16(0, 45, 0, 42, 0, 39, 0, 36, 0, 33, 0, 30, 0, 27, 0, 24, 0, 21, 0, 18, 0,
-                                            15, 0, 12, 0, 9, 0, 6, 0, 3, 0, 0);
-        const __m512i one = _mm512_set1_epi32(1), two = _mm512_set1_epi32(2);
-        const __mmask32 even = 0x55555555u;
-        const __m512i w0 = _mm512_maskz_permutex2var_epi16(even, lo, i0, hi);
-        const __m512i w1 = _mm512_maskz_permutex2var_epi16(even, lo, _mm512_add_epi16(i0, one), hi);
-        const __m512i w2 = _mm512_maskz_permutex2var_epi16(even, lo, _mm512_add_epi16(i0, two), hi);
-        const __m512i byte = Set(0xff);
-        return {_mm512_and_si512(w0, byte), _mm512_srli_epi32(w0, 8), _mm512_and_si512(w1, byte),
-                _mm512_srli_epi32(w1, 8), _mm512_and_si512(w2, byte), _mm512_srli_epi32(w2, 8)};
+        // Lane i <- words 3i, 3i+1 (bytes R0 G0 B0 R1), and words 3i+1, 3i+2 (B0 R1 G1 B1).
+        const __m512i i0 = _mm512_set_epi16(46, 45, 43, 42, 40, 39, 37, 36, 34, 33, 31, 30, 28, 27, 25, 24, 22, 21, 19,
+                                            18, 16, 15, 13, 12, 10, 9, 7, 6, 4, 3, 1, 0);
+        const __m512i p0 = _mm512_permutex2var_epi16(lo, i0, hi);
+        const __m512i p1 = _mm512_permutex2var_epi16(lo, _mm512_add_epi16(i0, _mm512_set1_epi16(1)), hi);
+        // Bytes to 16-bit halves; -1 clears a byte.
+        const __m512i rg0 = _mm512_set1_epi32(static_cast<int32_t>(0xff01ff00u));
+        const __m512i rg1 = _mm512_set1_epi32(static_cast<int32_t>(0xff02ff01u));
+        const __m512i bb = _mm512_set1_epi32(static_cast<int32_t>(0xff03ff00u));
+        // In-lane byte offsets: dword j of a 128-bit lane starts at byte 4 (j mod 4).
+        const __m512i off = _mm512_set_epi32(0x0c0c0c0c, 0x08080808, 0x04040404, 0, 0x0c0c0c0c, 0x08080808, 0x04040404,
+                                             0, 0x0c0c0c0c, 0x08080808, 0x04040404, 0, 0x0c0c0c0c, 0x08080808,
+                                             0x04040404, 0);
+        return {_mm512_shuffle_epi8(p0, _mm512_or_si512(rg0, off)), _mm512_shuffle_epi8(p1, _mm512_or_si512(rg1, off)),
+                _mm512_shuffle_epi8(p1, _mm512_or_si512(bb, off))};
     }
 };
 
-// Lane i <- samples 2i and 2i+1 of a planar row.
-inline void LoadPlanePairs(const uint8_t* p, __mmask32 m, __m512i& even, __m512i& odd) {
-    const __m512i w = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
-    even = _mm512_and_si512(w, Set(0xffff));
-    odd = _mm512_srli_epi32(w, 16);
+// Lane i <- samples 2i and 2i+1 of a planar row, as 16-bit halves.
+inline __m512i LoadPlanePairs(const uint8_t* p, __mmask32 m) {
+    return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
 }
 struct P3Load {
     const uint8_t *r, *g, *b;
     Pairs operator()(int64_t pair, const Step& s) const {
-        Pairs o;
-        LoadPlanePairs(r + 2 * pair, s.plane, o.r0, o.r1);
-        LoadPlanePairs(g + 2 * pair, s.plane, o.g0, o.g1);
-        LoadPlanePairs(b + 2 * pair, s.plane, o.b0, o.b1);
-        return o;
+        const __m512i rr = LoadPlanePairs(r + 2 * pair, s.plane), gg = LoadPlanePairs(g + 2 * pair, s.plane);
+        const __mmask32 odd = 0xaaaaaaaau;
+        return {_mm512_mask_blend_epi16(odd, rr, _mm512_slli_epi32(gg, 16)),
+                _mm512_mask_blend_epi16(odd, _mm512_srli_epi32(rr, 16), gg), LoadPlanePairs(b + 2 * pair, s.plane)};
     }
 };
 
@@ -106,48 +117,47 @@ struct P3Store {
 
 // ---- the vector forms, lane by lane as in rgb_to_yuv422_forms.h ----------------------
 
-inline __m512i DoubledLumaQ15(__m512i r, __m512i g, __m512i b) {
-    return Add(Sar<14>(Add(Mul(r, kQ15YR), Mul(g, kQ15YG))), Sar<14>(Mul(b, kQ15YB)));
-}
 template <int t>
 PairsOut Q15PairVector(const Pairs& p) {
-    const __m512i ya = DoubledLumaQ15(p.r0, p.g0, p.b0), yb = DoubledLumaQ15(p.r1, p.g1, p.b1);
+    const __m512i ya = Add(Sar<14>(Dot(p.rg0, kQ15YR, kQ15YG)), Sar<14>(Lo(p.bb, kQ15YB)));
+    const __m512i yb = Add(Sar<14>(Dot(p.rg1, kQ15YR, kQ15YG)), Sar<14>(Hi(p.bb, kQ15YB)));
     const __m512i h = Sar<1>(AddC(Add(ya, yb), 2 * t));
     // U lies in 16..239 for every input (blue and yellow pairs are its ends),
     // so its clamp never acts and is left out.
-    const __m512i u = AddC(Sar<16>(Mul(Sub(Add(p.b0, p.b1), h), kQ15U)), 128);
-    const __m512i v = Clamp(AddC(Sar<16>(Mul(Sub(Add(p.r0, p.r1), h), kQ15V)), 128));
+    const __m512i u = AddC(Sar<16>(Lo(Sub(Dot(p.bb, 1, 1), h), kQ15U)), 128);
+    const __m512i v = Clamp(AddC(Sar<16>(Lo(Sub(SumR(p), h), kQ15V)), 128));
     return {Sar<1>(AddC(ya, t)), Sar<1>(AddC(yb, t)), u, v};
 }
 
-inline __m512i RoundedTerm(__m512i x, int32_t c) { return Sar<8>(AddC(Mul(x, c), 128)); }
-inline __m512i RoundedTermLuma(__m512i r, __m512i g, __m512i b) {
-    return Add(Add(RoundedTerm(r, kQ14YR), RoundedTerm(g, kQ14YG)), RoundedTerm(b, kQ14YB));
-}
-inline __m512i RoundedTermChroma(__m512i sum, __m512i s2, int32_t c) {
+// Rounded-term pair vector form.
+inline __m512i RoundedTerm(__m512i product) { return Sar<8>(AddC(product, 128)); }
+inline __m512i RoundedTermChroma(__m512i sum, __m512i s2, int16_t c) {
     const __m512i d = Sub(_mm512_slli_epi32(sum, 6), s2);
-    return Clamp(AddC(Sar<6>(Sar<15>(AddC(Mul(d, c), 16384))), 128));
+    return Clamp(AddC(Sar<6>(Sar<15>(AddC(Lo(d, c), 16384))), 128));
 }
 PairsOut RoundedTermPair(const Pairs& p) {
-    const __m512i sa = RoundedTermLuma(p.r0, p.g0, p.b0), sb = RoundedTermLuma(p.r1, p.g1, p.b1);
+    const __m512i sa = Add(Add(RoundedTerm(Lo(p.rg0, kQ14YR)), RoundedTerm(Hi(p.rg0, kQ14YG))),
+                           RoundedTerm(Lo(p.bb, kQ14YB)));
+    const __m512i sb = Add(Add(RoundedTerm(Lo(p.rg1, kQ14YR)), RoundedTerm(Hi(p.rg1, kQ14YG))),
+                           RoundedTerm(Hi(p.bb, kQ14YB)));
     const __m512i s2 = Add(sa, sb);
-    return {Sar<6>(sa), Sar<6>(sb), RoundedTermChroma(Add(p.b0, p.b1), s2, kQ14U),
-            RoundedTermChroma(Add(p.r0, p.r1), s2, kQ14V)};
+    return {Sar<6>(sa), Sar<6>(sb), RoundedTermChroma(Dot(p.bb, 1, 1), s2, kQ14U),
+            RoundedTermChroma(SumR(p), s2, kQ14V)};
 }
 
-inline __m512i Expand10(__m512i x) { return Sar<6>(Mul(x, 257)); }
-inline __m512i ExpandedLuma(__m512i er, __m512i eg, __m512i eb) {
-    return Add(Add(Sar<16>(Mul(er, kQ15YR)), Sar<16>(Mul(eg, kQ15YG))), Sar<16>(Mul(eb, kQ15YB)));
+// Expanded pair vector form: E(x) = (257 x) >> 6 of every 16-bit half at once.
+inline __m512i Expand10(__m512i x) { return _mm512_srli_epi16(_mm512_mullo_epi16(x, _mm512_set1_epi16(257)), 6); }
+inline __m512i ExpandedLuma(__m512i erg, __m512i eb) {
+    return Add(Add(Sar<16>(Lo(erg, kQ15YR)), Sar<16>(Hi(erg, kQ15YG))), Sar<16>(eb));
 }
-inline __m512i ExpandedChroma(__m512i e0, __m512i e1, __m512i s, int32_t c) {
-    const __m512i q = Sar<1>(Add(e0, e1));
-    return Clamp(AddC(Sar<1>(Sar<16>(Mul(Sub(q, s), c))), 128));
+inline __m512i ExpandedChroma(__m512i esum, __m512i s, int16_t c) {
+    return Clamp(AddC(Sar<1>(Sar<16>(Lo(Sub(Sar<1>(esum), s), c))), 128));
 }
 PairsOut ExpandedPair(const Pairs& p) {
-    const __m512i er0 = Expand10(p.r0), eg0 = Expand10(p.g0), eb0 = Expand10(p.b0);
-    const __m512i er1 = Expand10(p.r1), eg1 = Expand10(p.g1), eb1 = Expand10(p.b1);
-    const __m512i ya = ExpandedLuma(er0, eg0, eb0), yb = ExpandedLuma(er1, eg1, eb1), s = Add(ya, yb);
-    return {Sar<1>(ya), Sar<1>(yb), ExpandedChroma(eb0, eb1, s, kQ15U), ExpandedChroma(er0, er1, s, kQ15V)};
+    const Pairs e{Expand10(p.rg0), Expand10(p.rg1), Expand10(p.bb)};
+    const __m512i ya = ExpandedLuma(e.rg0, Lo(e.bb, kQ15YB)), yb = ExpandedLuma(e.rg1, Hi(e.bb, kQ15YB));
+    const __m512i s = Add(ya, yb);
+    return {Sar<1>(ya), Sar<1>(yb), ExpandedChroma(Dot(e.bb, 1, 1), s, kQ15U), ExpandedChroma(SumR(e), s, kQ15V)};
 }
 
 // The vector part [0, vectorEnd) of a row: whole steps of 16 pairs, then one
