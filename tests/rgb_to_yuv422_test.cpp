@@ -318,15 +318,17 @@ TEST(RGBToYUV422Align, AllPointersAndStepsOn16PickTheAlignedForms) {
     };
     const int w = 32, h = 3;
     for (const AlignCase& c : cases) {
-        // Buffers on 64 bytes with room for |step| * h; negative steps start at the last row.
-        auto place = [&](std::vector<uint8_t>& buf, int step, int off) {
-            buf.assign(std::abs(step) * h + 128, 100);
-            uint8_t* base = buf.data() + (64 - reinterpret_cast<uintptr_t>(buf.data()) % 64) % 64 + off;
-            return step < 0 ? base + std::abs(step) * (h - 1) : base;
+        // Each plane in a buffer starting its chosen offset past a page (the
+        // first byte against a guard page); negative steps start at the last row.
+        auto place = [&](moxtest::GuardedBuffer& buf, int rowBytes, int step, int off) {
+            buf = moxtest::GuardedBuffer(std::abs(step) * (h - 1) + rowBytes, moxtest::Guard::kStart, off);
+            std::memset(buf.data(), 100, buf.size());
+            return step < 0 ? buf.data() + std::abs(step) * (h - 1) : buf.data();
         };
-        std::vector<uint8_t> sb, yb, ub, vb;
-        const uint8_t* src = place(sb, c.srcStep, c.srcOff);
-        uint8_t* d[3] = {place(yb, c.yStep, c.yOff), place(ub, c.uStep, c.uOff), place(vb, c.vStep, c.vOff)};
+        moxtest::GuardedBuffer sb, yb, ub, vb;
+        const uint8_t* src = place(sb, 3 * w, c.srcStep, c.srcOff);
+        uint8_t* d[3] = {place(yb, w, c.yStep, c.yOff), place(ub, w / 2, c.uStep, c.uOff),
+                         place(vb, w / 2, c.vStep, c.vOff)};
         const int32_t steps[3] = {c.yStep, c.uStep, c.vStep};
         ASSERT_EQ(moxiRGBToYUV422_8u_C3P3R(src, c.srcStep, d, steps, {w, h}), StatusOk);
         for (int j = 0; j < h; ++j) EXPECT_EQ(d[0][j * c.yStep], c.aligned ? 100 : 99) << c.name << " row " << j;
