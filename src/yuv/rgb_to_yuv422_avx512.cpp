@@ -1,8 +1,8 @@
 // RGB -> YUV 4:2:2 AVX-512 row kernels. The vector part runs 16 pairs (32
 // pixels) per step in 32-bit lanes, lane i holding pair i, and one step of 8
 // pairs when the vector part ends 16 pixels short of a whole step; the pair
-// part and the lone pixel go to the scalar forms. Every lane computes exactly
-// its pixel's scalar form.
+// part takes one masked step in its own form and the lone pixel the scalar
+// form. Every lane computes exactly its pixel's scalar form.
 //
 // A lane carries two samples as 16-bit halves, so one multiply-add forms a
 // weighted sum of both or picks the product of one (its other weight 0).
@@ -48,14 +48,18 @@ inline __m512i Clamp(__m512i a) { return _mm512_min_epi32(_mm512_max_epi32(a, _m
 // R0 + R1 of each pair.
 inline __m512i SumR(const Pairs& p) { return _mm512_and_si512(Add(p.rg0, p.rg1), Set(0xffff)); }
 
-// Full steps take 16 pairs, the short one 8 (48 source bytes, 32 Y bytes).
+// Masks of one step of k pairs (k <= 16).
 struct Step {
     __mmask64 c3Lo, c3Hi;  // interleaved source bytes: first 64, next 32
     __mmask32 plane;       // bytes of a planar row (2 per pair)
     __mmask16 pairs;       // one lane per pair
 };
-constexpr Step kFullStep = {~__mmask64{0}, 0xffffffffu, 0xffffffffu, 0xffff};
-constexpr Step kShortStep = {(__mmask64{1} << 48) - 1, 0, 0xffffu, 0xff};
+constexpr uint64_t Ones(int n) { return n <= 0 ? 0 : n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+constexpr Step MakeStep(int k) {
+    return {Ones(6 * k), Ones(6 * k - 64), static_cast<__mmask32>(Ones(2 * k)), static_cast<__mmask16>(Ones(k))};
+}
+constexpr Step kFullStep = MakeStep(16);
+constexpr Step kShortStep = MakeStep(8);
 
 // Pair i's six source bytes are the words 3i, 3i+1, 3i+2 of the step's 96
 // bytes: (R0 G0), (B0 R1), (G1 B1).
@@ -129,6 +133,20 @@ PairsOut Q15PairVector(const Pairs& p) {
     return {Sar<1>(AddC(ya, t)), Sar<1>(AddC(yb, t)), u, v};
 }
 
+// Q16 pair form (the pair part, at most 7 pairs). 38470 G = 2 * 19235 G keeps
+// every weight within 16 bits; the V scale 57475 does not fit and takes a
+// 32-bit multiply.
+inline __m512i LumaQ16(__m512i rg, __m512i b) { return Add(Add(Dot(rg, kQ16YR, kQ16YG / 2), Hi(rg, kQ16YG / 2)), b); }
+template <int32_t rY, int32_t rC>
+PairsOut Q16Pair(const Pairs& p) {
+    static_assert(kQ16YG % 2 == 0);
+    const __m512i pa = LumaQ16(p.rg0, Lo(p.bb, kQ16YB)), pb = LumaQ16(p.rg1, Hi(p.bb, kQ16YB)), sp = Add(pa, pb);
+    auto diff = [&](__m512i sum) { return Sar<16>(AddC(Sub(_mm512_slli_epi32(sum, 16), sp), rC)); };
+    const __m512i u = AddC(Sar<17>(Lo(diff(Dot(p.bb, 1, 1)), kQ16U)), 128);
+    const __m512i v = Clamp(AddC(Sar<17>(_mm512_mullo_epi32(diff(SumR(p)), Set(kQ16V))), 128));
+    return {Sar<16>(AddC(pa, rY)), Sar<16>(AddC(pb, rY)), u, v};
+}
+
 // Rounded-term pair vector form.
 inline __m512i RoundedTerm(__m512i product) { return Sar<8>(AddC(product, 128)); }
 inline __m512i RoundedTermChroma(__m512i sum, __m512i s2, int16_t c) {
@@ -160,41 +178,42 @@ PairsOut ExpandedPair(const Pairs& p) {
     return {Sar<1>(ya), Sar<1>(yb), ExpandedChroma(Dot(e.bb, 1, 1), s, kQ15U), ExpandedChroma(SumR(e), s, kQ15V)};
 }
 
-// The vector part [0, vectorEnd) of a row: whole steps of 16 pairs, then one
-// short step of 8 when 16 pixels are left (vectorEnd is a multiple of 16).
-template <PairsOut (*Form)(const Pairs&), class Load, class Store>
-void VectorPart(Load load, Store store, int64_t vectorEnd) {
-    const int64_t pairs = vectorEnd / 2;
-    int64_t i = 0;
-    for (; i + 16 <= pairs; i += 16) store(i, kFullStep, Form(load(i, kFullStep)));
-    if (i < pairs) store(i, kShortStep, Form(load(i, kShortStep)));
-}
-
-template <class Forms, PairsOut (*Form)(const Pairs&), class Load, class Store, class Src, class Dst>
+// A row: the vector part [0, vectorEnd) in whole steps of 16 pairs, then one
+// short step of 8 when 16 pixels are left (vectorEnd is a multiple of 16);
+// the pair part in one masked step of its own form; the lone pixel alone.
+template <class Forms, PairsOut (*VectorForm)(const Pairs&), PairsOut (*PairForm)(const Pairs&), class Load,
+          class Store, class Src, class Dst>
 void Row(Load load, Store store, Src src, Dst dst, int64_t m) {
-    const int64_t vectorEnd = SplitEncode422(m).vectorEnd;
-    VectorPart<Form>(load, store, vectorEnd);
-    EncodeTail422<Forms>(src, dst, vectorEnd, m);
+    const Encode422Split split = SplitEncode422(m);
+    const int64_t pairs = split.vectorEnd / 2;
+    int64_t i = 0;
+    for (; i + 16 <= pairs; i += 16) store(i, kFullStep, VectorForm(load(i, kFullStep)));
+    if (i < pairs) store(i, kShortStep, VectorForm(load(i, kShortStep)));
+    if (split.pairEnd > split.vectorEnd) {
+        const Step s = MakeStep(static_cast<int>((split.pairEnd - split.vectorEnd) / 2));
+        store(pairs, s, PairForm(load(pairs, s)));
+    }
+    EncodeTail422<Forms>(src, dst, split.pairEnd, m);
 }
 
 }  // namespace
 
 void RGBToYUV422_C3C2Row(const uint8_t* src, uint8_t* dst, int64_t m) {
-    Row<C3C2Forms, Q15PairVector<1>>(C3Load{src}, C2Store{dst}, C3Source{src}, C2Destination{dst}, m);
+    Row<C3C2Forms, Q15PairVector<1>, Q16Pair<32768, 32768>>(C3Load{src}, C2Store{dst}, C3Source{src}, C2Destination{dst}, m);
 }
 
 void RGBToYUV422_C3P3Row(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
-    Row<C3P3Forms, Q15PairVector<0>>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v}, m);
+    Row<C3P3Forms, Q15PairVector<0>, Q16Pair<0, 65535>>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v}, m);
 }
 
 void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
-    Row<C3P3AlignedForms, RoundedTermPair>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v},
+    Row<C3P3AlignedForms, RoundedTermPair, Q15PairVector<0>>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v},
                                            m);
 }
 
 void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
                        int64_t m) {
-    Row<P3Forms, ExpandedPair>(P3Load{r, g, b}, P3Store{y, u, v}, P3Source{r, g, b}, P3Destination{y, u, v}, m);
+    Row<P3Forms, ExpandedPair, Q16Pair<0, 65535>>(P3Load{r, g, b}, P3Store{y, u, v}, P3Source{r, g, b}, P3Destination{y, u, v}, m);
 }
 
 }  // namespace moxcc::avx512

@@ -167,8 +167,9 @@ struct P3Destination {
     void Single(int64_t x, YuvSingle o) const { y[x] = o.y, u[x / 2] = o.u, v[x / 2] = o.v; }
 };
 
-// Pixels [from, m) of a row, from a multiple of 16: the pair part and the
-// lone pixel. Vector kernels call this for what follows their vector part.
+// Pixels [from, m) of a row, from an even pixel at or past the vector part:
+// what is left of the pair part, and the lone pixel. Vector kernels call this
+// for what they leave.
 template <class Forms, class Src, class Dst>
 void EncodeTail422(Src src, Dst dst, int64_t from, int64_t m) {
     const Encode422Split s = SplitEncode422(m);
