@@ -1,8 +1,8 @@
 // YUV 4:2:2 -> RGB AVX-512 row kernels. The vector part runs 16 pairs (32
-// pixels) per step in 16-bit lanes, one per pixel, and one masked
-// step for the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the pair
-// part and the lone pixel go to the scalar forms. Every lane computes exactly
-// its pixel's scalar form.
+// pixels) per step in 16-bit lanes, one per pixel, and one masked step for
+// the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the pair part takes
+// one masked step in its own form and the lone pixel the scalar form. Every
+// lane computes exactly its pixel's scalar form.
 //
 // GCC 12 warns about the undefined pass-through operand inside its own
 // shift and min/max intrinsics; the operand is never read.
@@ -140,40 +140,70 @@ inline Pixels Rounded16(const Pairs& p) {
             Clamp(_mm512_srai_epi16(Add(l, tb), 4))};
 }
 
-// The vector part [0, vectorEnd) of a row (vectorEnd even): whole steps of
-// 16 pairs, then one masked step for the pairs left.
-template <class Forms, Pixels (*Form)(const Pairs&), class Load, class Store, class Src, class Dst>
+// Q16 truncated and rounded forms (the pair part, at most 7 pairs): their
+// constants pass 16 bits, so each pixel goes through 32-bit lanes and back.
+template <int32_t half>
+Pixels Q16(const Pairs& p) {
+    const __m512i low = _mm512_set1_epi32(0xffff), bias = _mm512_set1_epi32(128);
+    const __m512i u = _mm512_sub_epi32(_mm512_and_si512(p.uv, low), bias);
+    const __m512i v = _mm512_sub_epi32(_mm512_srli_epi32(p.uv, 16), bias);
+    auto mul = [](__m512i x, int32_t c) { return _mm512_mullo_epi32(x, _mm512_set1_epi32(c)); };
+    const __m512i tr = mul(v, kQ16InvVR), tg = _mm512_add_epi32(mul(u, kQ16InvUG), mul(v, kQ16InvVG));
+    const __m512i tb = mul(u, kQ16InvUB);
+    auto clamp32 = [](__m512i x) {
+        return _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(x, 16), _mm512_setzero_si512()),
+                                _mm512_set1_epi32(255));
+    };
+    auto pixel = [&](__m512i y) {
+        const __m512i l = _mm512_add_epi32(_mm512_slli_epi32(y, 16), _mm512_set1_epi32(half));
+        return Pixels{clamp32(_mm512_add_epi32(l, tr)), clamp32(_mm512_sub_epi32(l, tg)),
+                      clamp32(_mm512_add_epi32(l, tb))};
+    };
+    const Pixels a = pixel(_mm512_and_si512(p.y, low)), b = pixel(_mm512_srli_epi32(p.y, 16));
+    auto words = [](__m512i x0, __m512i x1) { return _mm512_or_si512(x0, _mm512_slli_epi32(x1, 16)); };
+    return {words(a.r, b.r), words(a.g, b.g), words(a.b, b.b)};
+}
+
+// A row: the vector part [0, vectorEnd) (vectorEnd even) in whole steps of 16
+// pairs, then one masked step for the pairs left; the pair part in one masked
+// step of its own form; the lone pixel alone.
+template <class Forms, Pixels (*VectorForm)(const Pairs&), Pixels (*PairForm)(const Pairs&), class Load, class Store,
+          class Src, class Dst>
 void Row(Load load, Store store, Src src, Dst dst, int64_t m, Decode422Split split) {
     const int64_t pairs = split.vectorEnd / 2;
     int64_t i = 0;
-    for (; i + 16 <= pairs; i += 16) store(i, kFullStep, Form(load(i, kFullStep)));
+    for (; i + 16 <= pairs; i += 16) store(i, kFullStep, VectorForm(load(i, kFullStep)));
     if (i < pairs) {
         const Step s = MakeStep(static_cast<int>(pairs - i));
-        store(i, s, Form(load(i, s)));
+        store(i, s, VectorForm(load(i, s)));
     }
-    DecodeTail422<Forms>(src, dst, split.vectorEnd, m, split);
+    if (split.pairEnd > split.vectorEnd) {
+        const Step s = MakeStep(static_cast<int>((split.pairEnd - split.vectorEnd) / 2));
+        store(pairs, s, PairForm(load(pairs, s)));
+    }
+    DecodeTail422<Forms>(src, dst, split.pairEnd, m, split);
 }
 
 }  // namespace
 
 void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m) {
-    Row<C2C3DecodeForms, HalvedReduced>(C2Load{src}, C3Store{dst}, C2Source{src}, C3RgbDestination{dst}, m,
+    Row<C2C3DecodeForms, HalvedReduced, Q16<32768>>(C2Load{src}, C3Store{dst}, C2Source{src}, C3RgbDestination{dst}, m,
                                         SplitDecode422(m));
 }
 
 void YUV422ToRGB_P3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b,
                        int64_t m) {
-    Row<P3DecodeForms, HalvedReduced>(P3Load{y, u, v}, P3Store{r, g, b}, P3YuvSource{y, u, v},
+    Row<P3DecodeForms, HalvedReduced, Q16<0>>(P3Load{y, u, v}, P3Store{r, g, b}, P3YuvSource{y, u, v},
                                       P3RgbDestination{r, g, b}, m, SplitDecode422(m));
 }
 
 void YUV422ToRGB_P3AC4Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
-    Row<P3AC4DecodeForms, Rounded16>(P3Load{y, u, v}, AC4Store{dst}, P3YuvSource{y, u, v}, AC4RgbDestination{dst},
+    Row<P3AC4DecodeForms, Rounded16, Q16<0>>(P3Load{y, u, v}, AC4Store{dst}, P3YuvSource{y, u, v}, AC4RgbDestination{dst},
                                      m, SplitDecode422Ac4(m));
 }
 
 void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
-    Row<P3C3DecodeForms, HalvedReduced>(P3Load{y, u, v}, C3Store{dst}, P3YuvSource{y, u, v}, C3RgbDestination{dst},
+    Row<P3C3DecodeForms, HalvedReduced, Q16<0>>(P3Load{y, u, v}, C3Store{dst}, P3YuvSource{y, u, v}, C3RgbDestination{dst},
                                         m, SplitDecode422(m));
 }
 

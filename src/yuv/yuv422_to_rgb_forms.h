@@ -150,8 +150,9 @@ void DecodePixels422(Src src, Dst dst, int64_t from, int64_t to) {
     }
 }
 
-// Pixels [from, m) of a row, from the end of the vector part: the pair part
-// and the lone pixel. Vector kernels call this for what follows their vector part.
+// Pixels [from, m) of a row, from an even pixel at or past the vector part:
+// what is left of the pair part, and the lone pixel. Vector kernels call this
+// for what they leave.
 template <class Forms, class Src, class Dst>
 void DecodeTail422(Src src, Dst dst, int64_t from, int64_t m, Decode422Split s) {
     DecodePixels422<Forms::Pair>(src, dst, from, s.pairEnd);
