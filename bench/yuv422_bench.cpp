@@ -63,3 +63,40 @@ MOXBENCH_REGISTER(RgbToYuv422Bench) {
 #endif
     RegisterCopyOf("RGBToYUV422_C3C2", 5);
 }
+
+// The planar exports, on their own: 3 bytes a pixel on the RGB side, 2 on the YUV side.
+MOXBENCH_REGISTER(Yuv422PlanarBench) {
+    struct Planes {
+        explicit Planes(int w, int h)
+            : rgb(size_t(3) * w * h), y(size_t(w) * h), u(size_t(w + 1) / 2 * h), v(size_t(w + 1) / 2 * h) {}
+        moxbench::Buffer rgb, y, u, v;
+    };
+    auto reg = [](const char* family, auto call) {
+        moxbench::Register(family, "moxcc", [call](benchmark::State& st, int w, int h) {
+            Planes p(w, h);
+            moxbench::Run(st, w, h, int64_t{5} * w * h, [&] { call(p, w, h); });
+        });
+    };
+    reg("RGBToYUV422_C3P3R", [](Planes& p, int w, int h) {
+        uint8_t* d[3] = {p.y.data(), p.u.data(), p.v.data()};
+        const int32_t steps[3] = {w, (w + 1) / 2, (w + 1) / 2};
+        moxiRGBToYUV422_8u_C3P3R(p.rgb.data(), 3 * w, d, steps, {w, h});
+    });
+    reg("RGBToYUV422_P3R", [](Planes& p, int w, int h) {
+        const uint8_t* s[3] = {p.rgb.data(), p.rgb.data() + size_t(w) * h, p.rgb.data() + size_t(2) * w * h};
+        uint8_t* d[3] = {p.y.data(), p.u.data(), p.v.data()};
+        const int32_t steps[3] = {w, (w + 1) / 2, (w + 1) / 2};
+        moxiRGBToYUV422_8u_P3R(s, w, d, steps, {w, h});
+    });
+    reg("YUV422ToRGB_P3C3R", [](Planes& p, int w, int h) {
+        const uint8_t* s[3] = {p.y.data(), p.u.data(), p.v.data()};
+        const int32_t steps[3] = {w, (w + 1) / 2, (w + 1) / 2};
+        moxiYUV422ToRGB_8u_P3C3R(s, steps, p.rgb.data(), 3 * w, {w, h});
+    });
+    reg("YUV422ToRGB_P3R", [](Planes& p, int w, int h) {
+        const uint8_t* s[3] = {p.y.data(), p.u.data(), p.v.data()};
+        const int32_t steps[3] = {w, (w + 1) / 2, (w + 1) / 2};
+        uint8_t* d[3] = {p.rgb.data(), p.rgb.data() + size_t(w) * h, p.rgb.data() + size_t(2) * w * h};
+        moxiYUV422ToRGB_8u_P3R(s, steps, d, w, {w, h});
+    });
+}

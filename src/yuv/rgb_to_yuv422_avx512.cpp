@@ -113,9 +113,12 @@ struct C2Store {
 struct P3Store {
     uint8_t *y, *u, *v;
     void operator()(int64_t pair, const Step& s, const PairsOut& o) const {
-        _mm512_mask_cvtepi32_storeu_epi16(y + 2 * pair, s.pairs, _mm512_or_si512(o.y0, _mm512_slli_epi32(o.y1, 8)));
-        _mm512_mask_cvtepi32_storeu_epi8(u + pair, s.pairs, o.u);
-        _mm512_mask_cvtepi32_storeu_epi8(v + pair, s.pairs, o.v);
+        // Narrowing in registers, then plain masked stores (the narrowing
+        // stores are slow on some processors).
+        const __m256i yy = _mm512_cvtepi32_epi16(_mm512_or_si512(o.y0, _mm512_slli_epi32(o.y1, 8)));
+        _mm256_mask_storeu_epi16(y + 2 * pair, s.pairs, yy);
+        _mm_mask_storeu_epi8(u + pair, s.pairs, _mm512_cvtepi32_epi8(o.u));
+        _mm_mask_storeu_epi8(v + pair, s.pairs, _mm512_cvtepi32_epi8(o.v));
     }
 };
 
