@@ -16,7 +16,7 @@ namespace {
 
 using namespace yuv422test;
 using moxcc::Isa;
-using moxcc::yuv::Rgb;
+using moxcc::yuv::RgbIn;
 
 // ---- argument checks ---------------------------------------------------------------
 
@@ -87,7 +87,7 @@ TEST(RGBToYUV422Checks, OrderAndNothingWritten) { ExpectCheckOrder<EncodeBuffers
 
 TEST(RGBToYUV422Forms, NamedValues) {
     using namespace moxcc::yuv;
-    const Rgb black{0, 0, 0}, grey{100, 100, 100}, green{0, 255, 0};
+    const RgbIn black{0, 0, 0}, grey{100, 100, 100}, green{0, 255, 0};
 
     // A black pair: 127 only in the Q15 pair vector form with t = 1.
     const YuvPair bt1 = Q15PairVectorForm(black, black, 1);
@@ -137,7 +137,7 @@ TEST(RGBToYUV422Forms, NamedValues) {
     }
 
     // Red clamps V to 255, cyan to 0; U stays inside 16..239 in every form.
-    const Rgb red{255, 0, 0}, cyan{0, 255, 255}, blue{0, 0, 255}, yellow{255, 255, 0};
+    const RgbIn red{255, 0, 0}, cyan{0, 255, 255}, blue{0, 0, 255}, yellow{255, 255, 0};
     for (YuvPair p : {Q15PairVectorForm(red, red, 0), Q16PairForm(red, red, 0, 65535), ExpandedPairForm(red, red),
                       RoundedTermPairForm(red, red)}) {
         EXPECT_EQ(p.v, 255);
@@ -145,10 +145,10 @@ TEST(RGBToYUV422Forms, NamedValues) {
     EXPECT_EQ(Q16PairForm(cyan, cyan, 32768, 32768).v, 0);
     EXPECT_EQ(Q15SingleForm(cyan, 0, 0).v, 0);
     // U grows with B and falls with R and G, so blue and yellow are its ends.
-    for (auto form : {+[](Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 0); },
-                      +[](Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 1); },
-                      +[](Rgb a, Rgb b) { return Q16PairForm(a, b, 32768, 32768); },
-                      +[](Rgb a, Rgb b) { return Q16PairForm(a, b, 0, 65535); }, &RoundedTermPairForm,
+    for (auto form : {+[](RgbIn a, RgbIn b) { return Q15PairVectorForm(a, b, 0); },
+                      +[](RgbIn a, RgbIn b) { return Q15PairVectorForm(a, b, 1); },
+                      +[](RgbIn a, RgbIn b) { return Q16PairForm(a, b, 32768, 32768); },
+                      +[](RgbIn a, RgbIn b) { return Q16PairForm(a, b, 0, 65535); }, &RoundedTermPairForm,
                       &ExpandedPairForm}) {
         EXPECT_LE(form(blue, blue).u, 239);
         EXPECT_GE(form(yellow, yellow).u, 16);
@@ -175,7 +175,7 @@ TEST(RGBToYUV422Exports, OddWidthsWriteTheirLonePixel) {
         for (int j = 0; j < h; ++j) {
             const uint8_t* s = &src[3 * w * j];
             const uint8_t* d = &dst[dstStep * j];
-            const Rgb last{s[3 * (w - 1)], s[3 * (w - 1) + 1], s[3 * (w - 1) + 2]};
+            const RgbIn last{s[3 * (w - 1)], s[3 * (w - 1) + 1], s[3 * (w - 1) + 2]};
             if (w == 3) {
                 const YuvPair p = Q16PairForm({s[0], s[1], s[2]}, {s[3], s[4], s[5]}, 32768, 32768);
                 EXPECT_EQ(d[0], p.y0);

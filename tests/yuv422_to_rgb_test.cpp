@@ -15,7 +15,7 @@ namespace {
 
 using namespace yuv422test;
 using moxcc::Isa;
-using moxcc::yuv::RgbPixel;
+using moxcc::yuv::Rgb;
 
 // ---- argument checks ---------------------------------------------------------------
 
@@ -94,7 +94,7 @@ TEST(YUV422ToRGBChecks, OrderAndNothingWritten) { ExpectCheckOrder<DecodeBuffers
 
 // ---- forms on the named values -----------------------------------------------------
 
-::testing::AssertionResult Is(RgbPixel p, int r, int g, int b) {
+::testing::AssertionResult Is(Rgb p, int r, int g, int b) {
     if (p.r == r && p.g == g && p.b == b) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ") not (" << r
                                          << ", " << g << ", " << b << ")";
@@ -118,7 +118,7 @@ TEST(YUV422ToRGBForms, NamedValues) {
     // Neutral grey stays grey; white gives G 131 or 130.
     for (auto* form : {&Q16TruncatedForm, &Q16RoundedForm, &Rounded16Form, &HalvedReducedForm, &Q13TruncatedForm}) {
         EXPECT_TRUE(Is(form(128, 0, 0), 128, 128, 128));
-        const RgbPixel w = form(255, 127, 127);
+        const Rgb w = form(255, 127, 127);
         EXPECT_EQ(w.r, 255);
         EXPECT_EQ(w.b, 255);
     }
@@ -150,7 +150,7 @@ TEST(YUV422ToRGBExports, PackedLonePixelTakesThePrecedingV) {
         std::vector<uint8_t> dst(3 * w + 3, 0xee);
         ASSERT_EQ(moxiYUV422ToRGB_8u_C2C3R(src.data(), 2 * w, dst.data(), 3 * w, {w, 1}), StatusOk);
         const int x = w - 1;
-        const RgbPixel p = Q16RoundedForm(src[2 * x], src[2 * x + 1] - 128, src[2 * x - 1] - 128);
+        const Rgb p = Q16RoundedForm(src[2 * x], src[2 * x + 1] - 128, src[2 * x - 1] - 128);
         EXPECT_EQ(dst[3 * x], p.r) << w;
         EXPECT_EQ(dst[3 * x + 1], p.g) << w;
         EXPECT_EQ(dst[3 * x + 2], p.b) << w;

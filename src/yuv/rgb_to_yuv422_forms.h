@@ -20,7 +20,8 @@
 namespace moxcc::yuv {
 namespace {
 
-struct Rgb {
+// An input pixel.
+struct RgbIn {
     int32_t r, g, b;
 };
 struct YuvPair {
@@ -43,11 +44,11 @@ constexpr Encode422Split SplitEncode422(int64_t m) {
     return {m / kEncode422Block * kEncode422Block, m / 2 * 2, (m & 1) != 0};
 }
 
-constexpr int32_t LumaQ16(Rgb p) { return kQ16YR * p.r + kQ16YG * p.g + kQ16YB * p.b; }
-constexpr int32_t LumaQ15(Rgb p) { return kQ15YR * p.r + kQ15YG * p.g + kQ15YB * p.b; }
+constexpr int32_t LumaQ16(RgbIn p) { return kQ16YR * p.r + kQ16YG * p.g + kQ16YB * p.b; }
+constexpr int32_t LumaQ15(RgbIn p) { return kQ15YR * p.r + kQ15YG * p.g + kQ15YB * p.b; }
 
 // Q16 pair form with luma rounding term rY and chroma term rC.
-constexpr YuvPair Q16PairForm(Rgb a, Rgb b, int32_t rY, int32_t rC) {
+constexpr YuvPair Q16PairForm(RgbIn a, RgbIn b, int32_t rY, int32_t rC) {
     const int32_t pa = LumaQ16(a), pb = LumaQ16(b), sp = pa + pb;
     const int32_t sb = a.b + b.b, sr = a.r + b.r;
     const int32_t u = ((((sb << 16) - sp + rC) >> 16) * kQ16U >> 17) + 128;
@@ -57,14 +58,14 @@ constexpr YuvPair Q16PairForm(Rgb a, Rgb b, int32_t rY, int32_t rC) {
 }
 
 // Q16 single form: Y and U of a lone pixel (the packed layout has no V for it).
-constexpr YuvSingle Q16SingleForm(Rgb p) {
+constexpr YuvSingle Q16SingleForm(RgbIn p) {
     const int32_t l = LumaQ16(p);
     const int32_t u = ((((p.b << 16) - l + 32768) >> 16) * kQ16U >> 16) + 128;
     return {static_cast<uint8_t>((l + 32768) >> 16), static_cast<uint8_t>(u), 0};
 }
 
 // Q15 single form with chroma terms rU and rV.
-constexpr YuvSingle Q15SingleForm(Rgb p, int32_t rU, int32_t rV) {
+constexpr YuvSingle Q15SingleForm(RgbIn p, int32_t rU, int32_t rV) {
     const int32_t l = LumaQ15(p);
     const int32_t u = ((((p.b << 15) - l + rU) >> 15) * kQ15U >> 15) + 128;
     const int32_t v = ((((p.r << 15) - l + rV) >> 15) * kQ15V >> 15) + 128;
@@ -73,10 +74,10 @@ constexpr YuvSingle Q15SingleForm(Rgb p, int32_t rU, int32_t rV) {
 
 // Q15 pair vector form, term t of 0 or 1: the R+G and the B parts of the
 // doubled luma are truncated apart.
-constexpr int32_t DoubledLumaQ15(Rgb p) {
+constexpr int32_t DoubledLumaQ15(RgbIn p) {
     return ((kQ15YR * p.r + kQ15YG * p.g) >> 14) + ((kQ15YB * p.b) >> 14);
 }
-constexpr YuvPair Q15PairVectorForm(Rgb a, Rgb b, int32_t t) {
+constexpr YuvPair Q15PairVectorForm(RgbIn a, RgbIn b, int32_t t) {
     const int32_t ya = DoubledLumaQ15(a), yb = DoubledLumaQ15(b);
     const int32_t h = (ya + yb + 2 * t) >> 1;
     const int32_t u = (((a.b + b.b - h) * kQ15U) >> 16) + 128;
@@ -87,10 +88,10 @@ constexpr YuvPair Q15PairVectorForm(Rgb a, Rgb b, int32_t t) {
 
 // Rounded-term pair vector form: each Q14 luma product rounded to 1/64.
 constexpr int32_t RoundedTerm(int32_t x, int32_t c) { return (x * c + 128) >> 8; }
-constexpr int32_t RoundedTermLuma(Rgb p) {
+constexpr int32_t RoundedTermLuma(RgbIn p) {
     return RoundedTerm(p.r, kQ14YR) + RoundedTerm(p.g, kQ14YG) + RoundedTerm(p.b, kQ14YB);
 }
-constexpr YuvPair RoundedTermPairForm(Rgb a, Rgb b) {
+constexpr YuvPair RoundedTermPairForm(RgbIn a, RgbIn b) {
     const int32_t sa = RoundedTermLuma(a), sb = RoundedTermLuma(b), s2 = sa + sb;
     const int32_t u = ((((64 * (a.b + b.b) - s2) * kQ14U + 16384) >> 15) >> 6) + 128;
     const int32_t v = ((((64 * (a.r + b.r) - s2) * kQ14V + 16384) >> 15) >> 6) + 128;
@@ -99,11 +100,11 @@ constexpr YuvPair RoundedTermPairForm(Rgb a, Rgb b) {
 
 // Expanded pair vector form: samples widened to 0..1023 first.
 constexpr int32_t Expand10(int32_t x) { return (257 * x) >> 6; }
-constexpr int32_t ExpandedLuma(Rgb p) {
+constexpr int32_t ExpandedLuma(RgbIn p) {
     return ((Expand10(p.r) * kQ15YR) >> 16) + ((Expand10(p.g) * kQ15YG) >> 16) +
            ((Expand10(p.b) * kQ15YB) >> 16);
 }
-constexpr YuvPair ExpandedPairForm(Rgb a, Rgb b) {
+constexpr YuvPair ExpandedPairForm(RgbIn a, RgbIn b) {
     const int32_t ya = ExpandedLuma(a), yb = ExpandedLuma(b), s = ya + yb;
     const int32_t bq = (Expand10(a.b) + Expand10(b.b)) >> 1;
     const int32_t rq = (Expand10(a.r) + Expand10(b.r)) >> 1;
@@ -116,38 +117,38 @@ constexpr YuvPair ExpandedPairForm(Rgb a, Rgb b) {
 
 // RGBToYUV422_C3C2Row.
 struct C3C2Forms {
-    static constexpr YuvPair Vector(Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 1); }
-    static constexpr YuvPair Pair(Rgb a, Rgb b) { return Q16PairForm(a, b, 32768, 32768); }
-    static constexpr YuvSingle Single(Rgb p) { return Q16SingleForm(p); }
+    static constexpr YuvPair Vector(RgbIn a, RgbIn b) { return Q15PairVectorForm(a, b, 1); }
+    static constexpr YuvPair Pair(RgbIn a, RgbIn b) { return Q16PairForm(a, b, 32768, 32768); }
+    static constexpr YuvSingle Single(RgbIn p) { return Q16SingleForm(p); }
 };
 // RGBToYUV422_C3P3Row (unaligned buffers and the whole-image run).
 struct C3P3Forms {
-    static constexpr YuvPair Vector(Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 0); }
-    static constexpr YuvPair Pair(Rgb a, Rgb b) { return Q16PairForm(a, b, 0, 65535); }
-    static constexpr YuvSingle Single(Rgb p) { return Q15SingleForm(p, 16383, 32767); }
+    static constexpr YuvPair Vector(RgbIn a, RgbIn b) { return Q15PairVectorForm(a, b, 0); }
+    static constexpr YuvPair Pair(RgbIn a, RgbIn b) { return Q16PairForm(a, b, 0, 65535); }
+    static constexpr YuvSingle Single(RgbIn p) { return Q15SingleForm(p, 16383, 32767); }
 };
 // RGBToYUV422_C3P3RowAligned (every pointer and step a multiple of 16).
 struct C3P3AlignedForms {
-    static constexpr YuvPair Vector(Rgb a, Rgb b) { return RoundedTermPairForm(a, b); }
-    static constexpr YuvPair Pair(Rgb a, Rgb b) { return Q15PairVectorForm(a, b, 0); }
-    static constexpr YuvSingle Single(Rgb p) { return Q15SingleForm(p, 16383, 32767); }
+    static constexpr YuvPair Vector(RgbIn a, RgbIn b) { return RoundedTermPairForm(a, b); }
+    static constexpr YuvPair Pair(RgbIn a, RgbIn b) { return Q15PairVectorForm(a, b, 0); }
+    static constexpr YuvSingle Single(RgbIn p) { return Q15SingleForm(p, 16383, 32767); }
 };
 // RGBToYUV422_P3Row.
 struct P3Forms {
-    static constexpr YuvPair Vector(Rgb a, Rgb b) { return ExpandedPairForm(a, b); }
-    static constexpr YuvPair Pair(Rgb a, Rgb b) { return Q16PairForm(a, b, 0, 65535); }
-    static constexpr YuvSingle Single(Rgb p) { return Q15SingleForm(p, 0, 0); }
+    static constexpr YuvPair Vector(RgbIn a, RgbIn b) { return ExpandedPairForm(a, b); }
+    static constexpr YuvPair Pair(RgbIn a, RgbIn b) { return Q16PairForm(a, b, 0, 65535); }
+    static constexpr YuvSingle Single(RgbIn p) { return Q15SingleForm(p, 0, 0); }
 };
 
 // ---- row sides -------------------------------------------------------------------
 
 struct C3Source {
     const uint8_t* p;
-    Rgb At(int64_t x) const { return {p[3 * x], p[3 * x + 1], p[3 * x + 2]}; }
+    RgbIn At(int64_t x) const { return {p[3 * x], p[3 * x + 1], p[3 * x + 2]}; }
 };
 struct P3Source {
     const uint8_t *r, *g, *b;
-    Rgb At(int64_t x) const { return {r[x], g[x], b[x]}; }
+    RgbIn At(int64_t x) const { return {r[x], g[x], b[x]}; }
 };
 
 // Y0 U Y1 V per pair; a lone last pixel stores its Y and its U.

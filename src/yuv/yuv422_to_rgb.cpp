@@ -12,7 +12,7 @@ void YUV422ToRGB_C2C3Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h
         for (int32_t j = 0; j < h; ++j) {
             const uint8_t* s = src + j * srcStep;
             uint8_t* d = dst + j * dstStep;
-            const yuv::RgbPixel c = yuv::Width1Form(s[0], s[1] - 128);
+            const yuv::Rgb c = yuv::Width1Form(s[0], s[1] - 128);
             d[0] = c.r, d[1] = c.g, d[2] = c.b;
         }
         return;

@@ -6,20 +6,18 @@
 //     the first 8*floor(m/8) pixels plus one group of 4 when m mod 8 >= 4,
 //   - the pair part: the following pairs up to 2*floor(m/2),
 //   - the single pixel m-1 when m is odd.
-// Each row kernel assigns one form to each part (the *Forms bundles below).
+// Each row kernel assigns one form to each part (the *Forms bundles below);
+// four of the forms are the 4:2:0 decoders'.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/saturation_table.h"
+#include "yuv/yuv420_to_rgb_forms.h"
 #include "yuv/yuv_model.h"
 
 namespace moxcc::yuv {
 namespace {
-
-struct RgbPixel {
-    uint8_t r, g, b;
-};
 
 struct Decode422Split {
     int64_t vectorEnd;  // pixels [0, vectorEnd) take the vector form
@@ -33,40 +31,14 @@ constexpr Decode422Split SplitDecode422Ac4(int64_t m) {
     return {m / 8 * 8 + (m % 8 >= 4 ? 4 : 0), m / 2 * 2, (m & 1) != 0};
 }
 
-// Q16 truncated form.
-constexpr RgbPixel Q16TruncatedForm(int32_t y, int32_t u, int32_t v) {
-    const int32_t l = 65536 * y;
-    return {Clamp8((l + kQ16InvVR * v) >> 16), Clamp8((l - kQ16InvUG * u - kQ16InvVG * v) >> 16),
-            Clamp8((l + kQ16InvUB * u) >> 16)};
-}
+// The decoder forms shared with 4:2:0 (yuv420_to_rgb_forms.h), by name.
+inline Rgb Q16TruncatedForm(int32_t y, int32_t u, int32_t v) { return Q16Form(y, u, v, kQ16Truncated); }
+inline Rgb Q16RoundedForm(int32_t y, int32_t u, int32_t v) { return Q16Form(y, u, v, kQ16Rounded); }
+inline Rgb HalvedReducedForm(int32_t y, int32_t u, int32_t v) { return HalvedForm(y, u, v, kHalvedQ13Reduced); }
 
-// Q16 rounded form: the truncated one with one half added before the shift.
-constexpr RgbPixel Q16RoundedForm(int32_t y, int32_t u, int32_t v) {
-    const int32_t l = 65536 * y + 32768;
-    return {Clamp8((l + kQ16InvVR * v) >> 16), Clamp8((l - kQ16InvUG * u - kQ16InvVG * v) >> 16),
-            Clamp8((l + kQ16InvUB * u) >> 16)};
-}
-
-// 16-bit rounded form: Y scaled by 16, each product floored to 1/16 on its own
-// (the reduced Q13 red and green constants and the full blue one, over 512).
-constexpr RgbPixel Rounded16Form(int32_t y, int32_t u, int32_t v) {
-    const int32_t l = 16 * y + 8;
-    return {Clamp8((l + ((v * kQ13InvVRReduced) >> 9)) >> 4),
-            Clamp8((l - (((u * kQ13InvUGReduced) >> 9) + ((v * kQ13InvVGReduced) >> 9))) >> 4),
-            Clamp8((l + ((u * kQ13InvUB) >> 9)) >> 4)};
-}
-
-// Halved form with the reduced Q13 inverse set: Y doubled, each product
-// floored to 1/2 on its own, green from the negated products.
-constexpr RgbPixel HalvedReducedForm(int32_t y, int32_t u, int32_t v) {
-    const int32_t l = 2 * y;
-    return {Clamp8((l + ((v * kQ13InvVRReduced) >> 12)) >> 1),
-            Clamp8((l + ((-u * kQ13InvUGReduced) >> 12) + ((-v * kQ13InvVGReduced) >> 12)) >> 1),
-            Clamp8((l + ((u * kQ13InvUBReduced) >> 12)) >> 1)};
-}
-
-// Q13 truncated form with the reduced Q13 inverse set.
-constexpr RgbPixel Q13TruncatedForm(int32_t y, int32_t u, int32_t v) {
+// Q13 truncated form with the reduced Q13 inverse set (the lone pixel of the
+// planar-destination kernel only).
+inline Rgb Q13TruncatedForm(int32_t y, int32_t u, int32_t v) {
     const int32_t l = 8192 * y;
     return {Clamp8((l + kQ13InvVRReduced * v) >> 13),
             Clamp8((l - kQ13InvUGReduced * u - kQ13InvVGReduced * v) >> 13),
@@ -77,31 +49,31 @@ constexpr RgbPixel Q13TruncatedForm(int32_t y, int32_t u, int32_t v) {
 
 // YUV422ToRGB_C2C3Row (widths from 2).
 struct C2C3DecodeForms {
-    static constexpr RgbPixel Vector(int32_t y, int32_t u, int32_t v) { return HalvedReducedForm(y, u, v); }
-    static constexpr RgbPixel Pair(int32_t y, int32_t u, int32_t v) { return Q16RoundedForm(y, u, v); }
-    static constexpr RgbPixel Single(int32_t y, int32_t u, int32_t v) { return Q16RoundedForm(y, u, v); }
+    static Rgb Vector(int32_t y, int32_t u, int32_t v) { return HalvedReducedForm(y, u, v); }
+    static Rgb Pair(int32_t y, int32_t u, int32_t v) { return Q16RoundedForm(y, u, v); }
+    static Rgb Single(int32_t y, int32_t u, int32_t v) { return Q16RoundedForm(y, u, v); }
 };
 // YUV422ToRGB_P3Row.
 struct P3DecodeForms {
-    static constexpr RgbPixel Vector(int32_t y, int32_t u, int32_t v) { return HalvedReducedForm(y, u, v); }
-    static constexpr RgbPixel Pair(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
-    static constexpr RgbPixel Single(int32_t y, int32_t u, int32_t v) { return Q13TruncatedForm(y, u, v); }
+    static Rgb Vector(int32_t y, int32_t u, int32_t v) { return HalvedReducedForm(y, u, v); }
+    static Rgb Pair(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
+    static Rgb Single(int32_t y, int32_t u, int32_t v) { return Q13TruncatedForm(y, u, v); }
 };
 // YUV422ToRGB_P3AC4Row.
 struct P3AC4DecodeForms {
-    static constexpr RgbPixel Vector(int32_t y, int32_t u, int32_t v) { return Rounded16Form(y, u, v); }
-    static constexpr RgbPixel Pair(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
-    static constexpr RgbPixel Single(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
+    static Rgb Vector(int32_t y, int32_t u, int32_t v) { return Rounded16Form(y, u, v); }
+    static Rgb Pair(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
+    static Rgb Single(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
 };
 // YUV422ToRGB_P3C3Row.
 struct P3C3DecodeForms {
-    static constexpr RgbPixel Vector(int32_t y, int32_t u, int32_t v) { return HalvedReducedForm(y, u, v); }
-    static constexpr RgbPixel Pair(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
-    static constexpr RgbPixel Single(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
+    static Rgb Vector(int32_t y, int32_t u, int32_t v) { return HalvedReducedForm(y, u, v); }
+    static Rgb Pair(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
+    static Rgb Single(int32_t y, int32_t u, int32_t v) { return Q16TruncatedForm(y, u, v); }
 };
 
 // Width-1 rule of the packed export: the lone pixel takes its U as V too.
-constexpr RgbPixel Width1Form(int32_t y, int32_t u) { return Q16TruncatedForm(y, u, u); }
+inline Rgb Width1Form(int32_t y, int32_t u) { return Q16TruncatedForm(y, u, u); }
 
 // ---- row sides -------------------------------------------------------------------
 
@@ -128,21 +100,21 @@ struct P3YuvSource {
 
 struct C3RgbDestination {
     uint8_t* p;
-    void Put(int64_t x, RgbPixel c) const { p[3 * x] = c.r, p[3 * x + 1] = c.g, p[3 * x + 2] = c.b; }
+    void Put(int64_t x, Rgb c) const { p[3 * x] = c.r, p[3 * x + 1] = c.g, p[3 * x + 2] = c.b; }
 };
 // R, G, B and a fourth byte of 0.
 struct AC4RgbDestination {
     uint8_t* p;
-    void Put(int64_t x, RgbPixel c) const {
+    void Put(int64_t x, Rgb c) const {
         p[4 * x] = c.r, p[4 * x + 1] = c.g, p[4 * x + 2] = c.b, p[4 * x + 3] = 0;
     }
 };
 struct P3RgbDestination {
     uint8_t *r, *g, *b;
-    void Put(int64_t x, RgbPixel c) const { r[x] = c.r, g[x] = c.g, b[x] = c.b; }
+    void Put(int64_t x, Rgb c) const { r[x] = c.r, g[x] = c.g, b[x] = c.b; }
 };
 
-template <RgbPixel (*Form)(int32_t, int32_t, int32_t), class Src, class Dst>
+template <Rgb (*Form)(int32_t, int32_t, int32_t), class Src, class Dst>
 void DecodePixels422(Src src, Dst dst, int64_t from, int64_t to) {
     for (int64_t x = from; x < to; ++x) {
         const YuvSample s = src.At(x);
