@@ -397,6 +397,15 @@ TEST(RGBToYUV422Run, NoStepExportsRunOverRowEnds) {
 
 using moxtest::VectorIsas;
 
+TEST(RGBToYUV422Vector, SelectedOnAvx512Processors) {
+    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
+    const moxcc::RGBToYUV422Kernels& k = moxcc::RGBToYUV422KernelsFor(moxcc::HostIsa());
+    EXPECT_EQ(k.c3c2, &moxcc::avx512::RGBToYUV422_C3C2Row);
+    EXPECT_EQ(k.c3p3, &moxcc::avx512::RGBToYUV422_C3P3Row);
+    EXPECT_EQ(k.c3p3Aligned, &moxcc::avx512::RGBToYUV422_C3P3RowAligned);
+    EXPECT_EQ(k.p3, &moxcc::avx512::RGBToYUV422_P3Row);
+}
+
 TEST(RGBToYUV422Vector, PackedRowsEqualBase) {
     if (VectorIsas().empty()) GTEST_SKIP() << "no vector code on this processor";
     for (Isa isa : VectorIsas()) {

@@ -276,6 +276,15 @@ TEST(YUV422ToRGBRun, NoStepExportsRunOverRowEnds) {
 
 using moxtest::VectorIsas;
 
+TEST(YUV422ToRGBVector, SelectedOnAvx512Processors) {
+    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
+    const moxcc::YUV422ToRGBKernels& k = moxcc::YUV422ToRGBKernelsFor(moxcc::HostIsa());
+    EXPECT_EQ(k.c2c3, &moxcc::avx512::YUV422ToRGB_C2C3Row);
+    EXPECT_EQ(k.p3, &moxcc::avx512::YUV422ToRGB_P3Row);
+    EXPECT_EQ(k.p3ac4, &moxcc::avx512::YUV422ToRGB_P3AC4Row);
+    EXPECT_EQ(k.p3c3, &moxcc::avx512::YUV422ToRGB_P3C3Row);
+}
+
 enum class Layout { kPackedC3, kP3, kP3AC4, kP3C3 };
 
 void RunRows(Layout l, const std::vector<Plane>& s, std::vector<Plane>& d, int w, int h, Isa isa) {

@@ -10,11 +10,18 @@ namespace {
 constexpr bool Multiple16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 constexpr bool Multiple16(ptrdiff_t step) { return (step & 15) == 0; }
 
+constexpr RGBToYUV422Kernels kBaseKernels = {base::RGBToYUV422_C3C2Row, base::RGBToYUV422_C3P3Row,
+                                             base::RGBToYUV422_C3P3RowAligned, base::RGBToYUV422_P3Row};
+constexpr RGBToYUV422Kernels kAvx512Kernels = {avx512::RGBToYUV422_C3C2Row, avx512::RGBToYUV422_C3P3Row,
+                                               avx512::RGBToYUV422_C3P3RowAligned, avx512::RGBToYUV422_P3Row};
+
 }  // namespace
+
+const RGBToYUV422Kernels& RGBToYUV422KernelsFor(Isa isa) { return *Pick(isa, &kBaseKernels, &kAvx512Kernels); }
 
 void RGBToYUV422_C3C2Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, ptrdiff_t srcStep,
                           ptrdiff_t dstStep, Isa isa) {
-    const auto row = Pick(isa, base::RGBToYUV422_C3C2Row, avx512::RGBToYUV422_C3C2Row);
+    const auto row = RGBToYUV422KernelsFor(isa).c3c2;
     for (int32_t y = 0; y < h; ++y) row(src + y * srcStep, dst + y * dstStep, w);
 }
 
@@ -24,15 +31,15 @@ void RGBToYUV422_C3P3Rows(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v
     // computes other ones). Speed: `isa` picks the code computing them.
     const bool aligned = Multiple16(src) && Multiple16(y) && Multiple16(u) && Multiple16(v) &&
                          Multiple16(srcStep) && Multiple16(yStep) && Multiple16(uStep) && Multiple16(vStep);
-    const auto row = aligned ? Pick(isa, base::RGBToYUV422_C3P3RowAligned, avx512::RGBToYUV422_C3P3RowAligned)
-                             : Pick(isa, base::RGBToYUV422_C3P3Row, avx512::RGBToYUV422_C3P3Row);
+    const RGBToYUV422Kernels& k = RGBToYUV422KernelsFor(isa);
+    const auto row = aligned ? k.c3p3Aligned : k.c3p3;
     for (int32_t j = 0; j < h; ++j) row(src + j * srcStep, y + j * yStep, u + j * uStep, v + j * vStep, w);
 }
 
 void RGBToYUV422_P3Rows(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
                         uint8_t* v, int32_t w, int32_t h, ptrdiff_t srcStep, ptrdiff_t yStep,
                         ptrdiff_t uStep, ptrdiff_t vStep, Isa isa) {
-    const auto row = Pick(isa, base::RGBToYUV422_P3Row, avx512::RGBToYUV422_P3Row);
+    const auto row = RGBToYUV422KernelsFor(isa).p3;
     for (int32_t j = 0; j < h; ++j) {
         const ptrdiff_t s = j * srcStep;
         row(r + s, g + s, b + s, y + j * yStep, u + j * uStep, v + j * vStep, w);
@@ -42,12 +49,12 @@ void RGBToYUV422_P3Rows(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
 // One call on all n pixels: the vector part runs over row ends, and n being
 // even leaves no lone pixel.
 void RGBToYUV422_C3P3Run(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t n, Isa isa) {
-    Pick(isa, base::RGBToYUV422_C3P3Row, avx512::RGBToYUV422_C3P3Row)(src, y, u, v, n);
+    RGBToYUV422KernelsFor(isa).c3p3(src, y, u, v, n);
 }
 
 void RGBToYUV422_P3Run(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
                        uint8_t* v, int64_t n, Isa isa) {
-    Pick(isa, base::RGBToYUV422_P3Row, avx512::RGBToYUV422_P3Row)(r, g, b, y, u, v, n);
+    RGBToYUV422KernelsFor(isa).p3(r, g, b, y, u, v, n);
 }
 
 }  // namespace moxcc

@@ -27,6 +27,15 @@ MOXCC_RGB_TO_YUV422_KERNELS
 }
 #undef MOXCC_RGB_TO_YUV422_KERNELS
 
+// The row kernels of one code path.
+struct RGBToYUV422Kernels {
+    void (*c3c2)(const uint8_t* src, uint8_t* dst, int64_t m);
+    void (*c3p3)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+    void (*c3p3Aligned)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+    void (*p3)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+};
+const RGBToYUV422Kernels& RGBToYUV422KernelsFor(Isa isa);
+
 // Drivers. Steps are signed bytes; `isa` picks the code, never the forms.
 void RGBToYUV422_C3C2Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, ptrdiff_t srcStep,
                           ptrdiff_t dstStep, Isa isa);

@@ -6,6 +6,15 @@
 
 namespace moxcc {
 
+namespace {
+constexpr YUV422ToRGBKernels kBaseKernels = {base::YUV422ToRGB_C2C3Row, base::YUV422ToRGB_P3Row,
+                                             base::YUV422ToRGB_P3AC4Row, base::YUV422ToRGB_P3C3Row};
+constexpr YUV422ToRGBKernels kAvx512Kernels = {avx512::YUV422ToRGB_C2C3Row, avx512::YUV422ToRGB_P3Row,
+                                               avx512::YUV422ToRGB_P3AC4Row, avx512::YUV422ToRGB_P3C3Row};
+}  // namespace
+
+const YUV422ToRGBKernels& YUV422ToRGBKernelsFor(Isa isa) { return *Pick(isa, &kBaseKernels, &kAvx512Kernels); }
+
 void YUV422ToRGB_C2C3Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, ptrdiff_t srcStep,
                           ptrdiff_t dstStep, Isa isa) {
     if (w == 1) {
@@ -17,14 +26,14 @@ void YUV422ToRGB_C2C3Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h
         }
         return;
     }
-    const auto row = Pick(isa, base::YUV422ToRGB_C2C3Row, avx512::YUV422ToRGB_C2C3Row);
+    const auto row = YUV422ToRGBKernelsFor(isa).c2c3;
     for (int32_t j = 0; j < h; ++j) row(src + j * srcStep, dst + j * dstStep, w);
 }
 
 void YUV422ToRGB_P3Rows(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g,
                         uint8_t* b, int32_t w, int32_t h, ptrdiff_t yStep, ptrdiff_t uStep, ptrdiff_t vStep,
                         ptrdiff_t dstStep, Isa isa) {
-    const auto row = Pick(isa, base::YUV422ToRGB_P3Row, avx512::YUV422ToRGB_P3Row);
+    const auto row = YUV422ToRGBKernelsFor(isa).p3;
     for (int32_t j = 0; j < h; ++j) {
         const ptrdiff_t d = j * dstStep;
         row(y + j * yStep, u + j * uStep, v + j * vStep, r + d, g + d, b + d, w);
@@ -34,14 +43,14 @@ void YUV422ToRGB_P3Rows(const uint8_t* y, const uint8_t* u, const uint8_t* v, ui
 void YUV422ToRGB_P3AC4Rows(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int32_t w,
                            int32_t h, ptrdiff_t yStep, ptrdiff_t uStep, ptrdiff_t vStep, ptrdiff_t dstStep,
                            Isa isa) {
-    const auto row = Pick(isa, base::YUV422ToRGB_P3AC4Row, avx512::YUV422ToRGB_P3AC4Row);
+    const auto row = YUV422ToRGBKernelsFor(isa).p3ac4;
     for (int32_t j = 0; j < h; ++j) row(y + j * yStep, u + j * uStep, v + j * vStep, dst + j * dstStep, w);
 }
 
 void YUV422ToRGB_P3C3Rows(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int32_t w,
                           int32_t h, ptrdiff_t yStep, ptrdiff_t uStep, ptrdiff_t vStep, ptrdiff_t dstStep,
                           Isa isa) {
-    const auto row = Pick(isa, base::YUV422ToRGB_P3C3Row, avx512::YUV422ToRGB_P3C3Row);
+    const auto row = YUV422ToRGBKernelsFor(isa).p3c3;
     for (int32_t j = 0; j < h; ++j) row(y + j * yStep, u + j * uStep, v + j * vStep, dst + j * dstStep, w);
 }
 
@@ -49,12 +58,12 @@ void YUV422ToRGB_P3C3Rows(const uint8_t* y, const uint8_t* u, const uint8_t* v, 
 // even leaves no lone pixel.
 void YUV422ToRGB_P3Run(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g,
                        uint8_t* b, int64_t n, Isa isa) {
-    Pick(isa, base::YUV422ToRGB_P3Row, avx512::YUV422ToRGB_P3Row)(y, u, v, r, g, b, n);
+    YUV422ToRGBKernelsFor(isa).p3(y, u, v, r, g, b, n);
 }
 
 void YUV422ToRGB_P3C3Run(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t n,
                          Isa isa) {
-    Pick(isa, base::YUV422ToRGB_P3C3Row, avx512::YUV422ToRGB_P3C3Row)(y, u, v, dst, n);
+    YUV422ToRGBKernelsFor(isa).p3c3(y, u, v, dst, n);
 }
 
 }  // namespace moxcc

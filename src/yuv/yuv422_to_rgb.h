@@ -28,6 +28,15 @@ MOXCC_YUV422_TO_RGB_KERNELS
 }
 #undef MOXCC_YUV422_TO_RGB_KERNELS
 
+// The row kernels of one code path.
+struct YUV422ToRGBKernels {
+    void (*c2c3)(const uint8_t* src, uint8_t* dst, int64_t m);
+    void (*p3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b, int64_t m);
+    void (*p3ac4)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+    void (*p3c3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+};
+const YUV422ToRGBKernels& YUV422ToRGBKernelsFor(Isa isa);
+
 // Drivers. Steps are signed bytes; `isa` picks the code, never the forms.
 // A width of 1 converts each row's lone pixel with its U as V.
 void YUV422ToRGB_C2C3Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, ptrdiff_t srcStep,
