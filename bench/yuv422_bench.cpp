@@ -1,5 +1,9 @@
 // YUV 4:2:2 packed conversions against their peers, and a memory copy of the
 // same traffic (half the bytes read plus written) as the speed limit.
+//
+// On a shared machine the copy's rate swings with what else holds the cache;
+// compare with --benchmark_enable_random_interleaving=true
+// --benchmark_repetitions=10 and read the medians.
 #include <cstring>
 
 #include "bench_support.h"
