@@ -7,7 +7,7 @@ namespace moxcc {
 
 namespace {
 
-constexpr bool Multiple16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+inline bool Multiple16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 constexpr bool Multiple16(ptrdiff_t step) { return (step & 15) == 0; }
 
 constexpr RGBToYUV422Kernels kBaseKernels = {base::RGBToYUV422_C3C2Row, base::RGBToYUV422_C3P3Row,
