@@ -161,7 +161,32 @@ MOXCC_API Status moxiYUV420ToRGB_8u_P3R(const uint8_t* const src[3], const int32
 
 /* ------------------------------------------------- RGB to YUV 4:2:2 */
 
+/* Y0 U Y1 V per pixel pair; an odd last pixel stores its Y and its own U. */
+MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                          RoiSize roi);
+/* Y, U, V planes (U and V ceil(w/2) wide), rows back to back. */
+MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* dst[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* dst[3],
+                                          const int32_t dstStep[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi);
+MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst[3],
+                                        const int32_t dstStep[3], RoiSize roi);
+
 /* ------------------------------------------------- YUV 4:2:2 to RGB */
+
+/* Packed Y0 U Y1 V to R, G, B; an odd last pixel takes the preceding pair's V. */
+MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                          RoiSize roi);
+/* Y, U, V planes (U and V ceil(w/2) wide) to R, G, B planes, rows back to back. */
+MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi);
+/* R, G, B, 0 per pixel. */
+MOXCC_API Status moxiYUV422ToRGB_8u_P3AC4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                           int32_t dstStep, RoiSize roi);
+MOXCC_API Status moxiYUV422ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roi);
+MOXCC_API Status moxiYUV422ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                          int32_t dstStep, RoiSize roi);
+MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst[3],
+                                        int32_t dstStep, RoiSize roi);
 
 /* ------------------------------------------------- RGB to YCbCr 4:4:4 */
 
