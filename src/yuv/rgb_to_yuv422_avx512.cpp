@@ -6,12 +6,8 @@
 //
 // A lane carries two samples as 16-bit halves, so one multiply-add forms a
 // weighted sum of both or picks the product of one (its other weight 0).
-//
-// GCC 12 warns about the undefined pass-through operand inside its own
-// shift and min/max intrinsics; the operand is never read.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
+
+#include "common/intrinsics.h"
 
 #include "yuv/rgb_to_yuv422.h"
 #include "yuv/rgb_to_yuv422_forms.h"

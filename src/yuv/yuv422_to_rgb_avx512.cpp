@@ -3,12 +3,8 @@
 // the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the pair part takes
 // one masked step in its own form and the lone pixel the scalar form. Every
 // lane computes exactly its pixel's scalar form.
-//
-// GCC 12 warns about the undefined pass-through operand inside its own
-// shift and min/max intrinsics; the operand is never read.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
+
+#include "common/intrinsics.h"
 
 #include "yuv/yuv422_to_rgb.h"
 #include "yuv/yuv422_to_rgb_forms.h"
