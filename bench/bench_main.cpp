@@ -15,6 +15,15 @@ void Register(const std::string& family, const std::string& impl, Body body) {
     }
 }
 
+void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel) {
+    Register(family, "memcpy", [trafficBytesPerPixel](benchmark::State& st, int w, int h) {
+        const auto traffic = static_cast<int64_t>(trafficBytesPerPixel * w * h);
+        const size_t n = static_cast<size_t>(traffic / 2);
+        Buffer src(n), dst(n);
+        Run(st, w, h, traffic, [&] { std::memcpy(dst.data(), src.data(), n); });
+    });
+}
+
 namespace {
 
 // Console output as usual, then the moxcc/peer ratios.

@@ -17,15 +17,6 @@ namespace {
 // Source 4 w h bytes read, destination 2 w h bytes written, in both families.
 int64_t BytesMoved(int w, int h) { return int64_t{6} * w * h; }
 
-// memcpy of 3 w h bytes: 6 w h bytes read and written.
-void RegisterCopy(const char* family) {
-    moxbench::Register(family, "memcpy", [](benchmark::State& st, int w, int h) {
-        const size_t n = size_t{3} * w * h;
-        moxbench::Buffer src(n), dst(n);
-        moxbench::Run(st, w, h, BytesMoved(w, h), [&] { std::memcpy(dst.data(), src.data(), n); });
-    });
-}
-
 }  // namespace
 
 MOXBENCH_REGISTER(RegisterCbYCr422Bench) {
@@ -49,8 +40,8 @@ MOXBENCH_REGISTER(RegisterCbYCr422Bench) {
         moxbench::Run(st, w, h, BytesMoved(w, h),
                       [&] { moxiBGRToYCbCr422_8u_AC4P3R(src.data(), 4 * w, planes, steps, {w, h}); });
     });
-    RegisterCopy("CbYCr422Bgra");
-    RegisterCopy("Ycbcr422PlanarBgra");
+    moxbench::RegisterCopyRate("CbYCr422Bgra", 6);
+    moxbench::RegisterCopyRate("Ycbcr422PlanarBgra", 6);
 #if MOXBENCH_HAVE_LIBYUV
     moxbench::Register("CbYCr422Bgra", "libyuv", [](benchmark::State& st, int w, int h) {
         moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * (w + 1) * h);

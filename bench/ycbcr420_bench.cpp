@@ -1,6 +1,5 @@
-// RGB/BGR -> YCbCr 4:2:0: moxcc against libyuv's matching conversions, and a
-// memcpy of the same byte count (source plus destination bytes) as the
-// single-thread memory rate.
+// RGB/BGR -> YCbCr 4:2:0: moxcc against libyuv's matching conversions, and
+// the single-thread copy rate for the same traffic.
 #include <cstring>
 #include <utility>
 
@@ -44,15 +43,6 @@ void RegisterP2(const char* family, P2Fn fn, int bpp) {
     });
 }
 
-// The memory rate: one memcpy of as many bytes as the conversion moves.
-void RegisterMemcpy(const char* family, int bpp) {
-    moxbench::Register(family, "memcpy", [bpp](benchmark::State& st, int w, int h) {
-        const int64_t n = int64_t{w} * h * bpp + int64_t{w} * h * 3 / 2;
-        moxbench::Buffer from(n), to(n);
-        moxbench::Run(st, w, h, n, [&] { std::memcpy(to.data(), from.data(), n); });
-    });
-}
-
 #if MOXBENCH_HAVE_LIBYUV
 using YuvI420Fn = int (*)(const uint8_t*, int, uint8_t*, int, uint8_t*, int, uint8_t*, int, int, int);
 void RegisterLibyuvI420(const char* family, YuvI420Fn fn, int bpp) {
@@ -75,7 +65,7 @@ MOXBENCH_REGISTER(RegisterYCbCr420) {
     RegisterP3("YCbCr420_RGB_P3", moxiRGBToYCbCr420_8u_C3P3R, 3);
     for (auto [family, bpp] : {std::pair{"YCbCr420_BGRA_P3", 4}, {"YCbCr420_BGRA_P2", 4}, {"YCbCr420_BGR_P3", 3},
                                {"YCbCr420_RGB_P3", 3}}) {
-        RegisterMemcpy(family, bpp);
+        moxbench::RegisterCopyRate(family, bpp + 1.5);
     }
 #if MOXBENCH_HAVE_LIBYUV
     RegisterLibyuvI420("YCbCr420_BGRA_P3", libyuv::ARGBToI420, 4);

@@ -13,15 +13,6 @@
 
 namespace {
 
-// A memcpy moving `bytesMovedPerPixel` * w * h bytes (half read, half written).
-void RegisterMemcpy(const std::string& family, int bytesMovedPerPixel) {
-    moxbench::Register(family, "memcpy", [bytesMovedPerPixel](benchmark::State& st, int w, int h) {
-        const size_t n = size_t(w) * h * bytesMovedPerPixel / 2;
-        moxbench::Buffer src(n), dst(n);
-        moxbench::Run(st, w, h, int64_t(2 * n), [&] { std::memcpy(dst.data(), src.data(), n); });
-    });
-}
-
 using Interleaved = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
 
 void RegisterInterleaved(const std::string& family, Interleaved fn, int pixelBytes) {
@@ -30,7 +21,7 @@ void RegisterInterleaved(const std::string& family, Interleaved fn, int pixelByt
         moxbench::Run(st, w, h, int64_t(w) * h * (pixelBytes + 2),
                       [&] { fn(src.data(), w * pixelBytes, dst.data(), w * 2, {w, h}); });
     });
-    RegisterMemcpy(family, pixelBytes + 2);
+    moxbench::RegisterCopyRate(family, pixelBytes + 2);
 }
 
 }  // namespace
@@ -46,7 +37,7 @@ MOXBENCH_REGISTER(Packed422Benchmarks) {
         moxbench::Run(st, w, h, int64_t(w) * h * 5,
                       [&] { moxiRGBToYCbCr422_8u_P3C2R(planes, w, dst.data(), w * 2, {w, h}); });
     });
-    RegisterMemcpy("RGBToYCbCr422_P3C2R", 5);
+    moxbench::RegisterCopyRate("RGBToYCbCr422_P3C2R", 5);
 
 #if MOXBENCH_HAVE_LIBYUV
     // libyuv "ARGB" is B, G, R, A in memory: the AC4 source; YUY2 is Y0 U Y1 V.

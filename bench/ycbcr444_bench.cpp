@@ -23,14 +23,6 @@
 namespace {
 
 // A copy moving `bytes` bytes: half read, half written.
-void RegisterCopy(const char* family, int64_t bytesPerPixel) {
-    moxbench::Register(family, "memcpy", [bytesPerPixel](benchmark::State& st, int w, int h) {
-        const size_t n = static_cast<size_t>(int64_t{w} * h * bytesPerPixel / 2);
-        moxbench::Buffer a(n), b(n);
-        moxbench::Run(st, w, h, static_cast<int64_t>(2 * n), [&] { std::memcpy(b.data(), a.data(), n); });
-    });
-}
-
 }  // namespace
 
 MOXBENCH_REGISTER(RegisterYcbcr444) {
@@ -49,7 +41,7 @@ MOXBENCH_REGISTER(RegisterYcbcr444) {
         });
     });
 #endif
-    RegisterCopy("RGBToYCbCr_AC4P3R", 7);
+    moxbench::RegisterCopyRate("RGBToYCbCr_AC4P3R", 7);
 
     // Three-byte pixels to three-byte pixels: 3 bytes read, 3 written.
     moxbench::Register("RGBToYCbCr_C3R", "moxcc", [](benchmark::State& st, int w, int h) {
@@ -66,5 +58,5 @@ MOXBENCH_REGISTER(RegisterYcbcr444) {
         moxbench::Run(st, w, h, int64_t{6} * w * h, [&] { cv::cvtColor(in, out, cv::COLOR_RGB2YCrCb); });
     });
 #endif
-    RegisterCopy("RGBToYCbCr_C3R", 6);
+    moxbench::RegisterCopyRate("RGBToYCbCr_C3R", 6);
 }

@@ -1,6 +1,6 @@
 // YUV 4:2:0: RGB -> planar YUV 4:2:0 and back, against libyuv's RAW (R, G, B
-// byte order) conversions and against a single-thread memcpy of the same
-// number of bytes (the "memcpy" rows: the ratio is our share of its rate).
+// byte order) conversions and against the single-thread copy rate for the
+// same traffic (the "memcpy" rows: the ratio is our share of its rate).
 #include <cstring>
 
 #include "bench_support.h"
@@ -24,12 +24,6 @@ struct Images {
     int64_t BytesMoved() const { return int64_t(3) * w * h + int64_t(w) * h + 2 * int64_t(w / 2) * (h / 2); }
 };
 
-void CopyOfSameBytes(benchmark::State& state, int w, int h) {
-    const Images img(w, h);
-    moxbench::Buffer from(img.BytesMoved()), to(img.BytesMoved());
-    moxbench::Run(state, w, h, img.BytesMoved(), [&] { std::memcpy(to.data(), from.data(), from.size()); });
-}
-
 MOXBENCH_REGISTER(RgbToYuv420Bench) {
     moxbench::Register("RGBToYUV420_C3P3R", "moxcc", [](benchmark::State& state, int w, int h) {
         Images img(w, h);
@@ -38,7 +32,7 @@ MOXBENCH_REGISTER(RgbToYuv420Bench) {
         moxbench::Run(state, w, h, img.BytesMoved(),
                       [&] { moxiRGBToYUV420_8u_C3P3R(img.rgb.data(), 3 * w, dst, steps, RoiSize{w, h}); });
     });
-    moxbench::Register("RGBToYUV420_C3P3R", "memcpy", CopyOfSameBytes);
+    moxbench::RegisterCopyRate("RGBToYUV420_C3P3R", 4.5);
 #if MOXBENCH_HAVE_LIBYUV
     moxbench::Register("RGBToYUV420_C3P3R", "libyuv", [](benchmark::State& state, int w, int h) {
         Images img(w, h);
@@ -57,7 +51,7 @@ MOXBENCH_REGISTER(Yuv420ToRgbBench) {
         moxbench::Run(state, w, h, img.BytesMoved(),
                       [&] { moxiYUV420ToRGB_8u_P3C3R(src, steps, img.rgb.data(), 3 * w, RoiSize{w, h}); });
     });
-    moxbench::Register("YUV420ToRGB_P3C3R", "memcpy", CopyOfSameBytes);
+    moxbench::RegisterCopyRate("YUV420ToRGB_P3C3R", 4.5);
 #if MOXBENCH_HAVE_LIBYUV
     moxbench::Register("YUV420ToRGB_P3C3R", "libyuv", [](benchmark::State& state, int w, int h) {
         Images img(w, h);

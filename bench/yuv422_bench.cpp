@@ -20,14 +20,6 @@
 namespace {
 
 // A copy that reads and writes as many bytes as a conversion moving `moved`.
-void RegisterCopyOf(const std::string& family, int bytesPerPixelMoved) {
-    moxbench::Register(family, "memcpy", [bytesPerPixelMoved](benchmark::State& st, int w, int h) {
-        const size_t n = size_t{static_cast<size_t>(w)} * h * bytesPerPixelMoved / 2;
-        moxbench::Buffer a(n), b(n);
-        moxbench::Run(st, w, h, int64_t(2 * n), [&] { std::memcpy(b.data(), a.data(), n); });
-    });
-}
-
 }  // namespace
 
 MOXBENCH_REGISTER(Yuv422ToRgbBench) {
@@ -45,7 +37,7 @@ MOXBENCH_REGISTER(Yuv422ToRgbBench) {
         moxbench::Run(st, w, h, int64_t{5} * w * h, [&] { cv::cvtColor(s, d, cv::COLOR_YUV2RGB_YUY2); });
     });
 #endif
-    RegisterCopyOf("YUV422ToRGB_C2C3", 5);
+    moxbench::RegisterCopyRate("YUV422ToRGB_C2C3", 5);
 }
 
 MOXBENCH_REGISTER(RgbToYuv422Bench) {
@@ -65,7 +57,7 @@ MOXBENCH_REGISTER(RgbToYuv422Bench) {
         });
     });
 #endif
-    RegisterCopyOf("RGBToYUV422_C3C2", 5);
+    moxbench::RegisterCopyRate("RGBToYUV422_C3C2", 5);
 }
 
 // The planar exports, on their own: 3 bytes a pixel on the RGB side, 2 on the YUV side.

@@ -1,7 +1,7 @@
 // RGB <-> YUV 4:4:4, three-channel interleaved both sides, on this
 // processor's path (the VBMI path where the processor has it). Peers: OpenCV's
-// single-threaded cvtColor, and a memcpy of the same byte count (3 w h bytes
-// read, 3 w h written) as the memory bound. On a shared machine, compare
+// single-threaded cvtColor, and the single-thread copy rate for the same
+// traffic (3 w h bytes read, 3 w h written) as the memory bound. On a shared machine, compare
 // medians of interleaved runs:
 //   moxcc_bench --benchmark_filter='YUV444|RGBToYUV444' --benchmark_repetitions=8
 //               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -43,11 +43,6 @@ moxbench::Body Generic(moxcc::yuv::RowKernel base, moxcc::yuv::RowKernel avx512)
     };
 }
 
-void Memcpy(benchmark::State& state, int w, int h) {
-    moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
-    moxbench::Run(state, w, h, int64_t{6} * w * h, [&] { std::memcpy(dst.data(), src.data(), src.size()); });
-}
-
 // The other layouts, on their own (bytes per pixel read and written).
 template <class Call>
 moxbench::Body Layout(int srcBytes, int dstBytes, Call call) {
@@ -79,9 +74,9 @@ moxbench::Body OpenCv(int code) {
 
 MOXBENCH_REGISTER(Yuv444Bench) {
     moxbench::Register("RGBToYUV444_C3R", "moxcc", Ours(moxiRGBToYUV_8u_C3R));
-    moxbench::Register("RGBToYUV444_C3R", "memcpy", Memcpy);
+    moxbench::RegisterCopyRate("RGBToYUV444_C3R", 6);
     moxbench::Register("YUV444ToRGB_C3R", "moxcc", Ours(moxiYUVToRGB_8u_C3R));
-    moxbench::Register("YUV444ToRGB_C3R", "memcpy", Memcpy);
+    moxbench::RegisterCopyRate("YUV444ToRGB_C3R", 6);
     moxbench::Register("RGBToYUV444_C3R_generic", "moxcc",
                        Generic(moxcc::base::RGBToYUV_C3Row, moxcc::avx512::RGBToYUV_C3Row));
     moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc",
