@@ -31,7 +31,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            // With repetitions, pair the medians; otherwise the single runs.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
+            const std::string name = r.run_name.function_name;
             const size_t a = name.find('/');
             const size_t b = name.find('/', a + 1);
             if (a == std::string::npos || b == std::string::npos) continue;
