@@ -46,14 +46,5 @@ MOXBENCH_REGISTER(Packed422Benchmarks) {
         moxbench::Run(st, w, h, int64_t(w) * h * 6,
                       [&] { libyuv::ARGBToYUY2(src.data(), w * 4, dst.data(), w * 2, w, h); });
     });
-    // libyuv's planar-input packer: Y, U, V planes (4:2:2) to YUY2, with no
-    // colour arithmetic; the nearest counterpart of the RGB-planes encoder.
-    moxbench::Register("RGBToYCbCr422_P3C2R", "libyuv", [](benchmark::State& st, int w, int h) {
-        const int cw = (w + 1) / 2;
-        moxbench::Buffer y(size_t(w) * h), u(size_t(cw) * h), v(size_t(cw) * h), dst(size_t(w) * h * 2);
-        moxbench::Run(st, w, h, int64_t(w) * h * 4, [&] {
-            libyuv::I422ToYUY2(y.data(), w, u.data(), cw, v.data(), cw, dst.data(), w * 2, w, h);
-        });
-    });
 #endif
 }
