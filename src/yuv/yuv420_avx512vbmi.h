@@ -35,6 +35,35 @@ inline constexpr __mmask64 kLowBytes = 0x5555555555555555ull;
 
 inline __m512i Index(const ByteIndex& t) { return _mm512_load_si512(t.at); }
 
+// Interleaving: byte j of output vector k is byte (64k + j) % 3 of pixel
+// (64k + j) / 3; the first two channels come from one two-source permute,
+// the third is merged under a mask.
+struct JoinIndex {
+    ByteIndex pair, third;
+    __mmask64 fromThird;
+};
+constexpr JoinIndex MakeJoin(int k) {
+    JoinIndex t{};
+    for (int j = 0; j < 64; ++j) {
+        const int at = 64 * k + j, pixel = at / 3, c = at % 3;
+        t.pair.at[j] = static_cast<uint8_t>(c == 1 ? 64 + pixel : pixel);
+        t.third.at[j] = static_cast<uint8_t>(pixel);
+        if (c == 2) t.fromThird |= __mmask64{1} << j;
+    }
+    return t;
+}
+inline constexpr JoinIndex kJoinRgb[3] = {MakeJoin(0), MakeJoin(1), MakeJoin(2)};
+
+// Writes 64 three-byte pixels (only the bytes of `m`) from three vectors of
+// their first, second and third bytes in pixel order.
+inline void JoinRgb64(uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
+    for (int k = 0; k < 3; ++k) {
+        const JoinIndex& t = kJoinRgb[k];
+        const __m512i v = _mm512_permutex2var_epi8(c0, Index(t.pair), c1);
+        Store64(p + 64 * k, m.part[k], _mm512_mask_permutexvar_epi8(v, t.fromThird, Index(t.third), c2));
+    }
+}
+
 // Words of 64 pixels in pixel order: [0] pixels 0..31, [1] pixels 32..63.
 struct LinearOrder {
     // Reads 64 three-byte pixels (only the bytes of `m`) as the words of their
