@@ -8,7 +8,7 @@ void Convert420(Kernel420 kernel, const uint8_t* src, int32_t srcStep, const Pla
                 Isa isa) {
     // Which forms: fixed per kernel (no processor question in these families).
     // Which code: base or AVX-512 kernels, the same bytes.
-    const RowPair420Fn rowPair = Pick(isa, base::Encode420RowPair, avx512::Encode420RowPair)(kernel);
+    const RowPair420Fn rowPair = Pick(isa, base::Encode420RowPair, avx512::Encode420RowPair, avx512vbmi::Encode420RowPair)(kernel);
     for (int j = 0; j < height / 2; ++j) {
         const ptrdiff_t r = 2 * static_cast<ptrdiff_t>(j);
         rowPair(src + r * srcStep, src + (r + 1) * srcStep, dst.y + r * dst.yStep, dst.y + (r + 1) * dst.yStep,

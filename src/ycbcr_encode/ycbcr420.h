@@ -60,3 +60,6 @@ ycbcr_encode::RowPair420Fn Encode420RowPair(ycbcr_encode::Kernel420 kernel);
 namespace moxcc::avx512 {
 ycbcr_encode::RowPair420Fn Encode420RowPair(ycbcr_encode::Kernel420 kernel);
 }
+namespace moxcc::avx512vbmi {
+ycbcr_encode::RowPair420Fn Encode420RowPair(ycbcr_encode::Kernel420 kernel);
+}

@@ -16,7 +16,8 @@ void RgbToYuv420C3(const Yuv420EncodeImage& img, Isa isa) {
     // Behaviour: the alignment of pointers and steps, once per call, picks the
     // luma rounding of the Q14 tail. Code: `isa` picks the kernel.
     const int32_t tailRound = RgbToYuv420C3Aligned(img) ? kQ14TailRoundAligned : kQ14TailRoundUnaligned;
-    Pick<RgbToYuv420C3Kernel>(isa, moxcc::base::RgbToYuv420C3Rows, moxcc::avx512::RgbToYuv420C3Rows)(img, tailRound);
+    Pick<RgbToYuv420C3Kernel>(isa, moxcc::base::RgbToYuv420C3Rows, moxcc::avx512::RgbToYuv420C3Rows,
+                              moxcc::avx512vbmi::RgbToYuv420C3Rows)(img, tailRound);
 }
 
 void RgbToYuv420P3(const Yuv420EncodeImage& img, Isa isa) {

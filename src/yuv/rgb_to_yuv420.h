@@ -53,4 +53,8 @@ void RgbToYuv420C3Rows(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
 void RgbToYuv420P3Rows(const yuv::Yuv420EncodeImage& img);
 void BgrToYuv420Ac4Image(const yuv::Yuv420EncodeImage& img);
 }  // namespace avx512
+
+namespace avx512vbmi {
+void RgbToYuv420C3Rows(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
+}  // namespace avx512vbmi
 }  // namespace moxcc

@@ -13,114 +13,24 @@
 namespace moxcc::avx512 {
 namespace {
 
-using yuv::BlockYuv;
-using yuv::Yuv420EncodeImage;
+#include "yuv/rgb_to_yuv420_avx512_common.inc"
 
-// One row pair's pointers.
-struct RowPair {
-    const uint8_t* s0;  // top source row (R plane for P3)
-    const uint8_t* s1;  // bottom source row
-    uint8_t *y0, *y1, *u, *v;
-};
-inline RowPair PairAt(const Yuv420EncodeImage& img, int j) {
-    const uint8_t* s0 = img.src[0] + static_cast<ptrdiff_t>(2 * j) * img.srcStep;
-    uint8_t* y0 = img.y + static_cast<ptrdiff_t>(2 * j) * img.yStep;
-    return {s0, s0 + img.srcStep, y0, y0 + img.yStep, img.u + static_cast<ptrdiff_t>(j) * img.uStep,
-            img.v + static_cast<ptrdiff_t>(j) * img.vStep};
-}
-
-inline void PutBlock(const BlockYuv& o, const RowPair& rp, int i) {
-    rp.y0[2 * i] = o.y[0];
-    rp.y0[2 * i + 1] = o.y[1];
-    rp.y1[2 * i] = o.y[2];
-    rp.y1[2 * i + 1] = o.y[3];
-    rp.u[i] = o.u;
-    rp.v[i] = o.v;
-}
-
-inline void StoreY(uint8_t* p, __mmask64 m, __m512i lo, __m512i hi) {
-    Store64(p, m, PackBytes(lo, hi));
-}
-inline void StoreUv(uint8_t* u, uint8_t* v, __mmask32 m, __m512i uw, __m512i vw) {
-    const __m512i uv = PackUv(uw, vw);
-    Store32(u, m, _mm512_castsi512_si256(uv));
-    Store32(v, m, _mm512_extracti64x4_epi64(uv, 1));
-}
-
-// ------------------------------------------------------ 16-bit forms
-
-// One source row of a 16-bit form: the form's luma term per pixel (S or Y2)
-// and the R and B words kept for the block sums; [0] and [1] hold the pixels
-// of WordsLo and WordsHi.
-struct RowWords {
-    __m512i luma[2], r[2], b[2];
-};
-// R, G, B bytes to words, and luma = the sum of term(channel words, weight).
-template <class Term>
-inline RowWords Weigh(__m512i r, __m512i g, __m512i b, int16_t wr, int16_t wg, int16_t wb, Term term) {
-    RowWords o;
-    o.r[0] = WordsLo(r), o.r[1] = WordsHi(r);
-    o.b[0] = WordsLo(b), o.b[1] = WordsHi(b);
-    const __m512i gw[2] = {WordsLo(g), WordsHi(g)};
-    for (int h = 0; h < 2; ++h)
-        o.luma[h] = _mm512_add_epi16(_mm512_add_epi16(term(o.r[h], wr), term(gw[h], wg)), term(o.b[h], wb));
-    return o;
-}
-
-// One 64-pixel step of a row pair in a 16-bit form: `load(row)` gives a
-// row's RowWords, Y = luma >> YShift, `diff(luma pair sums, channel pair
-// sums)` a block's chroma difference in 32-bit lanes and `scale(d, c)` its
-// U or V word before the clamp.
-template <int YShift, class Load, class Diff, class Scale>
-inline void Step16(const RowPair& rp, int x, const StepMasks& m, int16_t cu, int16_t cv, Load load, Diff diff,
-                   Scale scale) {
-    const RowWords top = load(rp.s0), bot = load(rp.s1);
-    StoreY(rp.y0 + x, m.y, _mm512_srli_epi16(top.luma[0], YShift), _mm512_srli_epi16(top.luma[1], YShift));
-    StoreY(rp.y1 + x, m.y, _mm512_srli_epi16(bot.luma[0], YShift), _mm512_srli_epi16(bot.luma[1], YShift));
-    __m512i du[2], dv[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m512i luma = PairSums(_mm512_add_epi16(top.luma[h], bot.luma[h]));
-        du[h] = diff(luma, PairSums(_mm512_add_epi16(top.b[h], bot.b[h])));
-        dv[h] = diff(luma, PairSums(_mm512_add_epi16(top.r[h], bot.r[h])));
+// Pixel-order bytes split into words by WordsLo and WordsHi.
+struct InLaneOrder {
+    static void LoadRgb(const uint8_t* p, const Rgb64Masks& m, __m512i (&w)[3][2]) {
+        __m512i c[3];
+        LoadRgb64(p, m, c[0], c[1], c[2]);
+        for (int k = 0; k < 3; ++k) w[k][0] = WordsLo(c[k]), w[k][1] = WordsHi(c[k]);
     }
-    StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, scale(BlockWords(du[0], du[1]), cu), scale(BlockWords(dv[0], dv[1]), cv));
-}
+    static __m512i Bytes(__m512i lo, __m512i hi) { return PackBytes(lo, hi); }
+    static __m512i Uv(__m512i u, __m512i v) { return PackUv(u, v); }
+};
 
-inline __m512i Plus128(__m512i w) { return _mm512_add_epi16(w, _mm512_set1_epi16(128)); }
 
 }  // namespace
 
 // Rounded-term vector form.
-void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) {
-    const auto load = [](const uint8_t* row, const Rgb64Masks& m) {
-        __m512i r, g, b;
-        LoadRgb64(row, m, r, g, b);
-        // t(x, c) = (x c + 128) >> 8 = mulhrs(x << 7, c) exactly.
-        return Weigh(r, g, b, yuv::kQ14YR, yuv::kQ14YG, yuv::kQ14YB, [](__m512i w, int16_t c) {
-            return _mm512_mulhrs_epi16(_mm512_slli_epi16(w, 7), _mm512_set1_epi16(c));
-        });
-    };
-    // D = 32 x channel sum - (S4 >> 1), S4 at most 65280.
-    const auto diff = [](__m512i s4, __m512i sum) {
-        return _mm512_sub_epi32(_mm512_slli_epi32(sum, 5), _mm512_srli_epi32(s4, 1));
-    };
-    // ((D c + 16384) >> 15) >> 6, + 128.
-    const auto scale = [](__m512i d, int16_t c) {
-        return Plus128(_mm512_srai_epi16(_mm512_mulhrs_epi16(d, _mm512_set1_epi16(c)), 6));
-    };
-    const int split = yuv::C3VectorBlocks(img.blocks);
-    const ColumnSteps steps(2 * split);
-    for (int j = 0; j < img.pairs; ++j) {
-        const RowPair rp = PairAt(img, j);
-        steps.ForEach([&](int x, const StepMasks& m) {
-            Step16<6>(rp, x, m, yuv::kQ14U, yuv::kQ14V,
-                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(3) * x, m.rgb); }, diff,
-                      scale);
-        });
-        for (int i = split; i < img.blocks; ++i)
-            PutBlock(yuv::Q14BlockForm(yuv::InterleavedBlock(rp.s0, rp.s1, i, 3, 0, 1, 2), tailRound), rp, i);
-    }
-}
+void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) { RoundedTermC3Rows<InLaneOrder>(img, tailRound); }
 
 namespace {
 
@@ -161,7 +71,7 @@ void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
         __m512i r, g, b;
         LoadBgra64(row, quad, b, g, r);
         // (4 x c) >> 16 per product: mulhi of unsigned words.
-        return Weigh(r, g, b, yuv::kQ15YR, yuv::kQ15YG, yuv::kQ15YB, [](__m512i w, int16_t c) {
+        return WeighBytes(r, g, b, yuv::kQ15YR, yuv::kQ15YG, yuv::kQ15YB, [](__m512i w, int16_t c) {
             return _mm512_mulhi_epu16(_mm512_slli_epi16(w, 2), _mm512_set1_epi16(c));
         });
     };
@@ -176,7 +86,7 @@ void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
     for (int j = 0; j < img.pairs; ++j) {
         const RowPair rp = PairAt(img, j);
         steps.ForEach([&](int x, const StepMasks& m) {
-            Step16<1>(rp, x, m, yuv::kQ15U, yuv::kQ15V,
+            Step16<1, InLaneOrder>(rp, x, m, yuv::kQ15U, yuv::kQ15V,
                       [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(4) * x, m.quad); }, diff,
                       scale);
         });
@@ -227,7 +137,7 @@ void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
                     const __m512i bytes = Load64(planes[c], m.y);
                     w[c][0] = WordsLo(bytes), w[c][1] = WordsHi(bytes);
                 }
-                StoreY((t ? rp.y1 : rp.y0) + x, m.y, Q16Luma(w[0][0], w[1][0], w[2][0]),
+                StoreY<InLaneOrder>((t ? rp.y1 : rp.y0) + x, m.y, Q16Luma(w[0][0], w[1][0], w[2][0]),
                        Q16Luma(w[0][1], w[1][1], w[2][1]));
                 for (int c = 0; c < 3; ++c)
                     for (int h = 0; h < 2; ++h)
@@ -243,7 +153,7 @@ void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
                 uw[h] = Q16ChromaTerm(sums[2][h], sp, yuv::kQ16U);
                 vw[h] = Q16ChromaTerm(sums[0][h], sp, yuv::kQ16V);
             }
-            StoreUv(rp.u + x / 2, rp.v + x / 2, m.uv, Plus128(BlockWords(uw[0], uw[1])),
+            StoreUv<InLaneOrder>(rp.u + x / 2, rp.v + x / 2, m.uv, Plus128(BlockWords(uw[0], uw[1])),
                     Plus128(BlockWords(vw[0], vw[1])));
         });
     }

@@ -9,7 +9,8 @@ void Yuv420ToRgbC3(const Yuv420DecodeImage& img, bool bgr, Isa isa) {
     // Behaviour: the BGR export takes the full Q13 set, the RGB exports the
     // reduced one. Code: `isa` picks the kernel.
     const HalvedSet& set = bgr ? kHalvedQ13 : kHalvedQ13Reduced;
-    Pick<Yuv420ToRgbC3Kernel>(isa, moxcc::base::Yuv420ToRgbC3Rows, moxcc::avx512::Yuv420ToRgbC3Rows)(img, set, bgr);
+    Pick<Yuv420ToRgbC3Kernel>(isa, moxcc::base::Yuv420ToRgbC3Rows, moxcc::avx512::Yuv420ToRgbC3Rows,
+                              moxcc::avx512vbmi::Yuv420ToRgbC3Rows)(img, set, bgr);
 }
 
 void Yuv420ToRgbP3(const Yuv420DecodeImage& img, Isa isa) {

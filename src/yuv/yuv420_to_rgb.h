@@ -49,4 +49,8 @@ void Yuv420ToRgbC3Rows(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& 
 void Yuv420ToRgbP3Rows(const yuv::Yuv420DecodeImage& img);
 void Yuv420ToRgbAc4Rows(const yuv::Yuv420DecodeImage& img);
 }  // namespace avx512
+
+namespace avx512vbmi {
+void Yuv420ToRgbC3Rows(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+}  // namespace avx512vbmi
 }  // namespace moxcc

@@ -2,7 +2,6 @@
 // chroma terms computed once per block in 16-bit lanes and shared by both
 // rows, masked at the end of the row. Same bytes as the base kernels.
 
-
 #include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512.h"
@@ -12,34 +11,7 @@
 namespace moxcc::avx512 {
 namespace {
 
-using yuv::Yuv420DecodeImage;
-
-// The chroma terms of 32 blocks, each doubled to the pixels of its column
-// pair: [0] for the pixels of WordsLo, [1] for those of WordsHi.
-struct Terms {
-    __m512i r[2], g[2], b[2];
-};
-inline void Double(__m512i t, __m512i out[2]) {
-    out[0] = _mm512_unpacklo_epi16(t, t);
-    out[1] = _mm512_unpackhi_epi16(t, t);
-}
-
-// u and v of 32 blocks as words (block order, lane k holds blocks 8k..8k+7).
-inline void LoadChroma(const uint8_t* u, const uint8_t* v, __mmask32 m, __m512i& cu, __m512i& cv) {
-    const __m512i k128 = _mm512_set1_epi16(128);
-    cu = _mm512_sub_epi16(_mm512_cvtepu8_epi16(Load32(u, m)), k128);
-    cv = _mm512_sub_epi16(_mm512_cvtepu8_epi16(Load32(v, m)), k128);
-}
-
-// Row pair j's source rows.
-struct Rows {
-    const uint8_t *y0, *y1, *u, *v;
-};
-inline Rows RowsAt(const Yuv420DecodeImage& img, int j) {
-    const uint8_t* y0 = img.y + static_cast<ptrdiff_t>(2 * j) * img.yStep;
-    return {y0, y0 + img.yStep, img.u + static_cast<ptrdiff_t>(j) * img.uStep,
-            img.v + static_cast<ptrdiff_t>(j) * img.vStep};
-}
+#include "yuv/yuv420_to_rgb_avx512_common.inc"
 
 // Pixels 16Q..16Q+15 of three channel vectors as R, G, B, 0 dwords.
 template <int Q>
@@ -50,65 +22,14 @@ inline __m512i Rgb0Pixels(__m512i r, __m512i g, __m512i b) {
         _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, Q)), 16));
 }
 
-// One channel of 64 pixels: ((Y << S) + bias + term) >> S, clamped.
-template <int S>
-inline __m512i Channel(const __m512i ys[2], const __m512i term[2]) {
-    return PackBytes(_mm512_srai_epi16(_mm512_add_epi16(ys[0], term[0]), S),
-                     _mm512_srai_epi16(_mm512_add_epi16(ys[1], term[1]), S));
-}
-
-// The vector columns 0..pixels-1 of every row pair: `terms(u, v)` gives the
-// chroma terms of 32 blocks from their u and v words, each pixel's channel
-// is ((Y << S) + bias + term) >> S, and `store(row, x, masks, r, g, b)`
-// writes a row's 64 pixels.
-template <int S, class MakeTerms, class Store>
-inline void DecodeColumns(const Yuv420DecodeImage& img, int pixels, int16_t bias, MakeTerms terms, Store store) {
-    const ColumnSteps steps(pixels);
-    const __m512i vbias = _mm512_set1_epi16(bias);
-    for (int j = 0; j < img.pairs; ++j) {
-        const Rows rows = RowsAt(img, j);
-        steps.ForEach([&](int x, const StepMasks& m) {
-            __m512i cu, cv;
-            LoadChroma(rows.u + x / 2, rows.v + x / 2, m.uv, cu, cv);
-            const Terms t = terms(cu, cv);
-            for (int row = 0; row < 2; ++row) {
-                const __m512i yb = Load64((row ? rows.y1 : rows.y0) + x, m.y);
-                const __m512i ys[2] = {_mm512_add_epi16(_mm512_slli_epi16(WordsLo(yb), S), vbias),
-                                       _mm512_add_epi16(_mm512_slli_epi16(WordsHi(yb), S), vbias)};
-                store(2 * j + row, x, m, Channel<S>(ys, t.r), Channel<S>(ys, t.g), Channel<S>(ys, t.b));
-            }
-        });
-    }
-}
-
-inline uint8_t* DstRow(const Yuv420DecodeImage& img, int plane, int row, ptrdiff_t byteOffset) {
-    return img.dst[plane] + static_cast<ptrdiff_t>(row) * img.dstStep + byteOffset;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------- halved form
 
 void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    // floor(x c / 4096) = mulhi(x << 4, c); green from the negated constants.
-    const __m512i cr = _mm512_set1_epi16(static_cast<int16_t>(set.r)),
-                  cgu = _mm512_set1_epi16(static_cast<int16_t>(-set.gu)),
-                  cgv = _mm512_set1_epi16(static_cast<int16_t>(-set.gv)),
-                  cb = _mm512_set1_epi16(static_cast<int16_t>(set.b));
-    DecodeColumns<1>(
-        img, 2 * img.blocks, 0,
-        [&](__m512i cu, __m512i cv) {
-            cu = _mm512_slli_epi16(cu, 4);
-            cv = _mm512_slli_epi16(cv, 4);
-            Terms t;
-            Double(_mm512_mulhi_epi16(cv, cr), t.r);
-            Double(_mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv)), t.g);
-            Double(_mm512_mulhi_epi16(cu, cb), t.b);
-            return t;
-        },
-        [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
-            StoreRgb64(DstRow(img, 0, row, static_cast<ptrdiff_t>(3) * x), m.rgb, bgr ? b : r, g, bgr ? r : b);
-        });
+    HalvedC3Rows(img, set, bgr, [](uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
+        StoreRgb64(p, m, c0, c1, c2);
+    });
 }
 
 // ------------------------------------------------- Q16 truncated form

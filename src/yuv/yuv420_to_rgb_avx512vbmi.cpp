@@ -1,0 +1,23 @@
+// YUV 4:2:0 -> RGB kernel of the VBMI code path: the AVX-512 halved-form
+// kernel with the pixels interleaved by byte permutes. Same bytes as the base
+// kernel.
+#include "common/intrinsics.h"
+
+#include "yuv/yuv420_avx512vbmi.h"
+#include "yuv/yuv420_to_rgb.h"
+#include "yuv/yuv420_to_rgb_forms.h"
+
+namespace moxcc::avx512vbmi {
+namespace {
+
+#include "yuv/yuv420_to_rgb_avx512_common.inc"
+
+}  // namespace
+
+void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
+    HalvedC3Rows(img, set, bgr, [](uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
+        JoinRgb64(p, m, c0, c1, c2);
+    });
+}
+
+}  // namespace moxcc::avx512vbmi
