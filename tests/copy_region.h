@@ -17,8 +17,8 @@ inline constexpr size_t kMargin = 64;
 
 // Quick pseudo-random bytes for multi-megabyte buffers (no repeating period
 // that a misplaced block could hide in).
-inline void FastFill(uint8_t* p, size_t n, uint64_t seed) {
-    uint64_t x = seed * 0x9E3779B97F4A7C15u + 1;
+inline void FastFill(uint8_t* p, size_t n, uint64_t rngSeed) {
+    uint64_t x = rngSeed * 0x9E3779B97F4A7C15u + 1;
     for (size_t i = 0; i < n; i += 8) {
         x += 0x9E3779B97F4A7C15u;
         uint64_t z = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
@@ -47,7 +47,7 @@ public:
     size_t size() const { return len_; }
     // Random bytes in the region and around it, so that a source read past
     // its ends never yields the destination's sentinel by chance.
-    void Scramble(uint64_t seed) { FastFill(buf_.data(), buf_.size(), seed); }
+    void Scramble(uint64_t rngSeed) { FastFill(buf_.data(), buf_.size(), rngSeed); }
 
     // The region holds `expected` and every byte around it is still a sentinel.
     ::testing::AssertionResult Holds(const uint8_t* expected) const {

@@ -282,8 +282,8 @@ TEST(CopyByte, MoversExact) {
 
 struct PlanePair {
     moxtest::Plane src, dst;
-    explicit PlanePair(const moxtest::PlaneShape& shape, uint32_t seed = 1) : src(shape), dst(shape) {
-        moxtest::Random rng(seed);
+    explicit PlanePair(const moxtest::PlaneShape& shape, uint32_t rngSeed = 1) : src(shape), dst(shape) {
+        moxtest::Random rng(rngSeed);
         src.FillRandom(rng);
         dst.Fill(kSentinel);
     }

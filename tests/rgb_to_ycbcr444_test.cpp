@@ -52,8 +52,8 @@ const std::vector<Rgb>& TellingColours() {
 
 // Fills pixel x of every row of an interleaved image with a telling colour
 // (and random fourth bytes).
-void FillTelling(Plane& p, int w, int h, int bpp, uint32_t seed) {
-    moxtest::Random rng(seed);
+void FillTelling(Plane& p, int w, int h, int bpp, uint32_t rngSeed) {
+    moxtest::Random rng(rngSeed);
     p.FillRandom(rng);
     const auto& pool = TellingColours();
     for (int y = 0; y < h; ++y) {
@@ -378,8 +378,8 @@ struct PlaneSet {
     int step() const { return planes[0].step(); }
 };
 
-void FillPlanesTelling(Plane& r, Plane& g, Plane& b, int w, int h, uint32_t seed) {
-    moxtest::Random rng(seed);
+void FillPlanesTelling(Plane& r, Plane& g, Plane& b, int w, int h, uint32_t rngSeed) {
+    moxtest::Random rng(rngSeed);
     const auto& pool = TellingColours();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {

@@ -22,9 +22,9 @@ using RunFn = std::function<void(moxcc::Isa isa, const Plane& src, std::vector<P
 // Bytes per row of each destination plane for a width.
 using RowBytesFn = std::function<std::vector<int64_t>(int w)>;
 
-inline std::vector<Plane> MakeDestinations(const moxtest::SweepCase& c, const RowBytesFn& rowBytes, uint32_t seed) {
+inline std::vector<Plane> MakeDestinations(const moxtest::SweepCase& c, const RowBytesFn& rowBytes, uint32_t rngSeed) {
     std::vector<Plane> planes;
-    moxtest::Random rng(seed);
+    moxtest::Random rng(rngSeed);
     for (int64_t rb : rowBytes(c.width)) {
         // The destination sits against the other guard than the source.
         const moxtest::Guard guard = c.guard == moxtest::Guard::kEnd ? moxtest::Guard::kStart : moxtest::Guard::kEnd;

@@ -71,8 +71,8 @@ Buffers ExportBuffers(Kind kind, bool stepless, int w, int h, bool aligned, moxt
 // upward at height 4), aligned and misaligned planes and code path; calls
 // check(buffers, aligned, isa) on fresh random buffers.
 template <class Buffers, class Kind, size_t N, class Check>
-void ForEachSplitCase(const Kind (&kinds)[N], uint32_t seed, Check check) {
-    moxtest::Random rng(seed);
+void ForEachSplitCase(const Kind (&kinds)[N], uint32_t rngSeed, Check check) {
+    moxtest::Random rng(rngSeed);
     for (Kind kind : kinds)
         for (int w : SplitCrossingWidths())
             for (int h = 1; h <= 5; ++h)
@@ -88,9 +88,9 @@ void ForEachSplitCase(const Kind (&kinds)[N], uint32_t seed, Check check) {
 // random bytes: every byte of every destination plane equal. `Buffers`
 // gives ForCase, CopyFrom, Run and Outputs; KindName(kind) names a kind.
 template <class Buffers, class Kind, size_t N>
-void ExpectVectorEqualsBase(const Kind (&kinds)[N], uint32_t seed) {
+void ExpectVectorEqualsBase(const Kind (&kinds)[N], uint32_t rngSeed) {
     if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    moxtest::Random rng(seed);
+    moxtest::Random rng(rngSeed);
     for (Kind kind : kinds) {
         for (const moxtest::SweepCase& c : moxtest::Sweep()) {
             const Buffers before = Buffers::ForCase(kind, c, rng);

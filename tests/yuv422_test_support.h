@@ -117,8 +117,8 @@ inline std::vector<Plane> MakePlanes(const SweepCase& c, std::initializer_list<i
     return planes;
 }
 
-inline void FillAll(std::vector<Plane>& planes, uint32_t seed) {
-    moxtest::Random rng(seed);
+inline void FillAll(std::vector<Plane>& planes, uint32_t rngSeed) {
+    moxtest::Random rng(rngSeed);
     for (Plane& p : planes) p.FillRandom(rng);
 }
 

@@ -49,8 +49,8 @@ inline const ExportCase& Find(const std::vector<ExportCase>& all, const std::str
 struct Images {
     std::vector<moxtest::Plane> src, dst;
 
-    Images(const ExportCase& c, const moxtest::SweepCase& g, uint32_t seed) {
-        moxtest::Random rng(seed);
+    Images(const ExportCase& c, const moxtest::SweepCase& g, uint32_t rngSeed) {
+        moxtest::Random rng(rngSeed);
         for (int i = 0; i < c.srcPlanes; ++i) {
             src.emplace_back(Shape(g, c.srcPixelBytes));
             src.back().FillRandom(rng);

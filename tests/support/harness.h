@@ -45,7 +45,7 @@ private:
 // Deterministic random bytes.
 class Random {
 public:
-    explicit Random(uint32_t seed = 12345) : gen_(seed) {}
+    explicit Random(uint32_t rngSeed = 12345) : gen_(rngSeed) {}
     uint8_t Byte() { return static_cast<uint8_t>(gen_()); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen_); }
     void Fill(uint8_t* p, size_t n) {
