@@ -1,7 +1,6 @@
 // BGRA to packed CbYCr 4:2:2 and to planar YCbCr 4:2:2, beside libyuv's
 // ARGBToUYVY / ARGBToI422 (libyuv "ARGB" is B, G, R, A in memory) and a
 // single-thread memcpy moving the same number of bytes (read plus written).
-#include <cstring>
 
 #include "bench_support.h"
 #include "frame/isa.h"

@@ -1,6 +1,5 @@
 // RGB/BGR -> YCbCr 4:2:0: moxcc against libyuv's matching conversions, and
 // the single-thread copy rate for the same traffic.
-#include <cstring>
 #include <utility>
 
 #include "bench_support.h"

@@ -2,7 +2,6 @@
 // memcpy as the memory-speed yardstick: impl "memcpy" copies half the bytes a
 // conversion moves, so it reads and writes as many bytes in all (source plus
 // destination) as the conversion does.
-#include <cstring>
 
 #include "bench_support.h"
 #include "moxcc.h"

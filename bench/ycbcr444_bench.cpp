@@ -7,7 +7,6 @@
 // the three colour bytes differs.
 // RGBToYCbCr_C3R: ours against OpenCV's RGB -> YCrCb (3 bytes in, 3 out,
 // single thread; its coefficients and output order differ, the traffic does not).
-#include <cstring>
 
 #include "bench_support.h"
 #include "moxcc.h"
@@ -19,11 +18,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
-
-namespace {
-
-// A copy moving `bytes` bytes: half read, half written.
-}  // namespace
 
 MOXBENCH_REGISTER(RegisterYcbcr444) {
     // Four-byte pixels to three planes: 4 bytes read, 3 written.

@@ -1,7 +1,6 @@
 // YUV 4:2:0: RGB -> planar YUV 4:2:0 and back, against libyuv's RAW (R, G, B
 // byte order) conversions and against the single-thread copy rate for the
 // same traffic (the "memcpy" rows: the ratio is our share of its rate).
-#include <cstring>
 
 #include "bench_support.h"
 #include "moxcc.h"

@@ -4,7 +4,6 @@
 // On a shared machine the copy's rate swings with what else holds the cache;
 // compare with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=10 and read the medians.
-#include <cstring>
 
 #include "bench_support.h"
 #include "moxcc.h"
@@ -16,11 +15,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
-
-namespace {
-
-// A copy that reads and writes as many bytes as a conversion moving `moved`.
-}  // namespace
 
 MOXBENCH_REGISTER(Yuv422ToRgbBench) {
     // Y0 U Y1 V (2 bytes a pixel) to R G B (3 bytes).

@@ -5,7 +5,6 @@
 // medians of interleaved runs:
 //   moxcc_bench --benchmark_filter='YUV444|RGBToYUV444' --benchmark_repetitions=8
 //               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
-#include <cstring>
 
 #include "bench_support.h"
 #include "frame/isa.h"
