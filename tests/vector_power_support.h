@@ -60,6 +60,7 @@ struct Routine {
     int32_t code;
     float codeInput2;  // an input that reports `code2` (0: none)
     int32_t code2;
+    bool hookSeesDst = false;  // the reciprocal after a chain runs on dst in place
 };
 
 // The recorder keeps the calls of the current test (QuietRecordingHook) and
@@ -105,7 +106,7 @@ inline const std::vector<Routine>& Routines() {
         {"VectorPow(3)", pow(3.0f), nullptr, 0, 0, 0, 0},
         {"VectorPow(9)", pow(9.0f), nullptr, 0, 0, 0, 0},
         {"VectorPow(-1)", pow(-1.0f), &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0},
-        {"VectorPow(-3)", pow(-3.0f), &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0},
+        {"VectorPow(-3)", pow(-3.0f), &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0, true},
         {"VectorPow(0.5)", pow(0.5f), &hs::sqrt, -4.0f, StatusPowDomain, 0, 0},
         {"VectorPow(-0.5)", pow(-0.5f), &hs::invSqrt, 0.0f, StatusPowZeroDivide, -1.0f, StatusPowDomain},
         {"VectorPow(1.5)", pow(1.5f), &hs::pow1p5, -1.0f, StatusPowDomain, 0, 0},
