@@ -282,7 +282,7 @@ TEST_F(VectorFrame, PortableEqualsVector) {
                 *flags = vptest::GetMxcsr();
                 for (float v : d) bits->push_back(Bits(v));
                 *calls = HookCalls();
-                for (HookCall& c : *calls) c.dst = c.dst2 = nullptr;
+                for (HookCall& c : *calls) c.src = c.src2 = nullptr, c.dst = c.dst2 = nullptr;  // checked elsewhere
                 return s;
             };
             std::vector<uint32_t> baseBits;

@@ -104,8 +104,7 @@ TEST(VectorPowEstimates, PortableEstimatesEqualTheInstruction) {
 
 // ------------------------------------------------------------ the tables
 
-// Sample rows as printed in the design notes of the power: values derived
-// apart from the generator.
+// Sample rows worked out apart from the generator.
 TEST(VectorPowTables, SampleRows) {
     using namespace moxcc::vector_power;
     const uint32_t ln[][4] = {{0, 0x00000000, 0x00000000, 0x3F800000},  {1, 0x3C810000, 0x35ACB127, 0x3F7C0000},

@@ -29,6 +29,14 @@ int32_t UnaryPartner(const float* x, float, float* out) {
 
 int32_t PowPartner(const float* x, float e, float* out) { return PowScalarSpecial(*x, e, out); }
 
+using Kernels = vector_power::VectorPowerKernels;
+
+// A one-argument routine: its walk on the chosen path, its partner, its slot.
+template <vector_power::BlockWalk Kernels::*kWalk, int32_t (*Special)(const float*, float*)>
+Status RunUnary(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook, ErrorHookSlot* slot) {
+    return RunFrame(src, dst, n, 0.0f, VectorPowerKernelsFor(isa).*kWalk, UnaryPartner<Special>, hook, slot);
+}
+
 // The inline loops: no rare lanes, StatusOk once the checks pass.
 Status FillOne(const float* src, float* dst, int32_t n, Isa isa) {
     return RunPlainFrame(src, dst, n, [&] { VectorPowerKernelsFor(isa).fillOne(dst, n); });
@@ -84,23 +92,19 @@ Status VectorPowCompensated(const float* src, float e, float* dst, int32_t n, Is
 }
 
 Status VectorReciprocal(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    return RunFrame(src, dst, n, 0.0f, VectorPowerKernelsFor(isa).reciprocal, UnaryPartner<ReciprocalSpecial>, hook,
-                    &hook_slots::reciprocal);
+    return RunUnary<&Kernels::reciprocal, ReciprocalSpecial>(src, dst, n, isa, hook, &hook_slots::reciprocal);
 }
 
 Status VectorSqrt(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    return RunFrame(src, dst, n, 0.0f, VectorPowerKernelsFor(isa).sqrt, UnaryPartner<SqrtSpecial>, hook,
-                    &hook_slots::sqrt);
+    return RunUnary<&Kernels::sqrt, SqrtSpecial>(src, dst, n, isa, hook, &hook_slots::sqrt);
 }
 
 Status VectorInvSqrt(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    return RunFrame(src, dst, n, 0.0f, VectorPowerKernelsFor(isa).invSqrt, UnaryPartner<InvSqrtSpecial>, hook,
-                    &hook_slots::invSqrt);
+    return RunUnary<&Kernels::invSqrt, InvSqrtSpecial>(src, dst, n, isa, hook, &hook_slots::invSqrt);
 }
 
 Status VectorPow1p5(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    return RunFrame(src, dst, n, 0.0f, VectorPowerKernelsFor(isa).pow1p5, UnaryPartner<Pow1p5Special>, hook,
-                    &hook_slots::pow1p5);
+    return RunUnary<&Kernels::pow1p5, Pow1p5Special>(src, dst, n, isa, hook, &hook_slots::pow1p5);
 }
 
 }  // namespace moxcc
