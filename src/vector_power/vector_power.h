@@ -17,9 +17,10 @@
 //   - results depend on src[i] and e alone and are the same bits on every
 //     processor (the AVX-512 and the portable code agree, estimates included).
 //     The exponents 0.45 (0x3EE66666) and 2.2222223 (0x400E38E4) take the
-//     general path: exp(e * ln x) in compensated single precision, within
-//     4 units in the last place of the correctly rounded power for x in
-//     (0, 1]; zeros, denormals, negatives and other rare bases are computed
+//     general path: exp(e * ln x) in compensated single precision; for x in
+//     (0, 1] about half the results are the correctly rounded power and the
+//     rest lie 1 to 4 units in the last place away (at 2.2222223 a few in
+//     10^5 lie 5 away); zeros, denormals, negatives and other rare bases are computed
 //     in double precision instead. Bit patterns of e select shortcuts (fill,
 //     copy, product chains, reciprocal, square root, inverse square root,
 //     x^1.5), whose special values are their own (-0 to the power 0.5 is -0,
