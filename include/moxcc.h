@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include "moxcc_version.h" /* MOXCC_VERSION_MAJOR, _MINOR, _PATCH */
+
 #if defined(__GNUC__)
 #define MOXCC_API __attribute__((visibility("default")))
 #else
