@@ -347,11 +347,12 @@ MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32
  *               output clamped to 1..254, so 0 and 255 never appear)
  * "Exact" is the Q16 form (weights times 65536, rounded to integers): one
  * pixel rounded by one half; the chroma of a pair or a 2x2 block from its
- * summed samples, rounded by one eighth unless said. "16-bit" columns use
- * the halved (Q15) weights in 16-bit lanes, each product truncated, the sum
- * rounded by one half; a 16-bit value equals the exact one or differs by
- * one. Chroma of a subsampled layout comes from the summed samples of the
- * pixels it covers. A grey gives Cb = Cr = 128.
+ * summed samples, rounded by one eighth unless said. "16-bit" columns
+ * compute in 16-bit lanes, with the luma weights halved (Q15), each product
+ * truncated on its own and the sum rounded by one half; a 16-bit value
+ * equals the exact one or differs by one. Chroma of a subsampled layout comes
+ * from the summed samples of the pixels it covers. A grey gives
+ * Cb = Cr = 128.
  */
 
 /* ------------------------------------------------- RGB to YCbCr 4:4:4 */
