@@ -93,8 +93,8 @@ void FillPatterns(uint32_t start, std::vector<float>& x) {
     }
 }
 
-class EveryFloat : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Part, EveryFloat, ::testing::Range(0, kParts));
+class ExhaustiveFloats : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Chunk, ExhaustiveFloats, ::testing::Range(0, kParts));
 
 // rcpss (the scalar twin), rcpps and, on each vector code path, vrcpps on
 // 256-bit halves (the vector twin) give the same bits for every float.
@@ -125,12 +125,12 @@ void EstimatesAgreeEverywhere(int part, Scalar scalar, Packed packed, Op vectorO
     });
 }
 
-TEST_P(EveryFloat, RcpEstimateSameBits) {
+TEST_P(ExhaustiveFloats, RcpEstimateSameBits) {
     EstimatesAgreeEverywhere(
         GetParam(), [](float x) { return fp::RcpEstimate(x); }, [](__m128 x) { return _mm_rcp_ps(x); }, Op::kRcp);
 }
 
-TEST_P(EveryFloat, RsqrtEstimateSameBits) {
+TEST_P(ExhaustiveFloats, RsqrtEstimateSameBits) {
     EstimatesAgreeEverywhere(
         GetParam(), [](float x) { return fp::RsqrtEstimate(x); }, [](__m128 x) { return _mm_rsqrt_ps(x); }, Op::kRsqrt);
 }
@@ -470,7 +470,7 @@ TEST(FloatToInt, DoubleBoundariesAndSample) {
 
 // Every float, converted and truncated, against vcvtps2dq and vcvttps2dq,
 // the chunks taking the four rounding modes in turn.
-TEST_P(EveryFloat, ConvertAndTruncateToInt32AsTheVectorInstructions) {
+TEST_P(ExhaustiveFloats, ConvertAndTruncateToInt32AsTheVectorInstructions) {
     const std::vector<IsaRun> runs = VectorRuns();
     if (runs.empty()) GTEST_SKIP() << "no vector code path on this processor";
     std::vector<float> x(kChunk);
