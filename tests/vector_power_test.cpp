@@ -17,6 +17,12 @@
 #include "vector_power/vector_power_tables.h"
 #include "vector_power_support.h"
 
+namespace moxcc::avx512 {
+// The processor's estimates of n floats (vector_power_estimates_avx512.cpp).
+void Rcp14Instruction(const float* src, float* dst, int32_t n);
+void Rsqrt14Instruction(const float* src, float* dst, int32_t n);
+}  // namespace moxcc::avx512
+
 namespace {
 
 using moxcc::Isa;

@@ -250,16 +250,4 @@ const vector_power::VectorPowerKernels kVectorPowerKernels = {
     FillOne,
 };
 
-void Rcp14Instruction(const float* src, float* dst, int32_t n) {
-    int32_t i = 0;
-    for (; n - i >= 16; i += 16) _mm512_storeu_ps(dst + i, _mm512_rcp14_ps(_mm512_loadu_ps(src + i)));
-    if (i < n) _mm512_mask_storeu_ps(dst + i, RestMask(n - i), _mm512_rcp14_ps(_mm512_maskz_loadu_ps(RestMask(n - i), src + i)));
-}
-
-void Rsqrt14Instruction(const float* src, float* dst, int32_t n) {
-    int32_t i = 0;
-    for (; n - i >= 16; i += 16) _mm512_storeu_ps(dst + i, _mm512_rsqrt14_ps(_mm512_loadu_ps(src + i)));
-    if (i < n) _mm512_mask_storeu_ps(dst + i, RestMask(n - i), _mm512_rsqrt14_ps(_mm512_maskz_loadu_ps(RestMask(n - i), src + i)));
-}
-
 }  // namespace moxcc::avx512

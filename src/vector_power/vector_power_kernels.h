@@ -26,9 +26,6 @@ extern const vector_power::VectorPowerKernels kVectorPowerKernels;
 
 namespace moxcc::avx512 {
 extern const vector_power::VectorPowerKernels kVectorPowerKernels;
-// The processor's estimates of n floats, for checking the portable ones.
-void Rcp14Instruction(const float* src, float* dst, int32_t n);
-void Rsqrt14Instruction(const float* src, float* dst, int32_t n);
 }  // namespace moxcc::avx512
 
 namespace moxcc::vector_power {

@@ -72,7 +72,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t
 }
 
 // Interleaved RGB to Y, U, V planes with rows back to back.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* dst[3], RoiSize roi) {
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (AnyNullPlane(dst)) return StatusNullPointer;
@@ -88,7 +88,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t*
 }
 
 // Interleaved RGB to Y, U, V planes with a step each.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* dst[3],
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                       const int32_t dstStep[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
@@ -100,7 +100,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t
 }
 
 // R, G, B planes to Y, U, V planes with rows back to back.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
@@ -117,7 +117,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], u
 }
 
 // R, G, B planes (one shared step) to Y, U, V planes with a step each.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst[3],
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
                                                     const int32_t dstStep[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;

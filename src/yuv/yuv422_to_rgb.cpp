@@ -81,7 +81,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t
 }
 
 // Y, U, V planes to R, G, B planes, rows back to back.
-extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
+extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
@@ -139,7 +139,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3C3R(const uint8_t* const src[3]
 
 // Y, U, V planes to R, G, B planes (one shared destination step).
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
-                                                    uint8_t* dst[3], int32_t dstStep, RoiSize roi) {
+                                                    uint8_t* const dst[3], int32_t dstStep, RoiSize roi) {
     if (src == nullptr || dst == nullptr) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
