@@ -267,10 +267,11 @@ std::vector<float> RandomBases(std::mt19937& rng, size_t n, bool unitRange) {
 }
 
 TEST(VectorPowGeneral, VectorEqualsPortableAndStaysWithin4Ulp) {
-    // 2^22 bases for each gamma exponent, 2^18 for each random one (2^16 and
+    // 2^22 bases for each gamma exponent, 2^18 for each random one (2^18 and
     // 2^14 under the sanitizers).
+    // Without a vector path (emulated runs) only the accuracy is left to check: a sample.
     const size_t block = 1 << 14;
-    const int blocks = kSanitized ? 4 : 256;
+    const int blocks = kSanitized || moxtest::VectorIsas().empty() ? 16 : 256;
     std::mt19937 rng(99);
     struct Exponent {
         float e;
