@@ -554,6 +554,56 @@ MOXCC_API Status moxiRGBToYCbCr422_8u_P3C2R(const uint8_t* const src[3], int32_t
 MOXCC_API Status moxiRGBToYCrCb422_8u_P3C2R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
                                             int32_t dstStep, RoiSize roiSize);
 
+/* ------------------------------------------------- CFA demosaicing: bilinear and VNG */
+
+/* Bayer (CFA) image to R, G, B by bilinear interpolation. src is the whole
+ * image's pixel (0, 0), srcSize its size (at least 2 x 2), grid the colours
+ * of its top-left 2x2 tile (CfaGrid); srcRoi the region in image coordinates,
+ * dst the destination pixel of the region's top-left pixel. Pixels at least
+ * two pixels inside the image take means of the nearest samples of each
+ * colour, green at red and blue sites along the direction of smaller change
+ * (of the same-colour samples two away; a tie takes all four); pixels in the
+ * image's two outermost columns and rows take means of the neighbours that
+ * exist. Means round half up. The region is clipped to the image (a part
+ * left of or above it is dropped, dst moving with the region's first pixel);
+ * an empty one writes nothing and returns StatusOk. Nothing outside the
+ * region is written. 16u: both steps are halved to sample steps (an odd
+ * byte is dropped). `reserved` is never read.
+ * StatusNullPointer (src, dst), then StatusBadSize (width or height below 2),
+ * then StatusBadGrid (grid above 3). */
+MOXCC_API Status moxiCFAToRGB_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                      uint8_t* dst, int32_t dstStep, CfaGrid grid, int32_t reserved);
+MOXCC_API Status moxiCFAToRGB_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                       uint16_t* dst, int32_t dstStep, CfaGrid grid, int32_t reserved);
+
+/* Bayer (CFA) image to B, G, R, A by VNG (variable number of gradients).
+ * Arguments as for CFAToRGB, steps in bytes; the image is at least 5 x 5.
+ * Each pixel at least two pixels inside the image uses the directions whose
+ * gradient is below a threshold and adds the mean colour difference along
+ * them to its own sample (mean rounded in the thread's rounding mode);
+ * saturated, then, with `gain` (B, G, R factors; null or all 1.0: none),
+ * each channel multiplied and rounded in the thread's mode (NaN and products
+ * of 0 or below give 0, products of the largest sample or more give it).
+ * Its A sample is left as it was. A region pixel in the image's two
+ * outermost columns and rows is a whole-pixel copy, A included, of the
+ * nearest interior pixel of the region; a region lying entirely inside that
+ * frame gets B, G, R of the pixel it would copy and keeps its A. The region
+ * is clipped to the image as for CFAToRGB; an empty one writes nothing and
+ * returns StatusOk. Bytes outside the region are not touched.
+ * StatusNullPointer (src, dst; gain may be null), then StatusSizeOverflow
+ * (_L: a region or image width or height above 0x7fffffff), then
+ * StatusBadSize (image width or height below 5), then StatusBadGrid. */
+MOXCC_API Status moxiCFAToBGRA_VNG_8u_C1C4R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                           const float* gain, uint8_t* dst, int32_t dstStep, CfaGrid grid);
+MOXCC_API Status moxiCFAToBGRA_VNG_8u_C1C4R_L(const uint8_t* src, RoiRect64 srcRoi, RoiSize64 srcSize,
+                                             int64_t srcStep, const float* gain, uint8_t* dst, int64_t dstStep,
+                                             CfaGrid grid);
+MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                            const float* gain, uint16_t* dst, int32_t dstStep, CfaGrid grid);
+MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 srcRoi, RoiSize64 srcSize,
+                                              int64_t srcStep, const float* gain, uint16_t* dst, int64_t dstStep,
+                                              CfaGrid grid);
+
 #ifdef __cplusplus
 }
 #endif
