@@ -14,8 +14,8 @@
 
 namespace moxbench {
 
-void Register(const std::string& family, const std::string& impl, Body body) {
-    for (const Size& s : Sizes()) {
+void Register(const std::string& family, const std::string& impl, Body body, const std::vector<Size>& sizes) {
+    for (const Size& s : sizes) {
         const std::string name = family + "/" + impl + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
         benchmark::RegisterBenchmark(name.c_str(), [body, s](benchmark::State& st) { body(st, s.w, s.h); })
             ->Unit(benchmark::kMicrosecond)
@@ -23,13 +23,13 @@ void Register(const std::string& family, const std::string& impl, Body body) {
     }
 }
 
-void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel) {
+void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel, const std::vector<Size>& sizes) {
     Register(family, "memcpy", [trafficBytesPerPixel](benchmark::State& st, int w, int h) {
         const auto traffic = static_cast<int64_t>(trafficBytesPerPixel * w * h);
         const size_t n = static_cast<size_t>(traffic / 2);
         Buffer src(n), dst(n);
         Run(st, w, h, traffic, [&] { std::memcpy(dst.data(), src.data(), n); });
-    });
+    }, sizes);
 }
 
 namespace {
