@@ -396,3 +396,41 @@ TEST(CfaToRgb, VectorMatchesBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Interiors whose destination reaches the streaming size: whole blocks are
+// stored past the caches from a 64-byte boundary on; every start address of
+// the rows gives the same bytes as the base code.
+template <class T>
+void LargeMatchesBase(Isa isa) {
+    const int W = sizeof(T) == 1 ? 1503 : 1001, H = sizeof(T) == 1 ? 1000 : 760;
+    ASSERT_GE(int64_t(W - 4) * (H - 4) * 3 * int64_t(sizeof(T)), moxcc::cfa::kCfaStreamMinBytes);
+    std::vector<T> src(size_t(W) * H);
+    moxtest::Random rng(8);
+    for (auto& s : src) s = static_cast<T>(rng.Int(0, sizeof(T) == 1 ? 255 : 65535));
+    for (int shift : {0, 1, 7, 32}) {  // samples of misalignment of the destination
+        const int stride = 3 * W + 5;  // odd: every row starts elsewhere within its cache line
+        std::vector<T> a(size_t(stride) * H + 64, T(1)), b(a);
+        for (CfaGrid grid : {CfaGridRGGB, CfaGridGBRG}) {
+            if constexpr (sizeof(T) == 1) {
+                moxcc::cfa::CfaToRgbDriver8u(src.data(), {0, 0, W, H}, {W, H}, W, a.data() + shift, stride, grid, Isa::kBase);
+                moxcc::cfa::CfaToRgbDriver8u(src.data(), {0, 0, W, H}, {W, H}, W, b.data() + shift, stride, grid, isa);
+            } else {
+                moxcc::cfa::CfaToRgbDriver16u(src.data(), {0, 0, W, H}, {W, H}, 2 * W, a.data() + shift, 2 * stride,
+                                              grid, Isa::kBase);
+                moxcc::cfa::CfaToRgbDriver16u(src.data(), {0, 0, W, H}, {W, H}, 2 * W, b.data() + shift, 2 * stride,
+                                              grid, isa);
+            }
+            ASSERT_TRUE(a == b) << "misalignment " << shift << " grid " << grid;
+        }
+    }
+}
+
+TEST(CfaToRgb, StreamedInteriorsMatchBase) {
+    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no AVX-512";
+    LargeMatchesBase<uint8_t>(Isa::kAvx512);
+    LargeMatchesBase<uint16_t>(Isa::kAvx512);
+}
+
+}  // namespace

@@ -14,6 +14,10 @@
 
 namespace moxcc::cfa {
 
+// Interiors whose destination reaches this size are written with
+// non-temporal stores, past the caches.
+inline constexpr int64_t kCfaStreamMinBytes = int64_t{4} << 20;
+
 template <class T>
 using CfaToRgbInteriorKernel = void (*)(const T* src, ptrdiff_t srcStep, int64_t w, int64_t h, T* dst,
                                         ptrdiff_t dstStep, CfaGrid phase);
