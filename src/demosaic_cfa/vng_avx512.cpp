@@ -101,35 +101,35 @@ struct Bgr {
     __m512i c[3];
 };
 
-// Finishes one lane set: the two missing colours from their sums, the
-// channels by site, then the gain.
-template <class O, int kBits>
-MOXCC_VNG_INLINE Bgr Finish(__m512i own, const cfa::VngSums<O>& s, int firstChannel, int secondChannel,
-                            int ownChannel, const Gains& gains) {
+// Finishes one lane set: the two missing colours from their sums, then the
+// gain. Channels 0 B, 1 G, 2 R.
+template <class O, int kBits, int kFirst, int kSecond, int kOwn, bool kGain>
+MOXCC_VNG_INLINE Bgr Finish(__m512i own, const cfa::VngSums<O>& s, const Gains& gains) {
     constexpr int kMax = kBits == 16 ? 65535 : 255;
     Bgr out;
     if constexpr (kBits == 16) {
-        out.c[firstChannel] = Colour32(own, s.first, s.twoN, kMax);
-        out.c[secondChannel] = Colour32(own, s.second, s.twoN, kMax);
-        out.c[ownChannel] = own;
-        if (gains.active) {
+        out.c[kFirst] = Colour32(own, s.first, s.twoN, kMax);
+        out.c[kSecond] = Colour32(own, s.second, s.twoN, kMax);
+        out.c[kOwn] = own;
+        if constexpr (kGain) {
             for (int c = 0; c < 3; ++c) out.c[c] = Gained32(out.c[c], gains.g[c], kMax);
         }
     } else {
         __m512i lo[3], hi[3];
-        lo[firstChannel] = Colour32(Lo32(own), Lo32(s.first), Lo32(s.twoN), kMax);
-        hi[firstChannel] = Colour32(Hi32(own), Hi32(s.first), Hi32(s.twoN), kMax);
-        lo[secondChannel] = Colour32(Lo32(own), Lo32(s.second), Lo32(s.twoN), kMax);
-        hi[secondChannel] = Colour32(Hi32(own), Hi32(s.second), Hi32(s.twoN), kMax);
-        if (gains.active) {
-            lo[ownChannel] = Lo32(own), hi[ownChannel] = Hi32(own);
+        const __m512i ownLo = Lo32(own), ownHi = Hi32(own), twoNLo = Lo32(s.twoN), twoNHi = Hi32(s.twoN);
+        lo[kFirst] = Colour32(ownLo, Lo32(s.first), twoNLo, kMax);
+        hi[kFirst] = Colour32(ownHi, Hi32(s.first), twoNHi, kMax);
+        lo[kSecond] = Colour32(ownLo, Lo32(s.second), twoNLo, kMax);
+        hi[kSecond] = Colour32(ownHi, Hi32(s.second), twoNHi, kMax);
+        if constexpr (kGain) {
+            lo[kOwn] = ownLo, hi[kOwn] = ownHi;
             for (int c = 0; c < 3; ++c) {
                 out.c[c] = Join16(Gained32(lo[c], gains.g[c], kMax), Gained32(hi[c], gains.g[c], kMax));
             }
         } else {
-            out.c[firstChannel] = Join16(lo[firstChannel], hi[firstChannel]);
-            out.c[secondChannel] = Join16(lo[secondChannel], hi[secondChannel]);
-            out.c[ownChannel] = own;
+            out.c[kFirst] = Join16(lo[kFirst], hi[kFirst]);
+            out.c[kSecond] = Join16(lo[kSecond], hi[kSecond]);
+            out.c[kOwn] = own;
         }
     }
     return out;
@@ -159,83 +159,116 @@ struct Kind<8> {
     static constexpr int kPixels = 64;
 };
 
-template <int kBits>
-void Interior(const typename Kind<kBits>::T* src, int64_t srcStep, RoiSize64 size, const float* gain,
-              typename Kind<kBits>::T* dst, int64_t dstStep, CfaGrid phase) {
+// One row: `s` at its first source pixel, `d` at its first destination
+// pixel. The row starts with a green site when kChromaOdd; its chroma is red
+// when kRedRow.
+template <int kBits, bool kChromaOdd, bool kRedRow, bool kGain>
+void Row(const uint8_t* s, int64_t srcStep, int64_t width, uint8_t* d, const Gains& gains) {
     using O = typename Kind<kBits>::O;
     constexpr int kPixels = Kind<kBits>::kPixels;
     constexpr int kS = kBits / 8;  // sample bytes
-    const cfa::VngGainSetting gs = cfa::ReadVngGain(gain);
-    const Gains gains{gs.active, {_mm512_set1_ps(gs.g[0]), _mm512_set1_ps(gs.g[1]), _mm512_set1_ps(gs.g[2])}};
-    for (int64_t j = 0; j < size.height; ++j) {
-        const uint8_t* s = reinterpret_cast<const uint8_t*>(src) + j * srcStep;
-        uint8_t* d = reinterpret_cast<uint8_t*>(dst) + j * dstStep;
-        const cfa::Site first = cfa::SiteAt(phase, 0, j);
-        const bool chromaOdd = cfa::IsGreen(first);
-        const bool redRow = first == cfa::Site::kRed || first == cfa::Site::kGreenRedRow;
-        // Channels (0 B, 1 G, 2 R) of the chroma set: own, green, other chroma;
-        // of the green set: row chroma, column chroma.
-        const int chromaOwn = redRow ? 2 : 0, chromaOther = redRow ? 0 : 2;
-        for (int64_t i = 0; i < size.width; i += kPixels) {
-            const int64_t n = size.width - i;  // pixels left in the row
-            const uint8_t* p = s + i * kS;
-            __m512i L[15];
-            for (int dy = -2; dy <= 2; ++dy) {
-                for (int k = 0; k < 3; ++k) {
-                    // Columns -2 .. n + 1 of the block only.
-                    const int dx = 2 * k - 2;
-                    const int64_t samples = std::min<int64_t>(n + 2 - dx, kPixels);
-                    const uint8_t* a = p + dy * srcStep + dx * kS;
-                    L[(dy + 2) * 3 + k] = kBits == 16
-                        ? _mm512_maskz_loadu_epi16(static_cast<__mmask32>((uint64_t{1} << samples) - 1), a)
-                        : _mm512_maskz_loadu_epi8(samples >= 64 ? ~__mmask64{0} : (__mmask64{1} << samples) - 1, a);
-                }
-            }
-            const LaneSet<0, kBits> even{L};
-            const LaneSet<1, kBits> odd{L};
-            Bgr chroma, green;
-            if (chromaOdd) {
-                chroma = Finish<O, kBits>(odd(0, 0), cfa::VngChromaSite<O>(odd), 1, chromaOther, chromaOwn, gains);
-                green = Finish<O, kBits>(even(0, 0), cfa::VngGreenSite<O>(even), chromaOwn, chromaOther, 1, gains);
-            } else {
-                chroma = Finish<O, kBits>(even(0, 0), cfa::VngChromaSite<O>(even), 1, chromaOther, chromaOwn, gains);
-                green = Finish<O, kBits>(odd(0, 0), cfa::VngGreenSite<O>(odd), chromaOwn, chromaOther, 1, gains);
-            }
-            const Bgr& e = chromaOdd ? green : chroma;
-            const Bgr& o = chromaOdd ? chroma : green;
-            // Pixels: B | G << b, R in the next sample (A left out by the store mask).
-            __m512i x[4], out[4];
-            if constexpr (kBits == 16) {
-                const __m512i bgE = _mm512_or_si512(e.c[0], _mm512_slli_epi32(e.c[1], 16));
-                const __m512i bgO = _mm512_or_si512(o.c[0], _mm512_slli_epi32(o.c[1], 16));
-                const __m512i eLo = _mm512_unpacklo_epi32(bgE, e.c[2]), eHi = _mm512_unpackhi_epi32(bgE, e.c[2]);
-                const __m512i oLo = _mm512_unpacklo_epi32(bgO, o.c[2]), oHi = _mm512_unpackhi_epi32(bgO, o.c[2]);
-                x[0] = _mm512_unpacklo_epi64(eLo, oLo), x[1] = _mm512_unpackhi_epi64(eLo, oLo);
-                x[2] = _mm512_unpacklo_epi64(eHi, oHi), x[3] = _mm512_unpackhi_epi64(eHi, oHi);
-            } else {
-                const __m512i bgE = _mm512_or_si512(e.c[0], _mm512_slli_epi16(e.c[1], 8));
-                const __m512i bgO = _mm512_or_si512(o.c[0], _mm512_slli_epi16(o.c[1], 8));
-                const __m512i eLo = _mm512_unpacklo_epi16(bgE, e.c[2]), eHi = _mm512_unpackhi_epi16(bgE, e.c[2]);
-                const __m512i oLo = _mm512_unpacklo_epi16(bgO, o.c[2]), oHi = _mm512_unpackhi_epi16(bgO, o.c[2]);
-                x[0] = _mm512_unpacklo_epi32(eLo, oLo), x[1] = _mm512_unpackhi_epi32(eLo, oLo);
-                x[2] = _mm512_unpacklo_epi32(eHi, oHi), x[3] = _mm512_unpackhi_epi32(eHi, oHi);
-            }
-            Transpose(x, out);
-            constexpr int kPerStore = kPixels / 4;
-            uint8_t* q = d + i * 4 * kS;
-            for (int k = 0; k < 4; ++k) {
-                const int64_t left = n - k * kPerStore;  // pixels of this store still in the row
-                if (left <= 0) break;
-                if constexpr (kBits == 16) {
-                    const __mmask32 m = 0x77777777u & (left >= 8 ? ~0u : (1u << (4 * left)) - 1);
-                    _mm512_mask_storeu_epi16(q + 64 * k, m, out[k]);
+    // Channels of the chroma set: own, green, other chroma; of the green
+    // set: row chroma (the row's own chroma), column chroma.
+    constexpr int kChromaOwn = kRedRow ? 2 : 0, kChromaOther = kRedRow ? 0 : 2;
+    for (int64_t i = 0; i < width; i += kPixels) {
+        const int64_t n = width - i;  // pixels left in the row
+        const uint8_t* p = s + i * kS;
+        alignas(64) __m512i L[15];
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int k = 0; k < 3; ++k) {
+                // Columns -2 .. n + 1 of the block only.
+                const int dx = 2 * k - 2;
+                const int64_t samples = std::min<int64_t>(n + 2 - dx, kPixels);
+                const uint8_t* a = p + dy * srcStep + dx * kS;
+                if (n >= kPixels + 2) {
+                    L[(dy + 2) * 3 + k] = _mm512_loadu_si512(a);
+                } else if constexpr (kBits == 16) {
+                    L[(dy + 2) * 3 + k] =
+                        _mm512_maskz_loadu_epi16(static_cast<__mmask32>((uint64_t{1} << samples) - 1), a);
                 } else {
-                    const __mmask64 m =
-                        0x7777777777777777ull & (left >= 16 ? ~0ull : (uint64_t{1} << (4 * left)) - 1);
-                    _mm512_mask_storeu_epi8(q + 64 * k, m, out[k]);
+                    L[(dy + 2) * 3 + k] =
+                        _mm512_maskz_loadu_epi8(samples >= 64 ? ~__mmask64{0} : (__mmask64{1} << samples) - 1, a);
                 }
             }
         }
+        // The samples are taken from the stored loads on every use rather
+        // than kept in registers (there are too few for all 25 and the
+        // gradients); the estimates read them through a second pointer that
+        // the compiler cannot equate with the first.
+        const __m512i* forGradients = L;
+        asm volatile("" : "+r"(forGradients) : : "memory");
+        const __m512i* forEstimates = forGradients;
+        asm volatile("" : "+r"(forEstimates));
+        const LaneSet<kChromaOdd ? 1 : 0, kBits> c{forGradients}, cAgain{forEstimates};
+        const LaneSet<kChromaOdd ? 0 : 1, kBits> g{forGradients}, gAgain{forEstimates};
+        const Bgr chroma = Finish<O, kBits, 1, kChromaOther, kChromaOwn, kGain>(c(0, 0), cfa::VngChromaSite<O>(c, cAgain), gains);
+        const Bgr green = Finish<O, kBits, kChromaOwn, kChromaOther, 1, kGain>(g(0, 0), cfa::VngGreenSite<O>(g, gAgain), gains);
+        const Bgr& e = kChromaOdd ? green : chroma;
+        const Bgr& o = kChromaOdd ? chroma : green;
+        // Pixels: B | G << b, R in the next sample (A left out by the store mask).
+        __m512i x[4], out[4];
+        if constexpr (kBits == 16) {
+            const __m512i bgE = _mm512_or_si512(e.c[0], _mm512_slli_epi32(e.c[1], 16));
+            const __m512i bgO = _mm512_or_si512(o.c[0], _mm512_slli_epi32(o.c[1], 16));
+            const __m512i eLo = _mm512_unpacklo_epi32(bgE, e.c[2]), eHi = _mm512_unpackhi_epi32(bgE, e.c[2]);
+            const __m512i oLo = _mm512_unpacklo_epi32(bgO, o.c[2]), oHi = _mm512_unpackhi_epi32(bgO, o.c[2]);
+            x[0] = _mm512_unpacklo_epi64(eLo, oLo), x[1] = _mm512_unpackhi_epi64(eLo, oLo);
+            x[2] = _mm512_unpacklo_epi64(eHi, oHi), x[3] = _mm512_unpackhi_epi64(eHi, oHi);
+        } else {
+            const __m512i bgE = _mm512_or_si512(e.c[0], _mm512_slli_epi16(e.c[1], 8));
+            const __m512i bgO = _mm512_or_si512(o.c[0], _mm512_slli_epi16(o.c[1], 8));
+            const __m512i eLo = _mm512_unpacklo_epi16(bgE, e.c[2]), eHi = _mm512_unpackhi_epi16(bgE, e.c[2]);
+            const __m512i oLo = _mm512_unpacklo_epi16(bgO, o.c[2]), oHi = _mm512_unpackhi_epi16(bgO, o.c[2]);
+            x[0] = _mm512_unpacklo_epi32(eLo, oLo), x[1] = _mm512_unpackhi_epi32(eLo, oLo);
+            x[2] = _mm512_unpacklo_epi32(eHi, oHi), x[3] = _mm512_unpackhi_epi32(eHi, oHi);
+        }
+        Transpose(x, out);
+        constexpr int kPerStore = kPixels / 4;
+        uint8_t* q = d + i * 4 * kS;
+        for (int k = 0; k < 4; ++k) {
+            const int64_t left = n - k * kPerStore;  // pixels of this store still in the row
+            if (left <= 0) break;
+            if constexpr (kBits == 16) {
+                const __mmask32 m = 0x77777777u & (left >= 8 ? ~0u : (1u << (4 * left)) - 1);
+                _mm512_mask_storeu_epi16(q + 64 * k, m, out[k]);
+            } else {
+                const __mmask64 m = 0x7777777777777777ull & (left >= 16 ? ~0ull : (uint64_t{1} << (4 * left)) - 1);
+                _mm512_mask_storeu_epi8(q + 64 * k, m, out[k]);
+            }
+        }
+    }
+}
+
+template <int kBits, bool kGain>
+using RowFn = void (*)(const uint8_t*, int64_t, int64_t, uint8_t*, const Gains&);
+
+template <int kBits, bool kGain>
+void Rows(const uint8_t* s, int64_t srcStep, RoiSize64 size, uint8_t* d, int64_t dstStep, CfaGrid phase,
+          const Gains& gains) {
+    // The row kinds by the site of their first pixel, for even and odd rows.
+    auto kind = [&](int64_t j) -> RowFn<kBits, kGain> {
+        switch (cfa::SiteAt(phase, 0, j)) {
+            case cfa::Site::kRed: return Row<kBits, false, true, kGain>;
+            case cfa::Site::kBlue: return Row<kBits, false, false, kGain>;
+            case cfa::Site::kGreenRedRow: return Row<kBits, true, true, kGain>;
+            default: return Row<kBits, true, false, kGain>;
+        }
+    };
+    const RowFn<kBits, kGain> row[2] = {kind(0), kind(1)};
+    for (int64_t j = 0; j < size.height; ++j) row[j & 1](s + j * srcStep, srcStep, size.width, d + j * dstStep, gains);
+}
+
+template <int kBits>
+void Interior(const typename Kind<kBits>::T* src, int64_t srcStep, RoiSize64 size, const float* gain,
+              typename Kind<kBits>::T* dst, int64_t dstStep, CfaGrid phase) {
+    const cfa::VngGainSetting gs = cfa::ReadVngGain(gain);
+    const Gains gains{gs.active, {_mm512_set1_ps(gs.g[0]), _mm512_set1_ps(gs.g[1]), _mm512_set1_ps(gs.g[2])}};
+    const auto* s = reinterpret_cast<const uint8_t*>(src);
+    auto* d = reinterpret_cast<uint8_t*>(dst);
+    if (gs.active) {
+        Rows<kBits, true>(s, srcStep, size, d, dstStep, phase, gains);
+    } else {
+        Rows<kBits, false>(s, srcStep, size, d, dstStep, phase, gains);
     }
 }
 
