@@ -173,7 +173,7 @@ void Row(const uint8_t* s, int64_t srcStep, int64_t width, uint8_t* d, const Gai
     for (int64_t i = 0; i < width; i += kPixels) {
         const int64_t n = width - i;  // pixels left in the row
         const uint8_t* p = s + i * kS;
-        alignas(64) __m512i L[15];
+        __m512i L[15];
         for (int dy = -2; dy <= 2; ++dy) {
             for (int k = 0; k < 3; ++k) {
                 // Columns -2 .. n + 1 of the block only.
@@ -191,18 +191,10 @@ void Row(const uint8_t* s, int64_t srcStep, int64_t width, uint8_t* d, const Gai
                 }
             }
         }
-        // The samples are taken from the stored loads on every use rather
-        // than kept in registers (there are too few for all 25 and the
-        // gradients); the estimates read them through a second pointer that
-        // the compiler cannot equate with the first.
-        const __m512i* forGradients = L;
-        asm volatile("" : "+r"(forGradients) : : "memory");
-        const __m512i* forEstimates = forGradients;
-        asm volatile("" : "+r"(forEstimates));
-        const LaneSet<kChromaOdd ? 1 : 0, kBits> c{forGradients}, cAgain{forEstimates};
-        const LaneSet<kChromaOdd ? 0 : 1, kBits> g{forGradients}, gAgain{forEstimates};
-        const Bgr chroma = Finish<O, kBits, 1, kChromaOther, kChromaOwn, kGain>(c(0, 0), cfa::VngChromaSite<O>(c, cAgain), gains);
-        const Bgr green = Finish<O, kBits, kChromaOwn, kChromaOther, 1, kGain>(g(0, 0), cfa::VngGreenSite<O>(g, gAgain), gains);
+        const LaneSet<kChromaOdd ? 1 : 0, kBits> c{L};
+        const LaneSet<kChromaOdd ? 0 : 1, kBits> g{L};
+        const Bgr chroma = Finish<O, kBits, 1, kChromaOther, kChromaOwn, kGain>(c(0, 0), cfa::VngChromaSite<O>(c), gains);
+        const Bgr green = Finish<O, kBits, kChromaOwn, kChromaOther, 1, kGain>(g(0, 0), cfa::VngGreenSite<O>(g), gains);
         const Bgr& e = kChromaOdd ? green : chroma;
         const Bgr& o = kChromaOdd ? chroma : green;
         // Pixels: B | G << b, R in the next sample (A left out by the store mask).

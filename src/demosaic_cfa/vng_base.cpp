@@ -34,13 +34,13 @@ void Interior(const T* src, int64_t srcStep, RoiSize64 size, const float* gain, 
             const cfa::Site site = cfa::SiteAt(phase, i, j);
             int32_t bgr[3];  // B, G, R
             if (cfa::IsGreen(site)) {
-                const auto sums = cfa::VngGreenSite<cfa::VngScalarOps>(P, P);
+                const auto sums = cfa::VngGreenSite<cfa::VngScalarOps>(P);
                 const int32_t h = cfa::VngColour(own, sums.first, sums.twoN, kMax);
                 const int32_t v = cfa::VngColour(own, sums.second, sums.twoN, kMax);
                 const bool redRow = site == cfa::Site::kGreenRedRow;
                 bgr[0] = redRow ? v : h, bgr[1] = own, bgr[2] = redRow ? h : v;
             } else {
-                const auto sums = cfa::VngChromaSite<cfa::VngScalarOps>(P, P);
+                const auto sums = cfa::VngChromaSite<cfa::VngScalarOps>(P);
                 const int32_t g = cfa::VngColour(own, sums.first, sums.twoN, kMax);
                 const int32_t c = cfa::VngColour(own, sums.second, sums.twoN, kMax);
                 const bool red = site == cfa::Site::kRed;

@@ -69,11 +69,9 @@ MOXCC_VNG_INLINE void VngStraightGradients(const Nb& P, typename O::V (&g)[8]) {
     g[3] = O::Add(O::Add(hTwice, O::Twice(D(P(0, 2), own))), O::Add(O::Add(D(P(-1, 2), P(-1, 0)), D(P(1, 2), P(1, 0))), hSide));
 }
 
-// At a red or blue site: sums of (green - own) and (other chroma - own). The
-// gradients read the samples through P, the estimates through Q (the same
-// samples; a vector kernel may fetch them anew instead of keeping them).
-template <class O, class Nb, class Nq>
-MOXCC_VNG_INLINE VngSums<O> VngChromaSite(const Nb& P, const Nq& Q) {
+// At a red or blue site: sums of (green - own) and (other chroma - own).
+template <class O, class Nb>
+MOXCC_VNG_INLINE VngSums<O> VngChromaSite(const Nb& P) {
     using V = typename O::V;
     auto D = [](V a, V b) { return O::AbsDiff(a, b); };
     V g[8];
@@ -87,25 +85,24 @@ MOXCC_VNG_INLINE VngSums<O> VngChromaSite(const Nb& P, const Nq& Q) {
     g[6] = O::Add(O::Add(dB, O::Twice(D(P(2, -2), own))), O::Add(O::Add(D(P(2, -1), P(1, 0)), D(P(1, -2), P(0, -1))), k34));
     g[7] = O::Add(O::Add(dA, O::Twice(D(P(2, 2), own))), O::Add(O::Add(D(P(2, 1), P(1, 0)), D(P(1, 2), P(0, 1))), k12));
     VngAccumulator<O> acc{VngThreshold<O>(g)};
-    const V ownQ = Q(0, 0);
     // N, S, W, E: own pair, twice the green between, the chroma pair beside it.
-    acc.Add(g[0], O::Add(Q(-2, 0), ownQ), O::Twice(Q(-1, 0)), O::Add(Q(-1, -1), Q(-1, 1)));
-    acc.Add(g[1], O::Add(Q(2, 0), ownQ), O::Twice(Q(1, 0)), O::Add(Q(1, -1), Q(1, 1)));
-    acc.Add(g[2], O::Add(Q(0, -2), ownQ), O::Twice(Q(0, -1)), O::Add(Q(-1, -1), Q(1, -1)));
-    acc.Add(g[3], O::Add(Q(0, 2), ownQ), O::Twice(Q(0, 1)), O::Add(Q(-1, 1), Q(1, 1)));
+    acc.Add(g[0], O::Add(P(-2, 0), own), O::Twice(P(-1, 0)), O::Add(P(-1, -1), P(-1, 1)));
+    acc.Add(g[1], O::Add(P(2, 0), own), O::Twice(P(1, 0)), O::Add(P(1, -1), P(1, 1)));
+    acc.Add(g[2], O::Add(P(0, -2), own), O::Twice(P(0, -1)), O::Add(P(-1, -1), P(1, -1)));
+    acc.Add(g[3], O::Add(P(0, 2), own), O::Twice(P(0, 1)), O::Add(P(-1, 1), P(1, 1)));
     // NW, NE, SW, SE: own pair, half the four greens around the diagonal
     // neighbour (truncated), twice that neighbour.
-    const V up = Q(-1, 0), down = Q(1, 0), left = Q(0, -1), right = Q(0, 1);
-    acc.Add(g[4], O::Add(Q(-2, -2), ownQ), O::Half(O::Add(O::Add(Q(-2, -1), Q(-1, -2)), O::Add(up, left))), O::Twice(Q(-1, -1)));
-    acc.Add(g[5], O::Add(Q(-2, 2), ownQ), O::Half(O::Add(O::Add(Q(-2, 1), Q(-1, 2)), O::Add(up, right))), O::Twice(Q(-1, 1)));
-    acc.Add(g[6], O::Add(Q(2, -2), ownQ), O::Half(O::Add(O::Add(Q(2, -1), Q(1, -2)), O::Add(down, left))), O::Twice(Q(1, -1)));
-    acc.Add(g[7], O::Add(Q(2, 2), ownQ), O::Half(O::Add(O::Add(Q(2, 1), Q(1, 2)), O::Add(down, right))), O::Twice(Q(1, 1)));
+    const V up = P(-1, 0), down = P(1, 0), left = P(0, -1), right = P(0, 1);
+    acc.Add(g[4], O::Add(P(-2, -2), own), O::Half(O::Add(O::Add(P(-2, -1), P(-1, -2)), O::Add(up, left))), O::Twice(P(-1, -1)));
+    acc.Add(g[5], O::Add(P(-2, 2), own), O::Half(O::Add(O::Add(P(-2, 1), P(-1, 2)), O::Add(up, right))), O::Twice(P(-1, 1)));
+    acc.Add(g[6], O::Add(P(2, -2), own), O::Half(O::Add(O::Add(P(2, -1), P(1, -2)), O::Add(down, left))), O::Twice(P(1, -1)));
+    acc.Add(g[7], O::Add(P(2, 2), own), O::Half(O::Add(O::Add(P(2, 1), P(1, 2)), O::Add(down, right))), O::Twice(P(1, 1)));
     return acc.Sums();
 }
 
 // At a green site: sums of (row chroma - own) and (column chroma - own).
-template <class O, class Nb, class Nq>
-MOXCC_VNG_INLINE VngSums<O> VngGreenSite(const Nb& P, const Nq& Q) {
+template <class O, class Nb>
+MOXCC_VNG_INLINE VngSums<O> VngGreenSite(const Nb& P) {
     using V = typename O::V;
     auto D = [](V a, V b) { return O::AbsDiff(a, b); };
     V g[8];
@@ -117,15 +114,14 @@ MOXCC_VNG_INLINE VngSums<O> VngGreenSite(const Nb& P, const Nq& Q) {
     g[6] = O::Twice(O::Add(O::Add(dB, D(P(2, -2), own)), O::Add(D(P(2, -1), P(0, 1)), D(P(1, -2), P(-1, 0)))));
     g[7] = O::Twice(O::Add(O::Add(dA, D(P(2, 2), own)), O::Add(D(P(2, 1), P(0, -1)), D(P(1, 2), P(-1, 0)))));
     VngAccumulator<O> acc{VngThreshold<O>(g)};
-    const V ownQ = Q(0, 0);
-    acc.Add(g[0], O::Add(Q(-2, 0), ownQ), O::Add(Q(-2, -1), Q(-2, 1)), O::Twice(Q(-1, 0)));
-    acc.Add(g[1], O::Add(Q(2, 0), ownQ), O::Add(Q(2, -1), Q(2, 1)), O::Twice(Q(1, 0)));
-    acc.Add(g[2], O::Add(Q(0, -2), ownQ), O::Twice(Q(0, -1)), O::Add(Q(-1, -2), Q(1, -2)));
-    acc.Add(g[3], O::Add(Q(0, 2), ownQ), O::Twice(Q(0, 1)), O::Add(Q(-1, 2), Q(1, 2)));
-    acc.Add(g[4], O::Twice(Q(-1, -1)), O::Add(Q(-2, -1), Q(0, -1)), O::Add(Q(-1, -2), Q(-1, 0)));
-    acc.Add(g[5], O::Twice(Q(-1, 1)), O::Add(Q(-2, 1), Q(0, 1)), O::Add(Q(-1, 2), Q(-1, 0)));
-    acc.Add(g[6], O::Twice(Q(1, -1)), O::Add(Q(2, -1), Q(0, -1)), O::Add(Q(1, -2), Q(1, 0)));
-    acc.Add(g[7], O::Twice(Q(1, 1)), O::Add(Q(2, 1), Q(0, 1)), O::Add(Q(1, 2), Q(1, 0)));
+    acc.Add(g[0], O::Add(P(-2, 0), own), O::Add(P(-2, -1), P(-2, 1)), O::Twice(P(-1, 0)));
+    acc.Add(g[1], O::Add(P(2, 0), own), O::Add(P(2, -1), P(2, 1)), O::Twice(P(1, 0)));
+    acc.Add(g[2], O::Add(P(0, -2), own), O::Twice(P(0, -1)), O::Add(P(-1, -2), P(1, -2)));
+    acc.Add(g[3], O::Add(P(0, 2), own), O::Twice(P(0, 1)), O::Add(P(-1, 2), P(1, 2)));
+    acc.Add(g[4], O::Twice(P(-1, -1)), O::Add(P(-2, -1), P(0, -1)), O::Add(P(-1, -2), P(-1, 0)));
+    acc.Add(g[5], O::Twice(P(-1, 1)), O::Add(P(-2, 1), P(0, 1)), O::Add(P(-1, 2), P(-1, 0)));
+    acc.Add(g[6], O::Twice(P(1, -1)), O::Add(P(2, -1), P(0, -1)), O::Add(P(1, -2), P(1, 0)));
+    acc.Add(g[7], O::Twice(P(1, 1)), O::Add(P(2, 1), P(0, 1)), O::Add(P(1, 2), P(1, 0)));
     return acc.Sums();
 }
 
