@@ -217,6 +217,14 @@ void Row(const uint8_t* s, int64_t srcStep, int64_t width, uint8_t* d, const Gai
         Transpose(x, out);
         constexpr int kPerStore = kPixels / 4;
         uint8_t* q = d + i * 4 * kS;
+        // The stores leave A in place, so every line is read first: ask for
+        // the lines of the block after next early, while they lie in the row.
+        if (n >= 3 * kPixels) {
+            _mm_prefetch(reinterpret_cast<const char*>(q + 512), _MM_HINT_ET0);
+            _mm_prefetch(reinterpret_cast<const char*>(q + 576), _MM_HINT_ET0);
+            _mm_prefetch(reinterpret_cast<const char*>(q + 640), _MM_HINT_ET0);
+            _mm_prefetch(reinterpret_cast<const char*>(q + 704), _MM_HINT_ET0);
+        }
         for (int k = 0; k < 4; ++k) {
             const int64_t left = n - k * kPerStore;  // pixels of this store still in the row
             if (left <= 0) break;
