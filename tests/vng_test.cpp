@@ -5,7 +5,6 @@
 // base on every width up to 80, guard pages, and a frame row long enough for
 // the byte copy to stream.
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <array>
 #include <climits>
@@ -18,6 +17,7 @@
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
 #include "support/harness.h"
+#include "support/rounding.h"
 
 namespace {
 
@@ -49,16 +49,8 @@ void BaseKernel(const T* src, int64_t srcStep, RoiSize64 size, const float* gain
     }
 }
 
-// Sets the thread's SIMD rounding mode for the life of the object.
-class ScopedRounding {
-public:
-    explicit ScopedRounding(unsigned mode) : saved_(_mm_getcsr()) { _mm_setcsr((saved_ & ~0x6000u) | mode); }
-    ~ScopedRounding() { _mm_setcsr(saved_); }
-
-private:
-    unsigned saved_;
-};
-constexpr unsigned kRoundDown = 0x2000, kRoundUp = 0x4000;
+using moxtest::Rounding;
+using moxtest::ScopedRounding;
 
 // The 5x5 neighbourhoods of the worked pixels, rows top to bottom.
 constexpr uint16_t kWorked16[25] = {100, 200, 110, 210, 120, 220, 300, 230, 310, 240, 130, 250, 140,
@@ -116,7 +108,7 @@ TEST(Vng, FollowsTheRoundingMode) {
     for (Isa isa : AllIsas()) {
         SCOPED_TRACE(moxtest::IsaName(isa));
         {
-            ScopedRounding down(kRoundDown);
+            ScopedRounding down(Rounding::kDown);
             auto q = FiveByFive(kWorked8, CfaGridRGGB, nullptr, isa);
             EXPECT_EQ(q[0], 117); EXPECT_EQ(q[1], 255);  // -112.5 -> -113
             q = FiveByFive(kWorked8, CfaGridRGGB, gainBR, isa);
@@ -125,7 +117,7 @@ TEST(Vng, FollowsTheRoundingMode) {
             EXPECT_EQ(p[1], 246);
         }
         {
-            ScopedRounding up(kRoundUp);
+            ScopedRounding up(Rounding::kUp);
             auto q = FiveByFive(kWorked8, CfaGridRGGB, gainBR, isa);
             EXPECT_EQ(q[0], 89); EXPECT_EQ(q[1], 255); EXPECT_EQ(q[2], 255);  // -112 -> 118, * 0.75 = 88.5
             auto p = FiveByFive(kWorked16, CfaGridRGGB, nullptr, isa);
@@ -352,15 +344,18 @@ TEST(Vng, GainsWithoutIntegerValue) {
     }
 }
 
-// Vector against base: interiors 1..80 wide and 1..3 high (odd last rows),
-// extreme samples for saturation in the last columns, gain on and off, both
-// rounding directions; the source ends against a guard page, the
+// Vector against base: interiors 1..80 wide (and a few of several blocks)
+// and 1..3 high (odd last rows), extreme samples for saturation in the last
+// columns, gain on and off, every rounding mode; the source ends against a guard page, the
 // destination is a guarded plane whose gaps and A samples must not change.
 template <class T>
 void VectorMatchesBase(Isa isa) {
     moxtest::Random rng(5 + sizeof(T));
     const float gain[3] = {1.5f, 0.75f, 1.0f};
-    for (int iw = 1; iw <= 80; ++iw) {
+    std::vector<int> widths;
+    for (int iw = 1; iw <= 80; ++iw) widths.push_back(iw);
+    for (int iw : {127, 128, 129, 200, 257}) widths.push_back(iw);
+    for (int iw : widths) {
         const int W = iw + 4, H = 5 + (iw % 3);
         const float* g = iw % 2 ? gain : nullptr;
         moxtest::GuardedBuffer srcBuf(sizeof(T) * size_t(W) * H, iw % 4 < 2 ? moxtest::Guard::kEnd : moxtest::Guard::kStart);
@@ -375,7 +370,7 @@ void VectorMatchesBase(Isa isa) {
         a.FillRandom(rng);
         std::memcpy(b.buffer().data(), a.buffer().data(), a.buffer().size());
         const std::vector<uint8_t> before = a.Snapshot();
-        ScopedRounding mode(iw % 7 == 3 ? kRoundDown : iw % 7 == 5 ? kRoundUp : 0);
+        ScopedRounding mode(moxtest::kAllRoundings[iw % 4]);
         ASSERT_EQ(Driver<T>(src, {0, 0, W, H}, {W, H}, W * sizeof(T), g, reinterpret_cast<T*>(a.row0()), a.step(),
                             iw % 4, Isa::kBase), 0);
         ASSERT_EQ(Driver<T>(src, {0, 0, W, H}, {W, H}, W * sizeof(T), g, reinterpret_cast<T*>(b.row0()), b.step(),

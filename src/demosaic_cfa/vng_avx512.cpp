@@ -9,11 +9,14 @@
 #include <algorithm>
 
 #include "common/intrinsics.h"
+#include "common/float_ops.h"
 #include "demosaic_cfa/cfa_grid.h"
 #include "demosaic_cfa/vng.h"
 #include "demosaic_cfa/vng_forms.h"
 
 namespace moxcc::avx512 {
+#include "common/float_ops_avx512.inc"
+
 namespace {
 
 #define MOXCC_VNG_INLINE [[gnu::always_inline]] inline
@@ -75,13 +78,13 @@ struct LaneSet {
 // own + mean in 32-bit lanes, saturated to 0..maxValue; then the gain.
 MOXCC_VNG_INLINE __m512i Colour32(__m512i own, __m512i sum, __m512i twoN, int maxValue) {
     const __m512 q = _mm512_div_ps(_mm512_cvtepi32_ps(sum), _mm512_cvtepi32_ps(twoN));
-    const __m512i x = _mm512_add_epi32(own, _mm512_cvtps_epi32(q));
+    const __m512i x = _mm512_add_epi32(own, fp::ConvertToInt32(q));
     return _mm512_min_epi32(_mm512_max_epi32(x, _mm512_setzero_si512()), _mm512_set1_epi32(maxValue));
 }
 MOXCC_VNG_INLINE __m512i Gained32(__m512i v, __m512 gain, float maxValue) {
-    // vmaxps returns its second operand for a NaN: NaN products give 0.
-    const __m512 p = _mm512_max_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(v), gain), _mm512_setzero_ps());
-    return _mm512_cvtps_epi32(_mm512_min_ps(p, _mm512_set1_ps(maxValue)));
+    // As VngGained: Max returns its second operand for a NaN.
+    const __m512 p = _mm512_mul_ps(_mm512_cvtepi32_ps(v), gain);
+    return fp::ConvertToInt32(fp::Min(fp::Max(p, _mm512_setzero_ps()), _mm512_set1_ps(maxValue)));
 }
 
 // The 16-bit lanes of an 8-bit block as two halves of 32-bit lanes.

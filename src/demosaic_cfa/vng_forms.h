@@ -12,9 +12,9 @@
 // 16 * 255 in magnitude) and in 32 bits for 16-bit samples.
 #pragma once
 
-#include <xmmintrin.h>
-
 #include <cstdint>
+
+#include "common/float_ops.h"
 
 namespace moxcc::cfa {
 namespace {
@@ -132,7 +132,7 @@ struct VngGainSetting {
     float g[3] = {1.0f, 1.0f, 1.0f};
 };
 
-inline VngGainSetting ReadVngGain(const float* gain) {
+MOXCC_VNG_INLINE VngGainSetting ReadVngGain(const float* gain) {
     VngGainSetting s;
     if (gain != nullptr && (gain[0] != 1.0f || gain[1] != 1.0f || gain[2] != 1.0f)) {
         s.active = true;
@@ -141,13 +141,13 @@ inline VngGainSetting ReadVngGain(const float* gain) {
     return s;
 }
 
-// Scalar forms of the finishing steps (the vector kernels do the same per
-// lane: vdivps, cvtps2dq, vmulps, vmaxps, vminps).
+// The finishing steps, per lane; the vector kernels make the same fp:: calls
+// on vectors (vdivps, cvtps2dq, vmulps, vmaxps, vminps).
 //
 // The mean of the used directions: the float quotient of the sum and twice
 // their count, converted in the thread's rounding mode.
 inline int32_t VngMean(int32_t sum, int32_t twoN) {
-    return _mm_cvtss_si32(_mm_set_ss(static_cast<float>(sum) / static_cast<float>(twoN)));
+    return fp::ConvertToInt32(static_cast<float>(sum) / static_cast<float>(twoN));
 }
 
 // A missing colour: own sample plus the mean, saturated to 0..maxValue.
@@ -156,14 +156,13 @@ inline int32_t VngColour(int32_t own, int32_t sum, int32_t twoN, int32_t maxValu
     return x < 0 ? 0 : x > maxValue ? maxValue : x;
 }
 
-// A sample times its gain, in the thread's rounding mode. The product is
-// clamped in float first (NaN and products <= 0 give 0, products >= the
-// largest sample give it), so every product has a value.
+// A sample times its gain, converted in the thread's rounding mode. The
+// product is clamped in float first, so every product has a value: NaN and
+// products <= 0 give 0 (Max returns its second operand for a NaN), products
+// >= the largest sample give it; in-range products convert as they are.
 inline int32_t VngGained(int32_t v, float gain, int32_t maxValue) {
     const float p = static_cast<float>(v) * gain;
-    if (!(p > 0.0f)) return 0;
-    if (p >= static_cast<float>(maxValue)) return maxValue;
-    return _mm_cvtss_si32(_mm_set_ss(p));
+    return fp::ConvertToInt32(fp::Min(fp::Max(p, 0.0f), static_cast<float>(maxValue)));
 }
 
 // Integer operations on one pixel, for the base kernels.
