@@ -555,44 +555,45 @@ MOXCC_API Status moxiRGBToYCrCb422_8u_P3C2R(const uint8_t* const src[3], int32_t
                                             int32_t dstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- CFA demosaicing: bilinear and VNG */
+/* Bayer (CFA) images: src points at the whole image's pixel (0, 0), srcSize
+ * is the image, grid the colours of its top-left 2x2 tile (CfaGrid);
+ * srcRoi is the region to demosaic in image coordinates and dst points at
+ * the destination pixel of the region's top-left pixel. A region reaching
+ * outside the image is clipped to it (a part left of or above the image is
+ * dropped and dst moves with the region's first pixel); an empty one
+ * writes nothing and returns StatusOk. Nothing outside the region is
+ * written and no source sample outside the image is read. Source and
+ * destination must not overlap. Same bytes on every processor. */
 
-/* Bayer (CFA) image to R, G, B by bilinear interpolation. src is the whole
- * image's pixel (0, 0), srcSize its size (at least 2 x 2), grid the colours
- * of its top-left 2x2 tile (CfaGrid); srcRoi the region in image coordinates,
- * dst the destination pixel of the region's top-left pixel. Pixels at least
- * two pixels inside the image take means of the nearest samples of each
- * colour, green at red and blue sites along the direction of smaller change
- * (of the same-colour samples two away; a tie takes all four); pixels in the
- * image's two outermost columns and rows take means of the neighbours that
- * exist. Means round half up. The region is clipped to the image (a part
- * left of or above it is dropped, dst moving with the region's first pixel);
- * an empty one writes nothing and returns StatusOk. Nothing outside the
- * region is written. 16u: both steps are halved to sample steps (an odd
- * byte is dropped). `reserved` is never read.
- * StatusNullPointer (src, dst), then StatusBadSize (width or height below 2),
- * then StatusBadGrid (grid above 3). */
+/* R, G, B per pixel by bilinear interpolation: pixels at least two pixels
+ * inside the image take the means of their nearest samples of each colour,
+ * green at red and blue sites along the direction of smaller change (of the
+ * same-colour samples two away; a tie takes all four greens); pixels in the
+ * image's two outermost columns and rows take the means of the neighbours
+ * that exist (on an edge, the one green across it counts twice). Means round
+ * half up. Minimum image 2 x 2. Checks: src null, dst null, image width
+ * below 2, height below 2, grid above 3. 16u: both steps are halved to
+ * sample steps (an odd byte is dropped). `reserved` is never read. */
 MOXCC_API Status moxiCFAToRGB_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
                                       uint8_t* dst, int32_t dstStep, CfaGrid grid, int32_t reserved);
 MOXCC_API Status moxiCFAToRGB_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
                                        uint16_t* dst, int32_t dstStep, CfaGrid grid, int32_t reserved);
 
-/* Bayer (CFA) image to B, G, R, A by VNG (variable number of gradients).
- * Arguments as for CFAToRGB, steps in bytes; the image is at least 5 x 5.
- * Each pixel at least two pixels inside the image uses the directions whose
- * gradient is below a threshold and adds the mean colour difference along
- * them to its own sample (mean rounded in the thread's rounding mode);
- * saturated, then, with `gain` (B, G, R factors; null or all 1.0: none),
- * each channel multiplied and rounded in the thread's mode (NaN and products
- * of 0 or below give 0, products of the largest sample or more give it).
- * Its A sample is left as it was. A region pixel in the image's two
- * outermost columns and rows is a whole-pixel copy, A included, of the
- * nearest interior pixel of the region; a region lying entirely inside that
- * frame gets B, G, R of the pixel it would copy and keeps its A. The region
- * is clipped to the image as for CFAToRGB; an empty one writes nothing and
- * returns StatusOk. Bytes outside the region are not touched.
- * StatusNullPointer (src, dst; gain may be null), then StatusSizeOverflow
- * (_L: a region or image width or height above 0x7fffffff), then
- * StatusBadSize (image width or height below 5), then StatusBadGrid. */
+/* B, G, R, A per pixel by VNG (variable number of gradients); steps in
+ * bytes. A pixel at least two pixels inside the image uses the directions
+ * whose gradient lies below a threshold, adds the mean colour difference
+ * along them to its own sample (the float mean converted in the thread's
+ * rounding mode) and saturates; with `gain` (three factors B, G, R; null or
+ * all exactly 1.0: none) each channel is then multiplied and converted in
+ * the thread's rounding mode (NaN products and products of 0 or below give
+ * 0, products of the largest sample or more give it). Its A sample keeps
+ * its value. A region pixel in the image's two outermost columns and rows
+ * is a whole-pixel copy, A included, of the region's nearest interior
+ * pixel; a region lying entirely in those columns or rows gets B, G, R of
+ * the pixel it would copy and keeps its A. Minimum image 5 x 5. Checks: src
+ * null, dst null, then (_L) a region width or height or an image width or
+ * height above 0x7fffffff (StatusSizeOverflow), image width below 5, height
+ * below 5, grid above 3; gain is not tested. */
 MOXCC_API Status moxiCFAToBGRA_VNG_8u_C1C4R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
                                            const float* gain, uint8_t* dst, int32_t dstStep, CfaGrid grid);
 MOXCC_API Status moxiCFAToBGRA_VNG_8u_C1C4R_L(const uint8_t* src, RoiRect64 srcRoi, RoiSize64 srcSize,
