@@ -1,7 +1,7 @@
 // CFA demosaicing: bilinear to RGB and VNG to BGRA at camera frame sizes,
 // single-threaded, against OpenCV's demosaicing (RGGB is its BayerBG),
-// LibRaw's VNG pipeline for 16 bits, our base code ("base": the ratio is
-// vector over base) and, for the bilinear exports, the copy rate of the same
+// LibRaw's VNG pipeline for 16 bits, our base code ("kernel-base": the ratio
+// is vector over base) and, for the bilinear exports, the copy rate of the same
 // traffic ("memcpy": the ratio is our share of it). 16-bit frames hold
 // 12-bit data.
 #include <cstdlib>
@@ -39,7 +39,7 @@ struct Frame {
 };
 
 void RegisterCfaToRgb(const std::string& family, int bytes) {
-    for (const auto& [impl, isa] : {std::pair{"moxcc", moxcc::HostIsa()}, std::pair{"base", moxcc::Isa::kBase}}) {
+    for (const auto& [impl, isa] : {std::pair{"moxcc", moxcc::HostIsa()}, std::pair{"kernel-base", moxcc::Isa::kBase}}) {
         moxbench::Register(family, impl, [bytes, isa = isa](benchmark::State& st, int w, int h) {
             Frame f(w, h, bytes);
             moxbench::Buffer dst(size_t(w) * h * 3 * bytes);
@@ -68,7 +68,7 @@ void RegisterCfaToRgb(const std::string& family, int bytes) {
 }
 
 void RegisterVng(const std::string& family, int bytes) {
-    for (const auto& [impl, isa] : {std::pair{"moxcc", moxcc::HostIsa()}, std::pair{"base", moxcc::Isa::kBase}}) {
+    for (const auto& [impl, isa] : {std::pair{"moxcc", moxcc::HostIsa()}, std::pair{"kernel-base", moxcc::Isa::kBase}}) {
         moxbench::Register(family, impl, [bytes, isa = isa](benchmark::State& st, int w, int h) {
             Frame f(w, h, bytes);
             moxbench::Buffer dst(size_t(w) * h * 4 * bytes);
