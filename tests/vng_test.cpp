@@ -18,6 +18,7 @@
 #include "support/fake_vividuv.h"
 #include "support/harness.h"
 #include "support/rounding.h"
+#include "support/sparse_mapping.h"
 
 namespace {
 
@@ -432,6 +433,21 @@ TEST(CopyBlock2D, ChecksAndPieces) {
     }
     EXPECT_EQ(b[45], 0);
     EXPECT_EQ(moxcc::cfa::kCopyBlockPiece, 0x40000000);
+}
+
+// A row of more than 2^31 bytes goes through ByteCopy in pieces of 2^30, the last
+// one taking the rest: every byte of the row arrives, nothing past it is
+// touched (the last byte lies against an inaccessible page).
+TEST(CopyBlock2D, HugeRowsInPieces) {
+    const int64_t width = 2 * moxcc::cfa::kCopyBlockPiece + 4099;  // beyond a 32-bit length
+    moxtest::SparseMapping src(size_t(width), 4096), dst(size_t(width), 4096);
+    // Both start at the same offset within their repeated blocks, so each
+    // destination block ends up as the source block.
+    for (size_t i = 0; i < moxtest::SparseMapping::kBlock; ++i) src.data()[i] = uint8_t(i * 131 + (i >> 11) + 7);
+    std::memset(dst.data(), 0, moxtest::SparseMapping::kBlock);
+    ASSERT_EQ(moxcc::cfa::CopyBlock2D(src.data(), 0, dst.data(), 0, {width, 1}), StatusOk);
+    EXPECT_EQ(std::memcmp(src.data(), dst.data(), moxtest::SparseMapping::kBlock), 0);
+    EXPECT_EQ(dst.data()[width - 1], src.data()[width - 1]);
 }
 
 }  // namespace
