@@ -439,6 +439,9 @@ TEST(CopyBlock2D, ChecksAndPieces) {
 // one taking the rest: every byte of the row arrives, nothing past it is
 // touched (the last byte lies against an inaccessible page).
 TEST(CopyBlock2D, HugeRowsInPieces) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "billions of bytes are too slow under the sanitizers";
+#endif
     const int64_t width = 2 * moxcc::cfa::kCopyBlockPiece + 4099;  // beyond a 32-bit length
     moxtest::SparseMapping src(size_t(width), 4096), dst(size_t(width), 4096);
     // Both start at the same offset within their repeated blocks, so each
