@@ -605,6 +605,35 @@ MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 sr
                                               int64_t srcStep, const float* gain, uint16_t* dst, int64_t dstStep,
                                               CfaGrid grid);
 
+/* ------------------------------------------------- AHD demosaicing */
+/* Bayer CFA image (one sample per pixel) to R, G, B by adaptive
+ * homogeneity-directed demosaicing. src is the whole image's pixel (0, 0),
+ * srcSize its size (at least 5 x 5), grid the colours of its top-left 2x2
+ * tile; srcRoi is the rectangle to rebuild, in image coordinates. It is
+ * clipped to the image: only the pixels inside it are written, and rectangle
+ * pixel (X, Y) lands at dst + (Y - srcRoi.y) * dstStep bytes + 3 (X - srcRoi.x)
+ * samples, R first (pixels outside the image, also left of or above it, are
+ * left untouched; an empty clip writes nothing and returns StatusOk). Steps
+ * are signed byte distances and may be odd; the destination may sit at any
+ * byte address.
+ * buffer: caller-owned scratch of 30 rows, bufferStep bytes apart (16-bit: an
+ * odd step acts as the even one below it), each at least w' + 6 samples for a
+ * clipped width w'; its content on entry does not matter and on return is
+ * undefined. It is not checked against the rectangle: a shorter row gives
+ * wrong output.
+ * Pixels within 5 of an image edge are rebuilt from the image mirrored at that
+ * edge. The choice between the two candidates restarts at the first pixel of
+ * each row of each piece the rectangle is cut into (an interior at least 5
+ * pixels inside the image and strips around it), so a pixel's value can
+ * depend on the rectangle. The result does not depend on the processor.
+ * Status, first failing check first: src or dst null StatusNullPointer; width
+ * or height of srcSize below 5 StatusBadSize; grid above 3 StatusBadGrid;
+ * buffer null StatusNullPointer (also for an empty clip). Nothing is written
+ * on failure. */
+MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int srcStep,
+                                           uint16_t* dst, int dstStep, CfaGrid grid, uint16_t* buffer,
+                                           int bufferStep);
+
 #ifdef __cplusplus
 }
 #endif
