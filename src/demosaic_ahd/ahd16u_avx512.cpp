@@ -27,16 +27,21 @@ inline __mmask32 Lanes32(int n) {
     return n >= 32 ? __mmask32(0xffffffffu) : n <= 0 ? __mmask32(0) : __mmask32((1u << n) - 1);
 }
 
-// The colour-site lanes of a block whose lane 0 is element `first`.
-inline __mmask16 ColourLanes(int first, bool zeroIsColour) {
-    const bool lane0IsColour = ((first & 1) == 0) == zeroIsColour;
-    return lane0IsColour ? __mmask16(0x5555) : __mmask16(0xaaaa);
+// The lanes of a block of 32 elements starting at element b whose element
+// lies in lo..hi.
+inline __mmask32 Range32(int b, int lo, int hi) {
+    const int first = lo - b < 0 ? 0 : lo - b;
+    const int last = hi - b > 31 ? 31 : hi - b;
+    if (last < first) return 0;
+    return static_cast<__mmask32>(Lanes32(last + 1) & ~Lanes32(first));
 }
+// 32 samples; their even and odd elements as 32-bit lanes, and back.
+inline V Load32(const void* p, __mmask32 m) { return _mm512_maskz_loadu_epi16(m, p); }
+inline V Even(V x) { return _mm512_and_si512(x, _mm512_set1_epi32(0xffff)); }
+inline V Odd(V x) { return _mm512_srli_epi32(x, 16); }
+inline V Join(V even, V odd) { return _mm512_or_si512(even, _mm512_slli_epi32(odd, 16)); }
 
 inline V Load(const uint16_t* p, __mmask16 m) { return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)); }
-inline V LoadBytes(const uint8_t* p, __mmask16 m) {
-    return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
-}
 inline void Store(uint16_t* p, __mmask16 m, V v) { _mm512_mask_cvtepi32_storeu_epi16(p, m, v); }
 
 inline V Add(V a, V b) { return _mm512_add_epi32(a, b); }
@@ -76,6 +81,27 @@ inline Dist Distance(const Yuv& a, const Yuv& b) {
     return {_mm512_abs_epi32(Sub(a.y, b.y)), Add(_mm512_mullo_epi32(du, du), _mm512_mullo_epi32(dv, dv))};
 }
 
+// Output sample k of a block of 32 pixels (pixel k / 3, channel k % 3), in
+// three vectors of 32: R and G placed by a two-source permute (G from the
+// second source), B by a masked permute on its lanes.
+struct Interleave {
+    uint16_t rg[3][32], b[3][32];
+    uint32_t bLanes[3];
+};
+constexpr Interleave MakeInterleave() {
+    Interleave t{};
+    for (int q = 0; q < 3; ++q) {
+        for (int j = 0; j < 32; ++j) {
+            const int k = 32 * q + j, p = k / 3, c = k % 3;
+            t.rg[q][j] = uint16_t(c == 0 ? p : c == 1 ? 32 + p : 0);
+            t.b[q][j] = uint16_t(c == 2 ? p : 0);
+            if (c == 2) t.bLanes[q] |= 1u << j;
+        }
+    }
+    return t;
+}
+inline constexpr Interleave kInterleave = MakeInterleave();
+
 class AhdVectorPasses16u {
 public:
     AhdVectorPasses16u(const uint16_t* src, int32_t srcStep, RoiRect interior, uint8_t* dst, int32_t dstStep,
@@ -89,64 +115,91 @@ public:
           dstStep_(dstStep),
           s_(buffer, bufferStep) {}
 
+    // 32 elements per block, split into their even and odd elements: the
+    // colour sites of a row are all of one parity, so each half takes one
+    // formula, and the neighbours at +-1 and +-2 come from the same block
+    // and the blocks two elements to either side.
     void Greens(int dy) {
         const ahd::AhdRowSites sites = ahd::RowSites(ahd::kSiteR, dy);
-        const __mmask16 colour = ColourLanes(0, sites.zeroIsColour);
+        const bool colourOdd = !sites.zeroIsColour;
         const uint8_t* rows[5];
-        for (int k = 0; k < 5; ++k) rows[k] = src_ + static_cast<ptrdiff_t>(y0_ + dy - 2 + k) * srcStep_;
+        for (int k = 0; k < 5; ++k)
+            rows[k] = src_ + static_cast<ptrdiff_t>(y0_ + dy - 2 + k) * srcStep_ + 2 * static_cast<ptrdiff_t>(x0_ - 3);
         uint16_t* gh = s_.Green(kH, dy);
         uint16_t* gv = s_.Green(kV, dy);
         uint16_t* ch = s_.Colour(sites.redRow, kH, dy);
         uint16_t* cv = s_.Colour(sites.redRow, kV, dy);
-        const int n = w_ + 6;
-        for (int e = 0; e < n; e += 16) {
-            const __mmask16 m = Lanes16(n - e);
-            const ptrdiff_t col = 2 * static_cast<ptrdiff_t>(x0_ - 3 + e);
-            const __m256i raw = _mm256_maskz_loadu_epi16(m, rows[2] + col);
-            _mm256_mask_storeu_epi16(ch + e, m, raw);
-            _mm256_mask_storeu_epi16(cv + e, m, raw);
-            const V c = _mm512_cvtepu16_epi32(raw);
-            const V h = Green(LoadBytes(rows[2] + col - 2, m), LoadBytes(rows[2] + col + 2, m), c,
-                              LoadBytes(rows[2] + col - 4, m), LoadBytes(rows[2] + col + 4, m));
-            const V v = Green(LoadBytes(rows[1] + col, m), LoadBytes(rows[3] + col, m), c, LoadBytes(rows[0] + col, m),
-                              LoadBytes(rows[4] + col, m));
-            Store(gh + e, m, _mm512_mask_blend_epi32(colour, c, h));
-            Store(gv + e, m, _mm512_mask_blend_epi32(colour, c, v));
+        const int n = w_ + 6;  // elements 0..w + 5; the source is read at -2..w + 7
+        const auto src = [&](int row, int b) { return Load32(rows[row] + 2 * b, Range32(b, -2, n + 1)); };
+        for (int b = 0; b < n; b += 32) {
+            const __mmask32 m = Range32(b, 0, n - 1);
+            const V c0 = src(2, b), cm = src(2, b - 2), cp = src(2, b + 2);
+            _mm512_mask_storeu_epi16(ch + b, m, c0);
+            _mm512_mask_storeu_epi16(cv + b, m, c0);
+            const auto colourLanes = [colourOdd](V x) { return colourOdd ? Odd(x) : Even(x); };
+            V h;
+            if (colourOdd) {  // colour e = b + 1 + 2i: e - 1, e + 1 even; e - 2, e + 2 odd
+                h = Green(Even(c0), Even(cp), Odd(c0), Odd(cm), Odd(cp));
+            } else {  // colour e = b + 2i
+                h = Green(Odd(cm), Odd(c0), Even(c0), Even(cm), Even(cp));
+            }
+            const V v = Green(colourLanes(src(1, b)), colourLanes(src(3, b)), colourLanes(c0), colourLanes(src(0, b)),
+                              colourLanes(src(4, b)));
+            const V greens = colourOdd ? Even(c0) : Odd(c0);
+            _mm512_mask_storeu_epi16(gh + b, m, colourOdd ? Join(greens, h) : Join(h, greens));
+            _mm512_mask_storeu_epi16(gv + b, m, colourOdd ? Join(greens, v) : Join(v, greens));
         }
     }
 
     void Colours(int dy) {
         const ahd::AhdRowSites sites = ahd::RowSites(ahd::kSiteR, dy);
-        const int n = w_ + 4;  // elements 1..w + 4
+        const bool greenOdd = sites.zeroIsColour;
+        const int last = w_ + 4;  // written 1..w + 4, read 0..w + 5
+        const auto load = [&](const uint16_t* row, int b) { return Load32(row + b, Range32(b, 0, last + 1)); };
+        const __mmask32 greenLanes = greenOdd ? 0xaaaaaaaau : 0x55555555u;
         for (int k : {kH, kV}) {
             const uint16_t* g = s_.Green(k, dy);
             uint16_t* rc = s_.Colour(sites.redRow, k, dy);
-            for (int e = 1; e <= n; e += 16) {
-                const __mmask16 m = Lanes16(n + 1 - e);
-                const __mmask16 green = m & static_cast<__mmask16>(~ColourLanes(e, sites.zeroIsColour));
-                const V diff = Sub(Add(Load(rc + e - 1, m), Load(rc + e + 1, m)),
-                                   Add(Load(g + e - 1, m), Load(g + e + 1, m)));
-                Store(rc + e, green, ClampSample(Add(Load(g + e, m), _mm512_srai_epi32(diff, 1))));
+            for (int b = 0; b <= last; b += 32) {
+                const V g0 = load(g, b), r0 = load(rc, b);
+                V out;
+                if (greenOdd) {  // green e = b + 1 + 2i: e - 1 = b + 2i, e + 1 = b + 2 + 2i
+                    const V gp = load(g, b + 2), rp = load(rc, b + 2);
+                    const V d = Sub(Add(Even(r0), Even(rp)), Add(Even(g0), Even(gp)));
+                    out = _mm512_slli_epi32(ClampSample(Add(Odd(g0), _mm512_srai_epi32(d, 1))), 16);
+                } else {  // green e = b + 2i: e - 1 = b - 1 + 2i, e + 1 = b + 1 + 2i
+                    const V gm = load(g, b - 2), rm = load(rc, b - 2);
+                    const V d = Sub(Add(Odd(rm), Odd(r0)), Add(Odd(gm), Odd(g0)));
+                    out = ClampSample(Add(Even(g0), _mm512_srai_epi32(d, 1)));
+                }
+                _mm512_mask_storeu_epi16(rc + b, Range32(b, 1, last) & greenLanes, out);
             }
         }
         for (int k : {kH, kV}) {
             const uint16_t* ga = s_.Green(k, dy - 1);
             const uint16_t* g = s_.Green(k, dy);
             const uint16_t* gb = s_.Green(k, dy + 1);
+            // The cross colour of this row is the row colour of its neighbours,
+            // whose samples sit at this row's green parity.
             const uint16_t* ca = s_.Colour(!sites.redRow, k, dy - 1);
             const uint16_t* cb = s_.Colour(!sites.redRow, k, dy + 1);
             uint16_t* out = s_.Colour(!sites.redRow, k, dy);
-            for (int e = 1; e <= n; e += 16) {
-                const __mmask16 m = Lanes16(n + 1 - e);
-                const V gc = Load(g + e, m);
-                const V pair = Sub(Add(Load(ca + e, m), Load(cb + e, m)), Add(Load(ga + e, m), Load(gb + e, m)));
-                const V samples = Add(Add(Load(ca + e - 1, m), Load(ca + e + 1, m)),
-                                      Add(Load(cb + e - 1, m), Load(cb + e + 1, m)));
-                const V greens = Add(Add(Load(ga + e - 1, m), Load(ga + e + 1, m)),
-                                     Add(Load(gb + e - 1, m), Load(gb + e + 1, m)));
-                const V atGreen = ClampSample(Add(gc, _mm512_srai_epi32(pair, 1)));
-                const V atColour = ClampSample(Add(gc, _mm512_srai_epi32(Sub(samples, greens), 2)));
-                Store(out + e, m, _mm512_mask_blend_epi32(ColourLanes(e, sites.zeroIsColour), atGreen, atColour));
+            const auto half = [greenOdd](V x) { return greenOdd ? Odd(x) : Even(x); };
+            for (int b = 0; b <= last; b += 32) {
+                const V g0 = load(g, b);
+                const V ga0 = half(load(ga, b)), gb0 = half(load(gb, b));
+                const V ca0 = half(load(ca, b)), cb0 = half(load(cb, b));
+                // The other neighbour of each colour site: one block two elements
+                // left (green odd) or right (green even).
+                const int o = greenOdd ? b - 2 : b + 2;
+                const V ga1 = half(load(ga, o)), gb1 = half(load(gb, o));
+                const V ca1 = half(load(ca, o)), cb1 = half(load(cb, o));
+                const V pairSum = Sub(Add(ca0, cb0), Add(ga0, gb0));
+                const V diagSum = Sub(Add(Add(ca0, ca1), Add(cb0, cb1)), Add(Add(ga0, ga1), Add(gb0, gb1)));
+                const V atGreen = ClampSample(Add(half(g0), _mm512_srai_epi32(pairSum, 1)));
+                const V atColour = ClampSample(Add(greenOdd ? Even(g0) : Odd(g0), _mm512_srai_epi32(diagSum, 2)));
+                _mm512_mask_storeu_epi16(out + b, Range32(b, 1, last),
+                                         greenOdd ? Join(atColour, atGreen) : Join(atGreen, atColour));
             }
         }
     }
@@ -207,56 +260,53 @@ public:
         }
     }
 
-    // 16 pixels per block: the 3x3 sums, the zero-sum fill as a prefix over
-    // the block's lanes carried from block to block, and the chosen triples
-    // interleaved R, G, B.
+    // 32 pixels per block: the 3x3 sums, the zero-sum rule as a prefix fill
+    // over the block's lanes carried from block to block, and the chosen
+    // triples interleaved R, G, B.
     void Select(int dy) {
         const uint16_t* drow[3] = {s_.Difference(dy - 1), s_.Difference(dy), s_.Difference(dy + 1)};
         const uint16_t* rgb[2][3];
         for (int k : {kH, kV}) rgb[k][0] = s_.Red(k, dy), rgb[k][1] = s_.Green(k, dy), rgb[k][2] = s_.Blue(k, dy);
         uint8_t* out = dst_ + static_cast<ptrdiff_t>(dy) * dstStep_;
-        alignas(64) static constexpr uint16_t kInterleave[2][32] = {
-            {0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5,
-             21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26},
-            {42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47,
-             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-        const V idx0 = _mm512_load_si512(kInterleave[0]);
-        const V idx1 = _mm512_load_si512(kInterleave[1]);
+        const Interleave& il = kInterleave;
+        V rgIdx[3], bIdx[3];
+        for (int q = 0; q < 3; ++q) {
+            rgIdx[q] = _mm512_loadu_si512(il.rg[q]);
+            bIdx[q] = _mm512_loadu_si512(il.b[q]);
+        }
         uint32_t carry = 0;  // 1: the last pixel so far took V
-        for (int i = 0; i < w_; i += 16) {
-            const int count = w_ - i < 16 ? w_ - i : 16;
-            const __mmask16 m = Lanes16(count);
-            __m256i sum = _mm256_setzero_si256();
+        for (int i = 0; i < w_; i += 32) {
+            const int count = w_ - i < 32 ? w_ - i : 32;
+            const __mmask32 m = Lanes32(count);
+            V sum = _mm512_setzero_si512();
             for (int row = 0; row < 3; ++row) {
                 for (int t = 0; t < 3; ++t) {
                     // The signed low byte of each stored difference.
-                    const __m256i dv = _mm256_maskz_loadu_epi16(m, drow[row] + i + t);
-                    sum = _mm256_add_epi16(sum, _mm256_srai_epi16(_mm256_slli_epi16(dv, 8), 8));
+                    const V dv = _mm512_maskz_loadu_epi16(m, drow[row] + i + t);
+                    sum = _mm512_add_epi16(sum, _mm512_srai_epi16(_mm512_slli_epi16(dv, 8), 8));
                 }
             }
-            const uint32_t known = _mm256_test_epi16_mask(sum, sum);
-            uint32_t takeV = _mm256_movepi16_mask(sum);
+            const uint32_t known = _mm512_test_epi16_mask(sum, sum);
+            uint32_t takeV = _mm512_movepi16_mask(sum);
             uint32_t filled = known;
-            for (int s = 1; s < 16; s <<= 1) {
-                takeV |= (takeV << s) & ~filled;
-                filled |= filled << s;
+            for (int sh = 1; sh < 32; sh <<= 1) {
+                takeV |= (takeV << sh) & ~filled;
+                filled |= filled << sh;
             }
             if (carry) takeV |= ~filled;
-            takeV &= 0xffff;
-            carry = (takeV >> 15) & 1;
-            const __mmask16 v = static_cast<__mmask16>(takeV);
-            __m256i ch[3];
+            carry = takeV >> 31;
+            V ch[3];
             for (int c = 0; c < 3; ++c) {
-                const __m256i h = _mm256_maskz_loadu_epi16(m, rgb[kH][c] + i + 3);
-                const __m256i vv = _mm256_maskz_loadu_epi16(m, rgb[kV][c] + i + 3);
-                ch[c] = _mm256_mask_blend_epi16(v, h, vv);
+                const V h = _mm512_maskz_loadu_epi16(m, rgb[kH][c] + i + 3);
+                const V v = _mm512_maskz_loadu_epi16(m, rgb[kV][c] + i + 3);
+                ch[c] = _mm512_mask_blend_epi16(takeV, h, v);
             }
-            const V rg = _mm512_inserti64x4(_mm512_castsi256_si512(ch[0]), ch[1], 1);
-            const V bb = _mm512_zextsi256_si512(ch[2]);
-            const int total = 3 * count;
             uint8_t* o = out + 6 * static_cast<ptrdiff_t>(i);
-            _mm512_mask_storeu_epi16(o, Lanes32(total), _mm512_permutex2var_epi16(rg, idx0, bb));
-            if (total > 32) _mm512_mask_storeu_epi16(o + 64, Lanes32(total - 32), _mm512_permutex2var_epi16(rg, idx1, bb));
+            for (int q = 0; q < 3 && 32 * q < 3 * count; ++q) {
+                const V rg = _mm512_permutex2var_epi16(ch[0], rgIdx[q], ch[1]);
+                const V all = _mm512_mask_permutexvar_epi16(rg, il.bLanes[q], bIdx[q], ch[2]);
+                _mm512_mask_storeu_epi16(o + 64 * q, Lanes32(3 * count - 32 * q), all);
+            }
         }
     }
 
