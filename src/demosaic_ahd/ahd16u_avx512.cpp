@@ -47,7 +47,6 @@ inline void Store(uint16_t* p, __mmask16 m, V v) { _mm512_mask_cvtepi32_storeu_e
 inline V Add(V a, V b) { return _mm512_add_epi32(a, b); }
 inline V Sub(V a, V b) { return _mm512_sub_epi32(a, b); }
 inline V Set(int32_t v) { return _mm512_set1_epi32(v); }
-inline V Mul(V a, int32_t c) { return _mm512_mullo_epi32(a, Set(c)); }
 inline V ClampSample(V v) { return _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), Set(65535)); }
 
 // A1 on lanes.
@@ -61,12 +60,31 @@ inline V Green(V a, V b, V c, V cl, V cr) {
 struct Yuv {
     V y, u, v;
 };
-inline Yuv Metric(V r, V g, V b) {
+// Element j of 32: R of pixel j / 2 (j even) or G of it (j odd), R being
+// elements 0..15 and G 16..31 of the source.
+alignas(64) inline constexpr uint16_t kPairRG[32] = {0, 16, 1, 17, 2,  18, 3,  19, 4,  20, 5,  21, 6,  22, 7,  23,
+                                                     8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
+// The metric of 16 pixels from their 16-bit R, G and B. The sums are formed
+// by pmaddwd on signed 16-bit pairs: each sample biased by -32768 (its top
+// bit flipped) pairs R with G and B with the constant 128, whose weight 1
+// adds the rounding term; the biases cancel in U and V (their weights sum
+// to 0) and leave 220 * 32768 to add back in Y. Same integers as AhdMetric.
+inline Yuv Metric(__m256i r, __m256i g, __m256i b) {
     using namespace ahd;
-    const V round = Set(kMetricRound);
-    return {_mm512_srai_epi32(Add(Add(Add(Mul(r, kMetricYR), Mul(g, kMetricYG)), Mul(b, kMetricYB)), round), 8),
-            _mm512_srai_epi32(Add(Add(Add(Mul(r, kMetricUR), Mul(g, kMetricUG)), Mul(b, kMetricUB)), round), 8),
-            _mm512_srai_epi32(Add(Add(Add(Mul(r, kMetricVR), Mul(g, kMetricVG)), Mul(b, kMetricVB)), round), 8)};
+    static_assert(kMetricUR + kMetricUG + kMetricUB == 0 && kMetricVR + kMetricVG + kMetricVB == 0);
+    constexpr int32_t kYBias = (kMetricYR + kMetricYG + kMetricYB) * 32768;
+    const auto pair = [](int32_t lo, int32_t hi) { return Set(static_cast<int32_t>((uint32_t(hi) << 16) | (uint32_t(lo) & 0xffff))); };
+    // R in the low half of each 32-bit lane, G in the high half.
+    const V rg = _mm512_xor_si512(_mm512_permutexvar_epi16(_mm512_load_si512(kPairRG),
+                                                           _mm512_inserti64x4(_mm512_castsi256_si512(r), g, 1)),
+                                  Set(static_cast<int32_t>(0x80008000u)));
+    const V bk = _mm512_xor_si512(_mm512_cvtepu16_epi32(b), pair(0x8000, kMetricRound));
+    const auto sum = [&](int32_t wr, int32_t wg, int32_t wb) {
+        return Add(_mm512_madd_epi16(rg, pair(wr, wg)), _mm512_madd_epi16(bk, pair(wb, 1)));
+    };
+    return {_mm512_srai_epi32(Add(sum(kMetricYR, kMetricYG, kMetricYB), Set(kYBias)), 8),
+            _mm512_srai_epi32(sum(kMetricUR, kMetricUG, kMetricUB), 8),
+            _mm512_srai_epi32(sum(kMetricVR, kMetricVG, kMetricVB), 8)};
 }
 template <int kShift>
 inline Yuv Align(const Yuv& next, const Yuv& cur) {
@@ -220,7 +238,8 @@ public:
             }
         }
         const auto metric = [&](int k, int i, int e, __mmask16 m) {
-            return Metric(Load(r[k][i] + e, m), Load(g[k][i] + e, m), Load(b[k][i] + e, m));
+            return Metric(_mm256_maskz_loadu_epi16(m, r[k][i] + e), _mm256_maskz_loadu_epi16(m, g[k][i] + e),
+                          _mm256_maskz_loadu_epi16(m, b[k][i] + e));
         };
         uint16_t* d = s_.Difference(dy);
         const int n = w_ + 2;
