@@ -522,6 +522,20 @@ TEST(DemosaicAhd16uKernels, RowsAreIndependentOfTheRegionHeight) {
     for (int y = 0; y < whole.height; ++y) run({whole.x, whole.y + y, whole.width, 1}, split);
     EXPECT_EQ(split, once) << "one row at a time";
 
+    // A region of odd width gives in its columns what the region one wider gives.
+    for (int w : {1, 3, 5, 7, 21}) {
+        std::vector<uint16_t> narrow(size_t(w) * 3 * 4), wider(size_t(w + 1) * 3 * 4), rows(size_t(30) * (w + 7));
+        const RoiRect r{4, 5, w, 4};
+        const int code = ahd::SiteCodeAt(ahd::kCfaGridToSiteCode[CfaGridGRBG], r.x, r.y);
+        ahd::AhdPhaseDispatch16u(img.data(), 2 * W, r, reinterpret_cast<uint8_t*>(narrow.data()), 6 * w, rows.data(),
+                                 2 * (w + 6), code, W - 1, H - 1);
+        ahd::AhdPhaseDispatch16u(img.data(), 2 * W, {r.x, r.y, w + 1, 4}, reinterpret_cast<uint8_t*>(wider.data()),
+                                 6 * (w + 1), rows.data(), 2 * (w + 7), code, W - 1, H - 1);
+        for (int y = 0; y < 4; ++y)
+            for (int i = 0; i < 3 * w; ++i)
+                ASSERT_EQ(narrow[size_t(y) * 3 * w + i], wider[size_t(y) * 3 * (w + 1) + i]) << w << " row " << y;
+    }
+
     const std::vector<uint16_t> flat(size_t(W) * H, 4242);
     std::vector<uint16_t> out(size_t(W) * H * 3), wideBuffer(size_t(30) * (W + 6));
     for (int code = 0; code < 4; ++code) {
@@ -529,6 +543,13 @@ TEST(DemosaicAhd16uKernels, RowsAreIndependentOfTheRegionHeight) {
                                  wideBuffer.data(), 2 * (W + 6), code, W - 1, H - 1);
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint16_t v) { return v == 4242; })) << code;
     }
+    // Equal greens, varying R and B: both candidates' green is that green.
+    std::vector<uint16_t> greens = ahdtest::TestImage<uint16_t>(W, H, Pixels::kFull, 78);
+    for (int y = 0; y < H; ++y)
+        for (int x = (y + 1) % 2; x < W; x += 2) greens[size_t(y) * W + x] = 31000;  // RGGB's green sites
+    ahd::AhdPhaseDispatch16u(greens.data(), 2 * W, {0, 0, W, H}, reinterpret_cast<uint8_t*>(out.data()), 6 * W,
+                             wideBuffer.data(), 2 * (W + 6), 0, W - 1, H - 1);
+    for (size_t i = 1; i < out.size(); i += 3) ASSERT_EQ(out[i], 31000) << "pixel " << i / 3;
 }
 
 // ----------------------------------------------------------- the export
@@ -556,6 +577,50 @@ TEST(DemosaicAhd16u, ExportMatchesModel) {
     }
 }
 
+// The scalar core on 8-bit samples (the 8-bit kernels' base): its
+// rectangle instances and its interior against the model.
+TEST(DemosaicAhdCore8u, ScalarCoreMatchesModel) {
+    using Kernel = void (*)(const uint8_t*, int32_t, RoiRect, uint8_t*, int32_t, uint8_t*, int32_t, int32_t, int32_t);
+    const Kernel kernels[4] = {ahd::AhdRectKernel<uint8_t, 0>, ahd::AhdRectKernel<uint8_t, 1>,
+                               ahd::AhdRectKernel<uint8_t, 2>, ahd::AhdRectKernel<uint8_t, 3>};
+    const int W = 19, H = 16;
+    for (Pixels px : {Pixels::kFull, Pixels::kExtremes}) {
+        for (CfaGrid grid = 0; grid < 4; ++grid) {
+            const auto img = ahdtest::TestImage<uint8_t>(W, H, px, 60 + grid);
+            const AhdModel<uint8_t> model(img, W, H, grid);
+            const moxtest::Plane src = ahdtest::SourcePlane(img, W, H, 1);
+            for (RoiRect r : {RoiRect{0, 0, W, H}, RoiRect{0, 0, 1, 1}, RoiRect{W - 3, 2, 3, 7}, RoiRect{3, H - 2, 9, 2},
+                              RoiRect{5, 4, 7, 5}}) {
+                moxtest::Plane dst = ahdtest::DestPlane<uint8_t>(r.width, r.height, 1);
+                const ahdtest::ScratchArea<uint8_t> scratch(r.width + 6, r.width + 6, Guard::kEnd, 3);
+                AhdPlan one;
+                one.count = 1;
+                one.calls[0] = {false, r, 0, 0};
+                const auto want = ahdtest::ExpectedDest(model, dst, r, one);
+                kernels[ahd::SiteCodeAt(ahd::kCfaGridToSiteCode[grid], r.x, r.y)](
+                    src.row0(), src.step(), r, dst.row0(), dst.step(), scratch.ptr(), scratch.step(), W - 1, H - 1);
+                EXPECT_TRUE(ahdtest::SameDest(want, dst, 1)) << "grid " << grid << " region " << r.x << ", " << r.y;
+            }
+            // The interior form on an R-site rectangle 5 pixels inside.
+            for (int x0 = 5; x0 <= 6; ++x0) {
+                for (int y0 = 5; y0 <= 6; ++y0) {
+                    if (ahd::SiteCodeAt(ahd::kCfaGridToSiteCode[grid], x0, y0) != 0) continue;
+                    const RoiRect r{x0, y0, (W - 5 - x0) & ~1, (H - 5 - y0) & ~1};
+                    moxtest::Plane dst = ahdtest::DestPlane<uint8_t>(r.width, r.height);
+                    const ahdtest::ScratchArea<uint8_t> scratch(r.width + 6, -(r.width + 6), Guard::kStart, 4);
+                    AhdPlan one;
+                    one.count = 1;
+                    one.calls[0] = {true, r, 0, 0};
+                    const auto want = ahdtest::ExpectedDest(model, dst, r, one);
+                    ahd::AhdInteriorScalar<uint8_t>(src.row0(), src.step(), r, dst.row0(), dst.step(), scratch.ptr(),
+                                                    scratch.step());
+                    EXPECT_TRUE(ahdtest::SameDest(want, dst, 1)) << "grid " << grid << " interior " << x0 << ", " << y0;
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------- interior code
 
 // The AVX-512 interior gives the scalar interior's bytes, and the R-origin
@@ -567,7 +632,6 @@ TEST(DemosaicAhd16uInterior, VectorEqualsScalarAndRectangleKernel) {
     std::vector<Isa> isas = moxtest::VectorIsas();
     for (int wIn = 2; wIn <= 130; wIn += 2) {
         for (int hIn : {2, 4, 6, 10}) {
-            if (wIn > 40 && hIn != (wIn % 3 == 0 ? 2 : 6)) continue;
             const int W = wIn + 10, H = hIn + 10;
             const Guard guard = (wIn / 2) % 2 ? Guard::kStart : Guard::kEnd;
             const Pixels px = wIn % 6 == 4 ? Pixels::kExtremes : Pixels::kFull;

@@ -1,10 +1,12 @@
-// 16-bit AHD interior, AVX-512 (F/BW/DQ/VL): the passes of the scalar core
-// 16 columns at a time in 32-bit lanes (16-bit samples above 32767 rule out
-// signed 16-bit lanes and pmaddwd), on the same scratch rows in the same
-// schedule, giving the same bytes. Every load and store is masked to the
-// elements the scalar pass reads or writes: source columns x0 - 5..x0 + wIn + 4
-// of rows y0 - 5..y0 + hIn + 4, scratch elements 0..wIn + 5, no scratch
-// element before the call has written it.
+// 16-bit AHD interior, AVX-512 (F/BW/DQ/VL): the passes of the scalar core on
+// the same scratch rows in the same schedule, giving the same bytes. The
+// arithmetic runs in 32-bit lanes (samples above 32767 do not fit signed
+// 16-bit lanes): the candidate passes take blocks of 32 samples split into
+// their even and odd elements, the two sites of a row; the homogeneity pass
+// takes 16 pixels per block, the selection 32. Every load and store is masked
+// to the elements the scalar pass reads or writes: source columns
+// x0 - 5..x0 + wIn + 4 of rows y0 - 5..y0 + hIn + 4, scratch elements
+// 0..wIn + 5, and no scratch element before the call has written it.
 #include "common/intrinsics.h"
 #include "demosaic_ahd/ahd16u.h"
 #include "demosaic_ahd/ahd_core.h"
@@ -41,7 +43,6 @@ inline V Even(V x) { return _mm512_and_si512(x, _mm512_set1_epi32(0xffff)); }
 inline V Odd(V x) { return _mm512_srli_epi32(x, 16); }
 inline V Join(V even, V odd) { return _mm512_or_si512(even, _mm512_slli_epi32(odd, 16)); }
 
-inline V Load(const uint16_t* p, __mmask16 m) { return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)); }
 inline void Store(uint16_t* p, __mmask16 m, V v) { _mm512_mask_cvtepi32_storeu_epi16(p, m, v); }
 
 inline V Add(V a, V b) { return _mm512_add_epi32(a, b); }
@@ -64,16 +65,19 @@ struct Yuv {
 // elements 0..15 and G 16..31 of the source.
 alignas(64) inline constexpr uint16_t kPairRG[32] = {0, 16, 1, 17, 2,  18, 3,  19, 4,  20, 5,  21, 6,  22, 7,  23,
                                                      8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
-// The metric of 16 pixels from their 16-bit R, G and B. The sums are formed
-// by pmaddwd on signed 16-bit pairs: each sample biased by -32768 (its top
-// bit flipped) pairs R with G and B with the constant 128, whose weight 1
-// adds the rounding term; the biases cancel in U and V (their weights sum
-// to 0) and leave 220 * 32768 to add back in Y. Same integers as AhdMetric.
+// The metric of 16 pixels from their 16-bit R, G and B. The weighted sums
+// come from pmaddwd on signed 16-bit pairs of samples biased by -32768 (the
+// top bit flipped, so every sample fits): R paired with G, B with the
+// constant 128, whose weight 1 adds the rounding term. The biases cancel in
+// U and V (their weights sum to 0) and leave 220 * 32768 to add back in Y:
+// the same integers as AhdMetric, for every sample.
 inline Yuv Metric(__m256i r, __m256i g, __m256i b) {
     using namespace ahd;
     static_assert(kMetricUR + kMetricUG + kMetricUB == 0 && kMetricVR + kMetricVG + kMetricVB == 0);
     constexpr int32_t kYBias = (kMetricYR + kMetricYG + kMetricYB) * 32768;
-    const auto pair = [](int32_t lo, int32_t hi) { return Set(static_cast<int32_t>((uint32_t(hi) << 16) | (uint32_t(lo) & 0xffff))); };
+    const auto pair = [](int32_t lo, int32_t hi) {
+        return Set(static_cast<int32_t>((uint32_t(hi) << 16) | (uint32_t(lo) & 0xffff)));
+    };
     // R in the low half of each 32-bit lane, G in the high half.
     const V rg = _mm512_xor_si512(_mm512_permutexvar_epi16(_mm512_load_si512(kPairRG),
                                                            _mm512_inserti64x4(_mm512_castsi256_si512(r), g, 1)),
