@@ -198,14 +198,12 @@ public:
             }
         }
         for (int k : {kH, kV}) {
-            const uint16_t* ga = s_.Green(k, dy - 1);
-            const uint16_t* g = s_.Green(k, dy);
-            const uint16_t* gb = s_.Green(k, dy + 1);
             // The cross colour of this row is the row colour of its neighbours,
             // whose samples sit at this row's green parity.
-            const uint16_t* ca = s_.Colour(!sites.redRow, k, dy - 1);
-            const uint16_t* cb = s_.Colour(!sites.redRow, k, dy + 1);
-            uint16_t* out = s_.Colour(!sites.redRow, k, dy);
+            const auto rows = s_.Cross(sites.redRow, k, dy);
+            const uint16_t *ga = rows.greenAbove, *g = rows.green, *gb = rows.greenBelow;
+            const uint16_t *ca = rows.colourAbove, *cb = rows.colourBelow;
+            uint16_t* out = rows.out;
             const auto half = [greenOdd](V x) { return greenOdd ? Odd(x) : Even(x); };
             for (int b = 0; b <= last; b += 32) {
                 const V g0 = load(g, b);
@@ -231,19 +229,10 @@ public:
     // elements starting at element 1, and shifted into the left, centre and
     // right neighbours.
     void Homogeneity(int dy) {
-        const uint16_t* r[2][3];
-        const uint16_t* g[2][3];
-        const uint16_t* b[2][3];
-        for (int k : {kH, kV}) {
-            for (int i = 0; i < 3; ++i) {
-                r[k][i] = s_.Red(k, dy - 1 + i);
-                g[k][i] = s_.Green(k, dy - 1 + i);
-                b[k][i] = s_.Blue(k, dy - 1 + i);
-            }
-        }
-        const auto metric = [&](int k, int i, int e, __mmask16 m) {
-            return Metric(_mm256_maskz_loadu_epi16(m, r[k][i] + e), _mm256_maskz_loadu_epi16(m, g[k][i] + e),
-                          _mm256_maskz_loadu_epi16(m, b[k][i] + e));
+        const auto rows = s_.Candidates(dy);
+        const auto metric = [&rows](int k, int i, int e, __mmask16 m) {
+            return Metric(_mm256_maskz_loadu_epi16(m, rows.r[k][i] + e), _mm256_maskz_loadu_epi16(m, rows.g[k][i] + e),
+                          _mm256_maskz_loadu_epi16(m, rows.b[k][i] + e));
         };
         uint16_t* d = s_.Difference(dy);
         const int n = w_ + 2;

@@ -69,6 +69,38 @@ struct AhdScratch {
     T* Blue(int k, int dy) const { return Row(BlueScratchRow(k, dy)); }
     T* Colour(bool red, int k, int dy) const { return red ? Red(k, dy) : Blue(k, dy); }
     T* Difference(int dy) const { return Row(DifferenceScratchRow(dy)); }
+
+    // What the homogeneity pass of row dy reads: R, G and B of both
+    // candidates (index kH, kV) for rows dy - 1, dy, dy + 1 (index 0..2).
+    struct CandidateRows {
+        const T* r[2][3];
+        const T* g[2][3];
+        const T* b[2][3];
+    };
+    CandidateRows Candidates(int dy) const {
+        CandidateRows c;
+        for (int k : {0, 1}) {
+            for (int i = 0; i < 3; ++i) {
+                c.r[k][i] = Red(k, dy - 1 + i);
+                c.g[k][i] = Green(k, dy - 1 + i);
+                c.b[k][i] = Blue(k, dy - 1 + i);
+            }
+        }
+        return c;
+    }
+
+    // What the cross-colour pass of candidate k on row dy reads and writes:
+    // the greens of rows dy - 1, dy, dy + 1, the row colour of rows dy - 1
+    // and dy + 1 (this row's cross colour; `redRow` says this row's colour)
+    // and this row's cross-colour row.
+    struct CrossRows {
+        const T *greenAbove, *green, *greenBelow, *colourAbove, *colourBelow;
+        T* out;
+    };
+    CrossRows Cross(bool redRow, int k, int dy) const {
+        return {Green(k, dy - 1),           Green(k, dy),          Green(k, dy + 1),
+                Colour(!redRow, k, dy - 1), Colour(!redRow, k, dy + 1), Colour(!redRow, k, dy)};
+    }
 };
 
 // The sites of region row dy for a region whose first pixel has code `origin`.
@@ -195,13 +227,10 @@ public:
                 rc[e] = static_cast<T>(AhdPairColour<T>(g[e], rc[e - 1], rc[e + 1], g[e - 1], g[e + 1]));
         }
         for (int k : {kH, kV}) {
-            const T* ga = s_.Green(k, dy - 1);
-            const T* g = s_.Green(k, dy);
-            const T* gb = s_.Green(k, dy + 1);
-            // The cross colour of this row is the row colour of its neighbours.
-            const T* ca = s_.Colour(!sites.redRow, k, dy - 1);
-            const T* cb = s_.Colour(!sites.redRow, k, dy + 1);
-            T* out = s_.Colour(!sites.redRow, k, dy);
+            const auto rows = s_.Cross(sites.redRow, k, dy);
+            const T *ga = rows.greenAbove, *g = rows.green, *gb = rows.greenBelow;
+            const T *ca = rows.colourAbove, *cb = rows.colourBelow;
+            T* out = rows.out;
             WalkSites(
                 1, w_ + 5, firstIsColour,
                 [&](int e) {
@@ -215,17 +244,10 @@ public:
 
     // D of columns x - 1..x + w (D elements 0..w + 1).
     void Homogeneity(int dy) {
-        const T* r[2][3];
-        const T* g[2][3];
-        const T* b[2][3];
-        for (int k : {kH, kV}) {
-            for (int i = 0; i < 3; ++i) {
-                r[k][i] = s_.Red(k, dy - 1 + i);
-                g[k][i] = s_.Green(k, dy - 1 + i);
-                b[k][i] = s_.Blue(k, dy - 1 + i);
-            }
-        }
-        const auto metric = [&](int k, int i, int e) { return AhdMetric(r[k][i][e], g[k][i][e], b[k][i][e]); };
+        const auto rows = s_.Candidates(dy);
+        const auto metric = [&rows](int k, int i, int e) {
+            return AhdMetric(rows.r[k][i][e], rows.g[k][i][e], rows.b[k][i][e]);
+        };
         T* d = s_.Difference(dy);
         // The centre row's metrics slide along: left, centre, right.
         AhdYuv row[2][3] = {{metric(kH, 1, 1), metric(kH, 1, 2), {}}, {metric(kV, 1, 1), metric(kV, 1, 2), {}}};
