@@ -606,33 +606,36 @@ MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 sr
                                               CfaGrid grid);
 
 /* ------------------------------------------------- AHD demosaicing */
-/* Bayer CFA image (one sample per pixel) to R, G, B by adaptive
- * homogeneity-directed demosaicing. src is the whole image's pixel (0, 0),
- * srcSize its size (at least 5 x 5), grid the colours of its top-left 2x2
- * tile; srcRoi is the rectangle to rebuild, in image coordinates. It is
- * clipped to the image: only the pixels inside it are written, and rectangle
- * pixel (X, Y) lands at dst + (Y - srcRoi.y) * dstStep bytes + 3 (X - srcRoi.x)
- * samples, R first (pixels outside the image, also left of or above it, are
- * left untouched; an empty clip writes nothing and returns StatusOk). Steps
- * are signed byte distances and may be odd; the destination may sit at any
- * byte address.
- * buffer: caller-owned scratch of 30 rows, bufferStep bytes apart (16-bit: an
- * odd step acts as the even one below it), each at least w' + 6 samples for a
- * clipped width w'; its content on entry does not matter and on return is
- * undefined. It is not checked against the rectangle: a shorter row gives
- * wrong output.
- * Pixels within 5 of an image edge are rebuilt from the image mirrored at that
- * edge. The choice between the two candidates restarts at the first pixel of
- * each row of each piece the rectangle is cut into (an interior at least 5
- * pixels inside the image and strips around it), so a pixel's value can
- * depend on the rectangle. The result does not depend on the processor.
- * Status, first failing check first: src or dst null StatusNullPointer; width
- * or height of srcSize below 5 StatusBadSize; grid above 3 StatusBadGrid;
- * buffer null StatusNullPointer (also for an empty clip). Nothing is written
- * on failure. */
-MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int srcStep,
-                                           uint16_t* dst, int dstStep, CfaGrid grid, uint16_t* buffer,
-                                           int bufferStep);
+/* Bayer CFA image (one sample per pixel) to interleaved R, G, B by adaptive
+ * homogeneity-directed demosaicing in integer arithmetic: for every pixel a
+ * candidate with its green interpolated along the row and one along the
+ * column, and of the two the one more homogeneous in an integer YUV metric
+ * over the pixel's 3x3 neighbourhood (a tie keeps the choice of the pixel to
+ * the left).
+ * Arguments: src is the whole image's pixel (0, 0), srcSize its width and
+ * height, grid the colours of its top-left 2x2 tile; srcRoi is the rectangle
+ * to rebuild, in image coordinates, clipped to the image. Rectangle pixel
+ * (X, Y) lands at dst + (Y - srcRoi.y) * dstStep bytes + 3 * (X - srcRoi.x)
+ * samples, R first; pixels of the rectangle outside the image (also left of
+ * or above it) are not written, and an empty clip writes nothing and gives
+ * StatusOk. Steps may be odd, and dst may sit at any byte address. buffer is
+ * the caller's scratch area: 30 rows bufferStep bytes apart (16u: an odd step
+ * acts as the even one below it; a negative one is valid), each at least
+ * w' + 6 samples for a clipped width w'. Its content on entry does not matter
+ * and on return is undefined; a shorter row is not detected and gives wrong
+ * output.
+ * Minimum image 5 x 5. Checks: src null; dst null; image width below 5;
+ * image height below 5; grid above 3 (StatusBadGrid); buffer null
+ * (StatusNullPointer, also when the clip is empty).
+ * Pixels within 5 of an image edge are rebuilt from the image mirrored at
+ * that edge, without repeating it. The rectangle is cut into an interior at
+ * least 5 pixels inside the image and strips up to 6 pixels thick around it,
+ * and the choice between the candidates restarts at the first pixel of each
+ * row of each piece: a pixel's value can depend on the rectangle. Same bytes
+ * on every processor. */
+MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                           uint16_t* dst, int32_t dstStep, CfaGrid grid, uint16_t* buffer,
+                                           int32_t bufferStep);
 
 #ifdef __cplusplus
 }

@@ -7,17 +7,18 @@
 // to the elements the scalar pass reads or writes: source columns
 // x0 - 5..x0 + wIn + 4 of rows y0 - 5..y0 + hIn + 4, scratch elements
 // 0..wIn + 5, and no scratch element before the call has written it.
+#include <cstddef>
+#include <cstdint>
+
 #include "common/intrinsics.h"
 #include "demosaic_ahd/ahd16u.h"
-#include "demosaic_ahd/ahd_core.h"
+#include "demosaic_ahd/ahd_forms.h"
 
 namespace moxcc::avx512 {
 
 namespace {
 
-using ahd::AhdScratch;
-using ahd::kH;
-using ahd::kV;
+#include "demosaic_ahd/ahd_scratch.inc"
 
 using V = __m512i;
 
@@ -142,7 +143,7 @@ public:
     // formula, and the neighbours at +-1 and +-2 come from the same block
     // and the blocks two elements to either side.
     void Greens(int dy) {
-        const ahd::AhdRowSites sites = ahd::RowSites(ahd::kSiteR, dy);
+        const AhdRowSites sites = RowSites(ahd::kSiteR, dy);
         const bool colourOdd = !sites.zeroIsColour;
         const uint8_t* rows[5];
         for (int k = 0; k < 5; ++k)
@@ -174,7 +175,7 @@ public:
     }
 
     void Colours(int dy) {
-        const ahd::AhdRowSites sites = ahd::RowSites(ahd::kSiteR, dy);
+        const AhdRowSites sites = RowSites(ahd::kSiteR, dy);
         const bool greenOdd = sites.zeroIsColour;
         const int last = w_ + 4;  // written 1..w + 4, read 0..w + 5
         const auto load = [&](const uint16_t* row, int b) { return Load32(row + b, Range32(b, 0, last + 1)); };
@@ -336,7 +337,7 @@ private:
 void AhdInterior16u(const uint16_t* src, int32_t srcStep, RoiRect interior, uint8_t* dst, int32_t dstStep,
                     uint16_t* buffer, int32_t bufferStep) {
     AhdVectorPasses16u passes(src, srcStep, interior, dst, dstStep, buffer, bufferStep);
-    ahd::AhdRunSchedule(interior.height, passes);
+    AhdRunSchedule(interior.height, passes);
 }
 
 }  // namespace moxcc::avx512

@@ -31,9 +31,9 @@ Status AhdCheckArgs16u(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int
 
 extern "C" {
 
-MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int srcStep,
-                                           uint16_t* dst, int dstStep, CfaGrid grid, uint16_t* buffer,
-                                           int bufferStep) {
+MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                           uint16_t* dst, int32_t dstStep, CfaGrid grid, uint16_t* buffer,
+                                           int32_t bufferStep) {
     return moxcc::ahd::AhdCheckArgs16u(src, srcRoi, srcSize, srcStep, dst, dstStep, grid, buffer, bufferStep,
                                        moxcc::HostIsa());
 }
