@@ -57,9 +57,8 @@ moxbench::Body Export(moxcc::Isa isa) {
         const auto src = Raw12(w, h);
         std::vector<uint16_t> dst(size_t(w) * h * 3), buffer(size_t(30) * (w + 6));
         moxbench::Run(state, w, h, 0, [&] {
-            benchmark::DoNotOptimize(moxcc::ahd::AhdCheckArgs16u(src.data(), {0, 0, w, h}, {w, h}, 2 * w,
-                                                                 dst.data(), 6 * w, CfaGridRGGB, buffer.data(),
-                                                                 2 * (w + 6), isa));
+            benchmark::DoNotOptimize(moxcc::ahd::AhdCheckArgs16u(src.data(), {0, 0, w, h}, {w, h}, 2 * w, dst.data(),
+                                                                 6 * w, CfaGridRGGB, buffer.data(), 2 * (w + 6), isa));
         });
     };
 }
@@ -88,8 +87,8 @@ moxbench::Body LibRawAhd() {
             setThreads(1);
         auto src = Raw12(w, h);
         LibRaw raw;
-        if (raw.open_bayer(reinterpret_cast<unsigned char*>(src.data()), unsigned(2 * src.size()), ushort(w),
-                           ushort(h), 0, 0, 0, 0, 0, LIBRAW_OPENBAYER_RGGB, 0, 0, 0) != LIBRAW_SUCCESS ||
+        if (raw.open_bayer(reinterpret_cast<unsigned char*>(src.data()), unsigned(2 * src.size()), ushort(w), ushort(h),
+                           0, 0, 0, 0, 0, LIBRAW_OPENBAYER_RGGB, 0, 0, 0) != LIBRAW_SUCCESS ||
             raw.unpack() != LIBRAW_SUCCESS) {
             state.SkipWithError("LibRaw could not open the data");
             return;

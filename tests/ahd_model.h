@@ -35,9 +35,12 @@ public:
     // Mirror without repeating the edge, folded as often as needed.
     static int Reflect(int i, int last) {
         for (;;) {
-            if (i < 0) i = -i;
-            else if (i > last) i = 2 * last - i;
-            else return i;
+            if (i < 0)
+                i = -i;
+            else if (i > last)
+                i = 2 * last - i;
+            else
+                return i;
         }
     }
     int32_t E(int c, int r) const { return p_[size_t(Reflect(r, H_ - 1)) * W_ + Reflect(c, W_ - 1)]; }

@@ -51,8 +51,7 @@ moxtest::Plane SourcePlane(const std::vector<T>& img, int W, int H, int pad = 0,
 template <class T>
 class ScratchArea {
 public:
-    ScratchArea(int rowSamples, int32_t bufferStep, moxtest::Guard guard, uint32_t rngSeed)
-        : step_(bufferStep) {
+    ScratchArea(int rowSamples, int32_t bufferStep, moxtest::Guard guard, uint32_t rngSeed) : step_(bufferStep) {
         const int64_t s = int64_t(bufferStep) >> (sizeof(T) == 2 ? 1 : 0);
         int64_t lo = 0, hi = 0;
         for (int k = 0; k < 30; ++k) {
@@ -100,8 +99,8 @@ std::vector<uint8_t> ExpectedDest(const AhdModel<T>& model, const moxtest::Plane
         const auto out = model.Region(r);
         for (int y = 0; y < r.height; ++y) {
             for (int x = 0; x < r.width; ++x) {
-                const ptrdiff_t off = (dst.Row(r.y + y - roi.y) - base) +
-                                      ptrdiff_t(r.x + x - roi.x) * 3 * ptrdiff_t(sizeof(T));
+                const ptrdiff_t off =
+                    (dst.Row(r.y + y - roi.y) - base) + ptrdiff_t(r.x + x - roi.x) * 3 * ptrdiff_t(sizeof(T));
                 std::memcpy(&want[size_t(off)], out[size_t(y) * r.width + x].data(), 3 * sizeof(T));
             }
         }
@@ -121,8 +120,7 @@ inline ::testing::AssertionResult SameDest(const std::vector<uint8_t>& want, con
             const int64_t col = int64_t(i) % stride;
             return ::testing::AssertionFailure()
                    << "destination row " << row << " pixel " << col / (3 * sampleBytes) << " channel "
-                   << (col / sampleBytes) % 3 << " (byte " << col << "): " << int(got[i]) << ", want "
-                   << int(want[i]);
+                   << (col / sampleBytes) % 3 << " (byte " << col << "): " << int(got[i]) << ", want " << int(want[i]);
         }
     }
     return ::testing::AssertionSuccess();

@@ -66,18 +66,18 @@ struct CallCase {
     const int32_t bufferStep = c.bufferStep ? c.bufferStep : 2 * (clipped + 6);
     const Scratch scratch(clipped + 6, bufferStep, c.guard, rngSeed + 1);
     const auto want = ahdtest::ExpectedDest(model, dst, c.roi, plan);
-    const Status st = ahd::AhdCheckArgs16u(reinterpret_cast<const uint16_t*>(src.row0()), c.roi, {c.W, c.H},
-                                           src.step(), reinterpret_cast<uint16_t*>(dst.row0()), dst.step(), c.grid,
-                                           scratch.ptr(), scratch.step(), isa);
+    const Status st = ahd::AhdCheckArgs16u(reinterpret_cast<const uint16_t*>(src.row0()), c.roi, {c.W, c.H}, src.step(),
+                                           reinterpret_cast<uint16_t*>(dst.row0()), dst.step(), c.grid, scratch.ptr(),
+                                           scratch.step(), isa);
     if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
     return ahdtest::SameDest(want, dst, 2);
 }
 
 std::string Describe(const CallCase& c, Isa isa) {
     std::ostringstream s;
-    s << moxtest::IsaName(isa) << " image " << c.W << "x" << c.H << " grid " << c.grid << " roi {" << c.roi.x
-      << ", " << c.roi.y << ", " << c.roi.width << ", " << c.roi.height << "} srcPad " << c.srcPad << " dstPad "
-      << c.dstPad << (c.negative ? " negative steps" : "") << " bufferStep " << c.bufferStep;
+    s << moxtest::IsaName(isa) << " image " << c.W << "x" << c.H << " grid " << c.grid << " roi {" << c.roi.x << ", "
+      << c.roi.y << ", " << c.roi.width << ", " << c.roi.height << "} srcPad " << c.srcPad << " dstPad " << c.dstPad
+      << (c.negative ? " negative steps" : "") << " bufferStep " << c.bufferStep;
     return s.str();
 }
 
@@ -115,10 +115,10 @@ TEST(DemosaicAhd16u, ChecksInOrderAndWriteNothing) {
     };
     for (const Case& c : cases) {
         for (Isa isa : AllIsas()) {
-            EXPECT_EQ(ahd::AhdCheckArgs16u(c.nullSrc ? nullptr : s, c.roi, c.size, src.step(), c.nullDst ? nullptr : d,
-                                           dst.step(), c.grid, c.nullBuffer ? nullptr : scratch.ptr(),
-                                           scratch.step(), isa),
-                      c.want)
+            EXPECT_EQ(
+                ahd::AhdCheckArgs16u(c.nullSrc ? nullptr : s, c.roi, c.size, src.step(), c.nullDst ? nullptr : d,
+                                     dst.step(), c.grid, c.nullBuffer ? nullptr : scratch.ptr(), scratch.step(), isa),
+                c.want)
                 << c.nullSrc << c.nullDst << c.nullBuffer << " size " << c.size.width << "x" << c.size.height
                 << " grid " << c.grid;
             EXPECT_TRUE(dst.Unchanged(before));
@@ -129,9 +129,9 @@ TEST(DemosaicAhd16u, ChecksInOrderAndWriteNothing) {
     // caller's rectangle is left as it was.
     for (CfaGrid grid = 0; grid < 4; ++grid) {
         RoiRect roi{0, 0, 5, 5};
-        EXPECT_EQ(moxiDemosaicAHD_16u_C1C3R(s, roi, {5, 5}, src.step(), d, dst.step(), grid, scratch.ptr(),
-                                            scratch.step()),
-                  StatusOk);
+        EXPECT_EQ(
+            moxiDemosaicAHD_16u_C1C3R(s, roi, {5, 5}, src.step(), d, dst.step(), grid, scratch.ptr(), scratch.step()),
+            StatusOk);
         EXPECT_EQ(roi.x, 0);
         EXPECT_EQ(roi.width, 5);
     }
@@ -150,10 +150,18 @@ TEST(DemosaicAhd16u, EmptyClipWritesNothing) {
     moxtest::Plane dst = ahdtest::DestPlane<uint16_t>(16, 16);
     const Scratch scratch(22, 44, Guard::kEnd, 4);
     const auto before = dst.Snapshot();
-    const RoiRect rects[] = {{100, 0, 10, 10},         {0, 80, 10, 10},          {0, 0, 0, 10},
-                             {0, 0, 10, 0},            {0, 0, -5, 10},           {0, 0, 10, INT_MIN},
-                             {INT_MAX, 0, INT_MAX, 10}, {0, INT_MAX, 10, INT_MAX}, {INT_MIN, 0, INT_MAX, 10},
-                             {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {-10, 0, 10, 10}, {0, -10, 10, 10}};
+    const RoiRect rects[] = {{100, 0, 10, 10},
+                             {0, 80, 10, 10},
+                             {0, 0, 0, 10},
+                             {0, 0, 10, 0},
+                             {0, 0, -5, 10},
+                             {0, 0, 10, INT_MIN},
+                             {INT_MAX, 0, INT_MAX, 10},
+                             {0, INT_MAX, 10, INT_MAX},
+                             {INT_MIN, 0, INT_MAX, 10},
+                             {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                             {-10, 0, 10, 10},
+                             {0, -10, 10, 10}};
     for (const RoiRect& r : rects) {
         EXPECT_EQ(PlanOf(r, {100, 80}, 1).count, 0) << r.x << " " << r.y << " " << r.width << " " << r.height;
         EXPECT_EQ(moxiDemosaicAHD_16u_C1C3R(reinterpret_cast<const uint16_t*>(src.row0()), r, {100, 80}, src.step(),
@@ -191,18 +199,26 @@ struct Call {
 
 TEST(DemosaicAhd16uCut, WholeImageTable) {
     // 100 x 80, the whole image, each grid: interior, top, bottom, left, right.
-    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridRGGB),
-                       {{true, {6, 6, 88, 68}, 0}, {false, {0, 0, 100, 6}, 0}, {false, {0, 74, 100, 6}, 0},
-                        {false, {0, 6, 6, 68}, 0}, {false, {94, 6, 6, 68}, 0}}));
-    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridBGGR),
-                       {{true, {5, 5, 90, 70}, 0}, {false, {0, 0, 100, 5}, 2}, {false, {0, 75, 100, 5}, 3},
-                        {false, {0, 5, 5, 70}, 3}, {false, {95, 5, 5, 70}, 0}}));
-    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridGBRG),
-                       {{true, {6, 5, 88, 70}, 0}, {false, {0, 0, 100, 5}, 1}, {false, {0, 75, 100, 5}, 0},
-                        {false, {0, 5, 6, 70}, 0}, {false, {94, 5, 6, 70}, 0}}));
-    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridGRBG),
-                       {{true, {5, 6, 90, 68}, 0}, {false, {0, 0, 100, 6}, 3}, {false, {0, 74, 100, 6}, 3},
-                        {false, {0, 6, 5, 68}, 3}, {false, {95, 6, 5, 68}, 0}}));
+    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridRGGB), {{true, {6, 6, 88, 68}, 0},
+                                                                         {false, {0, 0, 100, 6}, 0},
+                                                                         {false, {0, 74, 100, 6}, 0},
+                                                                         {false, {0, 6, 6, 68}, 0},
+                                                                         {false, {94, 6, 6, 68}, 0}}));
+    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridBGGR), {{true, {5, 5, 90, 70}, 0},
+                                                                         {false, {0, 0, 100, 5}, 2},
+                                                                         {false, {0, 75, 100, 5}, 3},
+                                                                         {false, {0, 5, 5, 70}, 3},
+                                                                         {false, {95, 5, 5, 70}, 0}}));
+    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridGBRG), {{true, {6, 5, 88, 70}, 0},
+                                                                         {false, {0, 0, 100, 5}, 1},
+                                                                         {false, {0, 75, 100, 5}, 0},
+                                                                         {false, {0, 5, 6, 70}, 0},
+                                                                         {false, {94, 5, 6, 70}, 0}}));
+    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridGRBG), {{true, {5, 6, 90, 68}, 0},
+                                                                         {false, {0, 0, 100, 6}, 3},
+                                                                         {false, {0, 74, 100, 6}, 3},
+                                                                         {false, {0, 6, 5, 68}, 3},
+                                                                         {false, {95, 6, 5, 68}, 0}}));
 }
 
 TEST(DemosaicAhd16uCut, EdgeCases) {
@@ -212,20 +228,18 @@ TEST(DemosaicAhd16uCut, EdgeCases) {
                        {{true, {12, 10, 18, 20}, 0}, {false, {11, 10, 1, 20}, 3}, {false, {30, 10, 1, 20}, 0}}));
     EXPECT_TRUE(PlanIs(PlanOf({10, 11, 20, 20}, s, CfaGridRGGB),
                        {{true, {10, 12, 20, 18}, 0}, {false, {10, 11, 20, 1}, 1}, {false, {10, 30, 20, 1}, 0}}));
-    EXPECT_TRUE(PlanIs(PlanOf({11, 11, 20, 20}, s, CfaGridRGGB),
-                       {{true, {12, 12, 18, 18}, 0},
-                        {false, {11, 11, 20, 1}, 2},
-                        {false, {11, 30, 20, 1}, 3},
-                        {false, {11, 12, 1, 18}, 3},
-                        {false, {30, 12, 1, 18}, 0}}));
+    EXPECT_TRUE(PlanIs(PlanOf({11, 11, 20, 20}, s, CfaGridRGGB), {{true, {12, 12, 18, 18}, 0},
+                                                                  {false, {11, 11, 20, 1}, 2},
+                                                                  {false, {11, 30, 20, 1}, 3},
+                                                                  {false, {11, 12, 1, 18}, 3},
+                                                                  {false, {30, 12, 1, 18}, 0}}));
     EXPECT_TRUE(PlanIs(PlanOf({6, 6, 21, 21}, s, CfaGridRGGB),
                        {{true, {6, 6, 20, 20}, 0}, {false, {6, 26, 21, 1}, 0}, {false, {26, 6, 1, 20}, 0}}));
-    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 13, 13}, {13, 13}, CfaGridRGGB),
-                       {{true, {6, 6, 2, 2}, 0},
-                        {false, {0, 0, 13, 6}, 0},
-                        {false, {0, 8, 13, 5}, 0},
-                        {false, {0, 6, 6, 2}, 0},
-                        {false, {8, 6, 5, 2}, 0}}));
+    EXPECT_TRUE(PlanIs(PlanOf({0, 0, 13, 13}, {13, 13}, CfaGridRGGB), {{true, {6, 6, 2, 2}, 0},
+                                                                       {false, {0, 0, 13, 6}, 0},
+                                                                       {false, {0, 8, 13, 5}, 0},
+                                                                       {false, {0, 6, 6, 2}, 0},
+                                                                       {false, {8, 6, 5, 2}, 0}}));
     EXPECT_TRUE(PlanIs(PlanOf({0, 0, 11, 11}, {11, 11}, CfaGridRGGB), {{false, {0, 0, 11, 11}, 0}}));
     EXPECT_TRUE(PlanIs(PlanOf({0, 0, 12, 12}, {12, 12}, CfaGridRGGB), {{false, {0, 0, 12, 12}, 0}}));
     EXPECT_TRUE(PlanIs(PlanOf({0, 0, 5, 5}, {5, 5}, CfaGridBGGR), {{false, {0, 0, 5, 5}, 2}}));
@@ -233,8 +247,8 @@ TEST(DemosaicAhd16uCut, EdgeCases) {
     // The row a G-in-B-row origin skips comes off before the height is made
     // even: a raw height of 1 leaves 0 (no interior), of 2 leaves 0 too.
     EXPECT_TRUE(PlanIs(PlanOf({10, 11, 20, 2}, s, CfaGridRGGB), {{false, {10, 11, 20, 2}, 1}}));
-    EXPECT_TRUE(PlanIs(PlanOf({10, 11, 20, 3}, s, CfaGridRGGB),
-                       {{true, {10, 12, 20, 2}, 0}, {false, {10, 11, 20, 1}, 1}}));
+    EXPECT_TRUE(
+        PlanIs(PlanOf({10, 11, 20, 3}, s, CfaGridRGGB), {{true, {10, 12, 20, 2}, 0}, {false, {10, 11, 20, 1}, 1}}));
     // A raw width of 0 that the B-site step takes to -1 (cleared to -2): no interior.
     EXPECT_TRUE(PlanIs(PlanOf({95, 5, 5, 10}, s, CfaGridRGGB), {{false, {95, 5, 5, 10}, 2}}));
     EXPECT_TRUE(PlanIs(PlanOf({6, 5, 1, 10}, s, CfaGridRGGB), {{false, {6, 5, 1, 10}, 1}}));
@@ -244,10 +258,10 @@ TEST(DemosaicAhd16uCut, EdgeCases) {
 // odd steps and negative origins included, in 64 bits.
 TEST(DemosaicAhd16uCut, DestinationOffsets) {
     const AhdPlan p = PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridRGGB, 1000);
-    EXPECT_EQ(p.calls[0].dstOffset, 6 * 1000 + 36);  // interior (6, 6)
-    EXPECT_EQ(p.calls[1].dstOffset, 0);              // top
-    EXPECT_EQ(p.calls[2].dstOffset, 74 * 1000);      // bottom
-    EXPECT_EQ(p.calls[3].dstOffset, 6 * 1000);       // left
+    EXPECT_EQ(p.calls[0].dstOffset, 6 * 1000 + 36);   // interior (6, 6)
+    EXPECT_EQ(p.calls[1].dstOffset, 0);               // top
+    EXPECT_EQ(p.calls[2].dstOffset, 74 * 1000);       // bottom
+    EXPECT_EQ(p.calls[3].dstOffset, 6 * 1000);        // left
     EXPECT_EQ(p.calls[4].dstOffset, 6 * 1000 + 564);  // right: 6 rows and 282 elements
     const AhdPlan odd = PlanOf({0, 0, 100, 80}, {100, 80}, CfaGridRGGB, 1001);
     EXPECT_EQ(odd.calls[4].dstOffset, 6 * 1001 + 564);
@@ -256,16 +270,18 @@ TEST(DemosaicAhd16uCut, DestinationOffsets) {
     // A negative origin: the image's first pixel lands where the caller's
     // rectangle puts it; the regions are those of the true intersection.
     const AhdPlan shifted = PlanOf({-3, -2, 20, 20}, {100, 80}, CfaGridRGGB, 1000);
-    EXPECT_TRUE(PlanIs(shifted, {{true, {6, 6, 10, 12}, 0},
-                                 {false, {0, 0, 17, 6}, 0},
-                                 {false, {0, 6, 6, 12}, 0},
-                                 {false, {16, 6, 1, 12}, 0}}));
+    EXPECT_TRUE(PlanIs(
+        shifted,
+        {{true, {6, 6, 10, 12}, 0}, {false, {0, 0, 17, 6}, 0}, {false, {0, 6, 6, 12}, 0}, {false, {16, 6, 1, 12}, 0}}));
     EXPECT_EQ(shifted.calls[0].dstOffset, 8 * 1000 + 9 * 6);
     EXPECT_EQ(shifted.calls[1].dstOffset, 2 * 1000 + 3 * 6);
     const AhdPlan huge = PlanOf({-5, -7, INT_MAX, INT_MAX}, {100, 80}, CfaGridRGGB, INT_MAX);
     ASSERT_EQ(huge.count, 5);
-    EXPECT_TRUE(PlanIs(huge, {{true, {6, 6, 88, 68}, 0}, {false, {0, 0, 100, 6}, 0}, {false, {0, 74, 100, 6}, 0},
-                              {false, {0, 6, 6, 68}, 0}, {false, {94, 6, 6, 68}, 0}}));
+    EXPECT_TRUE(PlanIs(huge, {{true, {6, 6, 88, 68}, 0},
+                              {false, {0, 0, 100, 6}, 0},
+                              {false, {0, 74, 100, 6}, 0},
+                              {false, {0, 6, 6, 68}, 0},
+                              {false, {94, 6, 6, 68}, 0}}));
     EXPECT_EQ(huge.calls[1].dstOffset, int64_t{7} * INT_MAX + 30);
     EXPECT_EQ(huge.calls[2].dstOffset, int64_t{81} * INT_MAX + 30);
     const AhdPlan left = PlanOf({INT_MIN, 10, INT_MAX, 5}, {100, 80}, CfaGridRGGB);
@@ -280,7 +296,7 @@ TEST(DemosaicAhd16uCut, DestinationOffsets) {
 
 TEST(DemosaicAhd16uForms, Candidates) {
     using ahd::AhdGreen;
-    EXPECT_EQ(AhdGreen(0, 1, 1, 0, 0), 0);  // not the single rounding (2a + 2b + 2c - cl - cr) >> 2 = 1
+    EXPECT_EQ(AhdGreen(0, 1, 1, 0, 0), 0);        // not the single rounding (2a + 2b + 2c - cl - cr) >> 2 = 1
     EXPECT_EQ(AhdGreen(100, 104, 0, 1, 0), 101);  // -1 >> 2 = -1
     EXPECT_EQ(AhdGreen(1000, 1200, 5000, 1000, 1000), 1200);
     EXPECT_EQ(AhdGreen(1000, 1200, 0, 5000, 5000), 1000);
@@ -368,8 +384,8 @@ TEST(DemosaicAhd16uForms, SelectionAndMirror) {
 // One region through the dispatcher, against the model, with the scratch
 // rows exactly w + 6 samples in a guarded buffer and the source image
 // against a guard page.
-::testing::AssertionResult KernelMatchesModel(const std::vector<uint16_t>& img, int W, int H, CfaGrid grid,
-                                              RoiRect r, Guard guard, int32_t bufferStep, uint32_t rngSeed) {
+::testing::AssertionResult KernelMatchesModel(const std::vector<uint16_t>& img, int W, int H, CfaGrid grid, RoiRect r,
+                                              Guard guard, int32_t bufferStep, uint32_t rngSeed) {
     const Model model(img, W, H, grid);
     const moxtest::Plane src = ahdtest::SourcePlane(img, W, H, 0, false, guard);
     moxtest::Plane dst = ahdtest::DestPlane<uint16_t>(r.width, r.height, 3, false, guard);
@@ -455,13 +471,14 @@ TEST(DemosaicAhd16uKernels, GreenCornerClosedForm) {
             // The row colour is B for code 1 (GBRG's corner), R for code 3 (GRBG's).
             const bool rowIsB = grid == CfaGridGBRG;
             const int32_t row = h ? hRow : vRow, other = h ? hOther : vOther;
-            const uint16_t want[3] = {uint16_t(rowIsB ? other : row), uint16_t(P(0, 0)), uint16_t(rowIsB ? row : other)};
+            const uint16_t want[3] = {uint16_t(rowIsB ? other : row), uint16_t(P(0, 0)),
+                                      uint16_t(rowIsB ? row : other)};
             const moxtest::Plane src = ahdtest::SourcePlane(img, W, H);
             uint16_t got[3] = {1, 2, 3};
             uint16_t buffer[30 * 7];
             ahd::AhdPhaseDispatch16u(reinterpret_cast<const uint16_t*>(src.row0()), src.step(), {0, 0, 1, 1},
-                                     reinterpret_cast<uint8_t*>(got), 6, buffer, 14, grid == CfaGridGBRG ? 1 : 3,
-                                     W - 1, H - 1);
+                                     reinterpret_cast<uint8_t*>(got), 6, buffer, 14, grid == CfaGridGBRG ? 1 : 3, W - 1,
+                                     H - 1);
             ASSERT_EQ(got[0], want[0]) << "grid " << grid << " k " << k << " S " << S;
             ASSERT_EQ(got[1], want[1]) << "grid " << grid << " k " << k;
             ASSERT_EQ(got[2], want[2]) << "grid " << grid << " k " << k << " S " << S;
@@ -564,7 +581,7 @@ TEST(DemosaicAhd16u, ExportMatchesModel) {
         cases.push_back({31, 26, grid, {5, 6, 19, 14}, Pixels::k12Bit});
         cases.push_back({31, 26, grid, {6, 5, 20, 15}, Pixels::kFull, 0, 7, false, 0, Guard::kStart});
         cases.push_back({31, 26, grid, {-3, -4, 14, 12}, Pixels::kFull, 2, 1});  // negative origin
-        cases.push_back({31, 26, grid, {20, 17, 40, 40}, Pixels::kFull});         // clipped right and below
+        cases.push_back({31, 26, grid, {20, 17, 40, 40}, Pixels::kFull});        // clipped right and below
         cases.push_back({31, 26, grid, {7, 7, 17, 12}, Pixels::kFull, 0, 0, false, 2 * (17 + 6) + 1});  // odd step
         cases.push_back({31, 26, grid, {7, 7, 17, 12}, Pixels::kFull, 0, 0, false, -2 * (17 + 6)});     // negative
     }
@@ -589,8 +606,8 @@ TEST(DemosaicAhdCore8u, ScalarCoreMatchesModel) {
             const auto img = ahdtest::TestImage<uint8_t>(W, H, px, 60 + grid);
             const AhdModel<uint8_t> model(img, W, H, grid);
             const moxtest::Plane src = ahdtest::SourcePlane(img, W, H, 1);
-            for (RoiRect r : {RoiRect{0, 0, W, H}, RoiRect{0, 0, 1, 1}, RoiRect{W - 3, 2, 3, 7}, RoiRect{3, H - 2, 9, 2},
-                              RoiRect{5, 4, 7, 5}}) {
+            for (RoiRect r : {RoiRect{0, 0, W, H}, RoiRect{0, 0, 1, 1}, RoiRect{W - 3, 2, 3, 7},
+                              RoiRect{3, H - 2, 9, 2}, RoiRect{5, 4, 7, 5}}) {
                 moxtest::Plane dst = ahdtest::DestPlane<uint8_t>(r.width, r.height, 1);
                 const ahdtest::ScratchArea<uint8_t> scratch(r.width + 6, r.width + 6, Guard::kEnd, 3);
                 AhdPlan one;

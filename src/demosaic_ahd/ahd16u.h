@@ -29,8 +29,7 @@ namespace ahd {
 
 // Calls the rectangle kernel of `siteCode` (the code of the region's first pixel).
 void AhdPhaseDispatch16u(const uint16_t* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep,
-                         uint16_t* buffer, int32_t bufferStep, int32_t siteCode, int32_t lastColumn,
-                         int32_t lastRow);
+                         uint16_t* buffer, int32_t bufferStep, int32_t siteCode, int32_t lastColumn, int32_t lastRow);
 
 // The interior kernel `isa` runs.
 AhdInteriorKernel<uint16_t> AhdInterior16uFor(Isa isa);

@@ -80,9 +80,9 @@ inline Yuv Metric(__m256i r, __m256i g, __m256i b) {
         return Set(static_cast<int32_t>((uint32_t(hi) << 16) | (uint32_t(lo) & 0xffff)));
     };
     // R in the low half of each 32-bit lane, G in the high half.
-    const V rg = _mm512_xor_si512(_mm512_permutexvar_epi16(_mm512_load_si512(kPairRG),
-                                                           _mm512_inserti64x4(_mm512_castsi256_si512(r), g, 1)),
-                                  Set(static_cast<int32_t>(0x80008000u)));
+    const V rg = _mm512_xor_si512(
+        _mm512_permutexvar_epi16(_mm512_load_si512(kPairRG), _mm512_inserti64x4(_mm512_castsi256_si512(r), g, 1)),
+        Set(static_cast<int32_t>(0x80008000u)));
     const V bk = _mm512_xor_si512(_mm512_cvtepu16_epi32(b), pair(0x8000, kMetricRound));
     const auto sum = [&](int32_t wr, int32_t wg, int32_t wb) {
         return Add(_mm512_madd_epi16(rg, pair(wr, wg)), _mm512_madd_epi16(bk, pair(wb, 1)));
@@ -260,10 +260,10 @@ public:
                                             _mm512_max_epu32(dist[kV][2].c, dist[kV][3].c));
             V diff = _mm512_setzero_si512();
             for (int q = 0; q < 4; ++q) {
-                const __mmask16 inH = _mm512_mask_cmple_epu32_mask(_mm512_cmple_epu32_mask(dist[kH][q].l, epsL),
-                                                                  dist[kH][q].c, epsC);
-                const __mmask16 inV = _mm512_mask_cmple_epu32_mask(_mm512_cmple_epu32_mask(dist[kV][q].l, epsL),
-                                                                  dist[kV][q].c, epsC);
+                const __mmask16 inH =
+                    _mm512_mask_cmple_epu32_mask(_mm512_cmple_epu32_mask(dist[kH][q].l, epsL), dist[kH][q].c, epsC);
+                const __mmask16 inV =
+                    _mm512_mask_cmple_epu32_mask(_mm512_cmple_epu32_mask(dist[kV][q].l, epsL), dist[kV][q].c, epsC);
                 diff = _mm512_mask_add_epi32(diff, inH, diff, one);
                 diff = _mm512_mask_sub_epi32(diff, inV, diff, one);
             }

@@ -119,8 +119,8 @@ public:
                 const int32_t centre = src_.At(rows[2], c);
                 gh[e] = static_cast<T>(AhdGreen(src_.At(rows[2], c - 1), src_.At(rows[2], c + 1), centre,
                                                 src_.At(rows[2], c - 2), src_.At(rows[2], c + 2)));
-                gv[e] = static_cast<T>(AhdGreen(src_.At(rows[1], c), src_.At(rows[3], c), centre,
-                                                src_.At(rows[0], c), src_.At(rows[4], c)));
+                gv[e] = static_cast<T>(AhdGreen(src_.At(rows[1], c), src_.At(rows[3], c), centre, src_.At(rows[0], c),
+                                                src_.At(rows[4], c)));
                 ch[e] = cv[e] = static_cast<T>(centre);
             },
             [&](int e) {
@@ -208,8 +208,8 @@ private:
 
 // The whole algorithm on one region (at least 1 by 1, inside the image).
 template <class T, bool kFold>
-void AhdRegion(const T* src, int32_t srcStep, RoiRect region, int32_t origin, uint8_t* dst, int32_t dstStep,
-               T* buffer, int32_t bufferStep, int32_t lastColumn, int32_t lastRow) {
+void AhdRegion(const T* src, int32_t srcStep, RoiRect region, int32_t origin, uint8_t* dst, int32_t dstStep, T* buffer,
+               int32_t bufferStep, int32_t lastColumn, int32_t lastRow) {
     AhdScalarPasses<T, kFold> passes(src, srcStep, region, origin, dst, dstStep, buffer, bufferStep, lastColumn,
                                      lastRow);
     AhdRunSchedule(region.height, passes);

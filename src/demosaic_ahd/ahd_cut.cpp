@@ -63,10 +63,10 @@ AhdPlan AhdPlanRegions(RoiRect srcRoi, RoiSize srcSize, CfaGrid grid, int32_t ds
         return plan;
     }
     add(true, x0, y0, wIn, hIn);
-    add(false, xc, yc, wc, y0 - yc);                           // top
-    add(false, xc, y0 + hIn, wc, yc + hc - (y0 + hIn));        // bottom
-    add(false, xc, y0, x0 - xc, hIn);                          // left
-    add(false, x0 + wIn, y0, xc + wc - (x0 + wIn), hIn);       // right
+    add(false, xc, yc, wc, y0 - yc);                      // top
+    add(false, xc, y0 + hIn, wc, yc + hc - (y0 + hIn));   // bottom
+    add(false, xc, y0, x0 - xc, hIn);                     // left
+    add(false, x0 + wIn, y0, xc + wc - (x0 + wIn), hIn);  // right
     return plan;
 }
 

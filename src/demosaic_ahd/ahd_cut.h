@@ -63,13 +63,13 @@ template <class T>
 using AhdInteriorKernel = void (*)(const T* src, int32_t srcStep, RoiRect interior, uint8_t* dst, int32_t dstStep,
                                    T* buffer, int32_t bufferStep);
 template <class T>
-using AhdDispatcher = void (*)(const T* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep,
-                               T* buffer, int32_t bufferStep, int32_t siteCode, int32_t lastColumn, int32_t lastRow);
+using AhdDispatcher = void (*)(const T* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep, T* buffer,
+                               int32_t bufferStep, int32_t siteCode, int32_t lastColumn, int32_t lastRow);
 
 // Runs the calls of `plan` one after another (they share the scratch area).
 template <class T>
-void AhdRunPlan(const AhdPlan& plan, const T* src, int32_t srcStep, RoiSize srcSize, T* dst, int32_t dstStep,
-                T* buffer, int32_t bufferStep, AhdInteriorKernel<T> interior, AhdDispatcher<T> dispatch) {
+void AhdRunPlan(const AhdPlan& plan, const T* src, int32_t srcStep, RoiSize srcSize, T* dst, int32_t dstStep, T* buffer,
+                int32_t bufferStep, AhdInteriorKernel<T> interior, AhdDispatcher<T> dispatch) {
     uint8_t* const dstBytes = reinterpret_cast<uint8_t*>(dst);
     for (int i = 0; i < plan.count; ++i) {
         const AhdRegionCall& c = plan.calls[i];
