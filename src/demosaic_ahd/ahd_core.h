@@ -1,5 +1,6 @@
-// The AHD scratch layout, the row schedule and the scalar AHD core, written
-// once for both sample types (T = uint16_t or uint8_t).
+// The AHD scratch layout, the row schedule (both in ahd_scratch.inc) and the
+// scalar AHD core, written once for both sample types (T = uint16_t or
+// uint8_t).
 //
 // Scratch (AhdScratch): 30 rows, row k at buffer + k * s elements, where
 // s = bufferStep >> 1 for 16-bit samples (an odd step acts as the even one
