@@ -51,7 +51,8 @@ moxtest::Plane SourcePlane(const std::vector<T>& img, int W, int H, int pad = 0,
 template <class T>
 class ScratchArea {
 public:
-    ScratchArea(int rowSamples, int32_t bufferStep, moxtest::Guard guard, uint32_t rngSeed) : step_(bufferStep) {
+    ScratchArea(int rowSamples, int32_t bufferStep, moxtest::Guard guard, uint32_t rngSeed)
+        : step_(bufferStep), rowSamples_(rowSamples) {
         const int64_t s = int64_t(bufferStep) >> (sizeof(T) == 2 ? 1 : 0);
         int64_t lo = 0, hi = 0;
         for (int k = 0; k < 30; ++k) {
@@ -69,10 +70,30 @@ public:
     int32_t step() const { return step_; }
     bool Untouched() const { return buf_.Bytes() == before_; }
 
+    // Every element of a row from `rowSamples` on (from rowSamples - 4 on in
+    // the D rows 14, 19, 24 and 29) still holds its bytes from before the call
+    // (a positive step wider than the rows).
+    ::testing::AssertionResult TailsUnchanged(int rowSamples) const {
+        const int64_t s = int64_t(step_) >> (sizeof(T) == 2 ? 1 : 0);
+        const T* base = reinterpret_cast<const T*>(buf_.data());
+        const ptrdiff_t origin = ptr_ - base;
+        for (int k = 0; k < 30; ++k) {
+            const int from = k >= 14 && (k - 14) % 5 == 0 ? rowSamples - 4 : rowSamples;
+            const int to = k == 29 ? rowSamples_ - 4 : int(s);
+            for (int e = from; e < to; ++e) {
+                const size_t byte = size_t(origin + k * s + e) * sizeof(T);
+                if (std::memcmp(buf_.data() + byte, before_.data() + byte, sizeof(T)) != 0)
+                    return ::testing::AssertionFailure() << "scratch row " << k << " element " << e << " written";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
 private:
     moxtest::GuardedBuffer buf_;
     T* ptr_;
     int32_t step_;
+    int rowSamples_;
     std::vector<uint8_t> before_;
 };
 

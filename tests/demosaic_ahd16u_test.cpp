@@ -677,6 +677,31 @@ TEST(DemosaicAhd16uInterior, VectorEqualsScalarAndRectangleKernel) {
     }
 }
 
+// No kernel touches a scratch element at or beyond w + 6 of a row, nor one at
+// or beyond w + 2 of a D row, whatever the width's parity.
+TEST(DemosaicAhd16uInterior, ScratchRowsStayInTheirElements) {
+    const int W = 40, H = 22;
+    const auto img = ahdtest::TestImage<uint16_t>(W, H, Pixels::kFull, 5);
+    for (int w : {1, 2, 3, 6, 7, 16, 29}) {
+        for (int code = 0; code < 4; ++code) {
+            const Scratch scratch(w + 6 + 5, 2 * (w + 6 + 5), Guard::kEnd, 11);
+            std::vector<uint16_t> out(size_t(w) * 3 * 5);
+            ahd::AhdPhaseDispatch16u(img.data(), 2 * W, {W - w, 3, w, 5}, reinterpret_cast<uint8_t*>(out.data()), 6 * w,
+                                     scratch.ptr(), scratch.step(), code, W - 1, H - 1);
+            EXPECT_TRUE(scratch.TailsUnchanged(w + 6)) << "rectangle kernel, w " << w << " code " << code;
+        }
+    }
+    for (Isa isa : AllIsas()) {
+        for (int wIn : {2, 4, 14, 16, 28}) {
+            const Scratch scratch(wIn + 6 + 3, 2 * (wIn + 6 + 3), Guard::kEnd, 12);
+            std::vector<uint16_t> out(size_t(wIn) * 3 * 6);
+            ahd::AhdInterior16uFor(isa)(img.data(), 2 * W, {6, 6, wIn, 6}, reinterpret_cast<uint8_t*>(out.data()),
+                                        6 * wIn, scratch.ptr(), scratch.step());
+            EXPECT_TRUE(scratch.TailsUnchanged(wIn + 6)) << moxtest::IsaName(isa) << " interior, wIn " << wIn;
+        }
+    }
+}
+
 // The interior code this processor gets.
 TEST(DemosaicAhd16uInterior, HostGetsTheVectorInterior) {
     EXPECT_EQ(ahd::AhdInterior16uFor(Isa::kBase), &moxcc::base::AhdInterior16u);
