@@ -24,6 +24,12 @@ inline const std::vector<Size>& Sizes() {
     return s;
 }
 
+// Camera frame sizes, which the demosaicing families report instead.
+inline const std::vector<Size>& FrameSizes() {
+    static const std::vector<Size> s = {{1920, 1080}, {3840, 2160}, {4000, 3000}};
+    return s;
+}
+
 using Body = std::function<void(benchmark::State&, int w, int h)>;
 
 // Registers `body` at every size (the usual ones unless `sizes` is given); it

@@ -1,11 +1,11 @@
 // AHD demosaicing, 16-bit, on 12-bit RGGB data, the whole image, single
 // thread: the export on this processor's code ("moxcc"), the same export with
-// the base interior ("base"), and the interior alone on both codes. Peers:
+// the base interior ("kernel-base"), and the interior alone on both codes. Peers:
 // LibRaw's dcraw_process() with AHD (user_qual 3, raw colour, no brightening,
 // linear gamma, unit multipliers, 16-bit output; its pipeline around the
 // interpolation is included), and OpenCV's 16-bit edge-aware demosaicing, a
 // far lighter method, for context. On a shared machine, compare medians:
-//   moxcc_bench --benchmark_filter='AHD' --benchmark_repetitions=5
+//   moxcc_bench --benchmark_filter='AHD|Ahd' --benchmark_repetitions=5
 //               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <dlfcn.h>
 
@@ -25,17 +25,6 @@
 #endif
 
 namespace {
-
-const moxbench::Size kSizes[] = {{1920, 1080}, {3840, 2160}, {4000, 3000}};
-
-void RegisterAt(const std::string& family, const std::string& impl, moxbench::Body body) {
-    for (const moxbench::Size& s : kSizes) {
-        const std::string name = family + "/" + impl + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-        benchmark::RegisterBenchmark(name.c_str(), [body, s](benchmark::State& st) { body(st, s.w, s.h); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
-}
 
 // 12-bit samples: a smooth ramp with some texture, so the homogeneity test
 // has edges to find.
@@ -119,14 +108,14 @@ moxbench::Body OpenCvEa() {
 }  // namespace
 
 MOXBENCH_REGISTER(DemosaicAhdBench) {
-    RegisterAt("DemosaicAHD_16u", "moxcc", Export(moxcc::HostIsa()));
-    RegisterAt("DemosaicAHD_16u", "base", Export(moxcc::Isa::kBase));
-    RegisterAt("AhdInterior16u", "moxcc", Interior(moxcc::HostIsa()));
-    RegisterAt("AhdInterior16u", "base", Interior(moxcc::Isa::kBase));
+    moxbench::Register("DemosaicAHD_16u", "moxcc", Export(moxcc::HostIsa()), moxbench::FrameSizes());
+    moxbench::Register("DemosaicAHD_16u", "kernel-base", Export(moxcc::Isa::kBase), moxbench::FrameSizes());
+    moxbench::Register("AhdInterior16u", "moxcc", Interior(moxcc::HostIsa()), moxbench::FrameSizes());
+    moxbench::Register("AhdInterior16u", "kernel-base", Interior(moxcc::Isa::kBase), moxbench::FrameSizes());
 #if MOXBENCH_HAVE_LIBRAW
-    RegisterAt("DemosaicAHD_16u", "libraw", LibRawAhd());
+    moxbench::Register("DemosaicAHD_16u", "libraw", LibRawAhd(), moxbench::FrameSizes());
 #endif
 #if MOXBENCH_HAVE_OPENCV
-    RegisterAt("DemosaicAHD_16u", "opencv_ea", OpenCvEa());
+    moxbench::Register("DemosaicAHD_16u", "opencv", OpenCvEa(), moxbench::FrameSizes());
 #endif
 }

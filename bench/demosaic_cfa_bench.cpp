@@ -21,11 +21,6 @@
 
 namespace {
 
-const std::vector<moxbench::Size>& FrameSizes() {
-    static const std::vector<moxbench::Size> s = {{1920, 1080}, {3840, 2160}, {4000, 3000}};
-    return s;
-}
-
 // A Bayer frame of w x h samples of `bytes` bytes each (16-bit: 12-bit data).
 struct Frame {
     int w, h, bytes;
@@ -52,9 +47,9 @@ void RegisterCfaToRgb(const std::string& family, int bytes) {
                                                   reinterpret_cast<uint16_t*>(dst.data()), 6 * w, CfaGridRGGB, isa);
                 }
             });
-        }, FrameSizes());
+        }, moxbench::FrameSizes());
     }
-    moxbench::RegisterCopyRate(family, 4.0 * bytes, FrameSizes());
+    moxbench::RegisterCopyRate(family, 4.0 * bytes, moxbench::FrameSizes());
 #if MOXBENCH_HAVE_OPENCV
     moxbench::Register(family, "opencv", [bytes](benchmark::State& st, int w, int h) {
         cv::setNumThreads(1);
@@ -63,7 +58,7 @@ void RegisterCfaToRgb(const std::string& family, int bytes) {
         cv::Mat src(h, w, type, f.raw.data());
         cv::Mat dst(h, w, bytes == 1 ? CV_8UC3 : CV_16UC3);
         moxbench::Run(st, w, h, int64_t(w) * h * 4 * bytes, [&] { cv::demosaicing(src, dst, cv::COLOR_BayerBG2RGB); });
-    }, FrameSizes());
+    }, moxbench::FrameSizes());
 #endif
 }
 
@@ -81,7 +76,7 @@ void RegisterVng(const std::string& family, int bytes) {
                                              nullptr, reinterpret_cast<uint16_t*>(dst.data()), 8 * w, CfaGridRGGB, isa);
                 }
             });
-        }, FrameSizes());
+        }, moxbench::FrameSizes());
     }
 #if MOXBENCH_HAVE_OPENCV
     if (bytes == 1) {
@@ -91,7 +86,7 @@ void RegisterVng(const std::string& family, int bytes) {
             cv::Mat src(h, w, CV_8UC1, f.raw.data());
             cv::Mat dst(h, w, CV_8UC3);
             moxbench::Run(st, w, h, int64_t(w) * h * 4, [&] { cv::demosaicing(src, dst, cv::COLOR_BayerBG2BGR_VNG); });
-        }, FrameSizes());
+        }, moxbench::FrameSizes());
     }
 #endif
 #if MOXBENCH_HAVE_LIBRAW
@@ -116,7 +111,7 @@ void RegisterVng(const std::string& family, int bytes) {
             for (float& m : p.user_mul) m = 1;
             p.output_bps = 16;
             moxbench::Run(st, w, h, int64_t(w) * h * 10, [&] { raw.dcraw_process(); });
-        }, FrameSizes());
+        }, moxbench::FrameSizes());
     }
 #endif
 }
