@@ -1,0 +1,36 @@
+// The cases of the vector pixel I/O tests (pixel_io_test.cpp): one entry per
+// layout, sample type and lane type, its load and store compiled in an ISA
+// file (pixel_io_avx512.cpp, pixel_io_avx512vbmi.cpp) from one table
+// (pixel_io_cases.inc).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace moxtest {
+
+struct PixelIoCase {
+    std::string name;
+    int memChannels;  // samples a pixel in memory (planes: 1 per plane)
+    int regChannels;  // registers of a block
+    bool planar;
+    int elemBytes, laneBytes;
+    bool isSigned, isFloat;
+    int pixels;  // of a block
+    // Loads n pixels from src (one pointer, or one per plane) and writes every
+    // channel register, whole, to lanes (regChannels x 64 bytes).
+    void (*load)(const void* const* src, int n, uint8_t* lanes);
+    // Stores n pixels of the registers in `lanes`; saturate: StoreSaturated
+    // (narrowing cases only); fourth: 0 keep, 1 zero, 2 the value (AC4 only).
+    void (*store)(const uint8_t* lanes, void* const* dst, int n, bool saturate, int fourth, uint64_t value);
+};
+
+}  // namespace moxtest
+
+namespace moxcc::avx512::pixel_io_test {
+std::vector<moxtest::PixelIoCase> Cases();
+}  // namespace moxcc::avx512::pixel_io_test
+namespace moxcc::avx512vbmi::pixel_io_test {
+std::vector<moxtest::PixelIoCase> Cases();
+}  // namespace moxcc::avx512vbmi::pixel_io_test
