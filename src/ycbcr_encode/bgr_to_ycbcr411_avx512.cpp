@@ -55,7 +55,7 @@ void Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
         const Bytes3 bgr = LoadPixels<kBpp>(src, x, w, n);
         StoreBytes(y + x, FastY64(bgr), n);
         const __m512i c = FastChroma64(bgr);
-        const __mmask16 m = static_cast<__mmask16>((1u << (n / kGroup411)) - 1);
+        const __mmask16 m = FirstLanes<__mmask16>(n / kGroup411);
         _mm_mask_storeu_epi8(cb + x / kGroup411, m, _mm512_castsi512_si128(c));
         _mm_mask_storeu_epi8(cr + x / kGroup411, m, _mm512_extracti32x4_epi32(c, 1));
     };

@@ -87,8 +87,8 @@ void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     VectorSpan<Q16RoundedV>(split, w, InAC4{src[0]}, OutP3{dst});
     for (int x = 0, n; x < w; x += n) {  // the alpha plane: every fourth byte
         n = w - x < 16 ? w - x : 16;
-        const __m512i raw = _mm512_maskz_loadu_epi8(ByteMask(4 * n), src[0] + static_cast<ptrdiff_t>(x) * 4);
-        StorePlane(dst[3] + x, n, _mm512_srli_epi32(raw, 24));
+        using Io = PixelIo<Layout::kC4, uint8_t, int32_t>;
+        StorePlane(dst[3] + x, n, Io::Load(src[0] + static_cast<ptrdiff_t>(x) * 4, n).c[3]);
     }
 }
 

@@ -8,14 +8,12 @@
 
 #include "common/require_avx512vbmi.h"
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include <cstdint>
 
 namespace moxcc::avx512vbmi {
 namespace {
-
-inline __mmask64 ByteMask(int n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
 
 // A vpermb index from its 64 entries.
 template <class F>
@@ -80,7 +78,7 @@ inline void C3Row(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w) {
     }
     for (int n; x < w; x += n) {
         n = w - x < 16 ? w - x : 16;
-        const __mmask64 m = ByteMask(3 * n);
+        const __mmask64 m = FirstBytes(3 * n);
         const __m512i v = _mm512_maskz_loadu_epi8(m, s + static_cast<ptrdiff_t>(x) * 3);
         _mm512_mask_storeu_epi8(d + static_cast<ptrdiff_t>(x) * 3, m, _mm512_permutexvar_epi8(one, kernel(v, v, 0)));
     }
@@ -98,7 +96,7 @@ inline void C4ZeroRow(const Kernel& kernel, const uint8_t* s, uint8_t* d, int w)
                             _mm512_maskz_permutexvar_epi8(kNoFourth, order, kernel(v, v, 0)));
     }
     if (x < w) {
-        const __mmask64 m = ByteMask(4 * (w - x));
+        const __mmask64 m = FirstBytes(4 * (w - x));
         const __m512i v = _mm512_maskz_loadu_epi8(m, s + static_cast<ptrdiff_t>(x) * 4);
         _mm512_mask_storeu_epi8(d + static_cast<ptrdiff_t>(x) * 4, m,
                                 _mm512_maskz_permutexvar_epi8(kNoFourth, order, kernel(v, v, 0)));
