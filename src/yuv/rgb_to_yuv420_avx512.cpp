@@ -17,10 +17,9 @@ namespace {
 
 // Pixel-order bytes split into words by WordsLo and WordsHi.
 struct InLaneOrder {
-    static void LoadRgb(const uint8_t* p, const Rgb64Masks& m, __m512i (&w)[3][2]) {
-        __m512i c[3];
-        LoadRgb64(p, m, c[0], c[1], c[2]);
-        for (int k = 0; k < 3; ++k) w[k][0] = WordsLo(c[k]), w[k][1] = WordsHi(c[k]);
+    static void LoadRgb(const uint8_t* p, int n, __m512i (&w)[3][2]) {
+        const C3Bytes::Pixels c = C3Bytes::Load(p, n);
+        for (int k = 0; k < 3; ++k) w[k][0] = WordsLo(c.c[k]), w[k][1] = WordsHi(c.c[k]);
     }
     static __m512i Bytes(__m512i lo, __m512i hi) { return PackBytes(lo, hi); }
     static __m512i Uv(__m512i u, __m512i v) { return PackUv(u, v); }
@@ -34,42 +33,20 @@ void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) { Rounde
 
 namespace {
 
-// Per-lane shuffle of four B, G, R, A pixels to B0..B3 G0..G3 R0..R3 A0..A3.
-constexpr std::array<uint8_t, 64> MakeBgraSplit() {
-    std::array<uint8_t, 64> t{};
-    for (int i = 0; i < 64; ++i) {
-        const int lanePos = i % 16, channel = lanePos / 4, pixel = lanePos % 4;
-        t[i] = static_cast<uint8_t>(4 * pixel + channel);
-    }
-    return t;
-}
-alignas(64) inline constexpr std::array<uint8_t, 64> kBgraSplit = MakeBgraSplit();
-
-// Reads 64 B, G, R, A pixels (the bytes of the four masks) and returns their
-// B, G and R bytes in pixel order.
-inline void LoadBgra64(const uint8_t* p, const __mmask64 (&quad)[4], __m512i& b, __m512i& g, __m512i& r) {
-    __m512i z[4];
-    for (int m = 0; m < 4; ++m) {
-        const __m512i raw = Load64(p + 64 * m, quad[m]);
-        z[m] = _mm512_shuffle_epi8(raw, _mm512_load_si512(kBgraSplit.data()));  // lane: B4 G4 R4 A4
-    }
-    const __m512i lo01 = _mm512_unpacklo_epi32(z[0], z[1]), hi01 = _mm512_unpackhi_epi32(z[0], z[1]);
-    const __m512i lo23 = _mm512_unpacklo_epi32(z[2], z[3]), hi23 = _mm512_unpackhi_epi32(z[2], z[3]);
-    // Lane k dword m now holds pixels 16m+4k..16m+4k+3; memory order wants
-    // pixels 16L+4d.. in dword 4L+d, so target dword 4L+d <- source 4d+L.
-    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    b = _mm512_permutexvar_epi32(order, _mm512_unpacklo_epi64(lo01, lo23));
-    g = _mm512_permutexvar_epi32(order, _mm512_unpackhi_epi64(lo01, lo23));
-    r = _mm512_permutexvar_epi32(order, _mm512_unpacklo_epi64(hi01, hi23));
+// Reads n of 64 B, G, R, A pixels and returns their B, G and R bytes in
+// pixel order.
+inline void LoadBgra64(const uint8_t* p, int n, __m512i& b, __m512i& g, __m512i& r) {
+    const auto v = PixelIo<Layout::kAC4, uint8_t>::Load(p, n);
+    b = v.c[0], g = v.c[1], r = v.c[2];
 }
 
 }  // namespace
 
 // BGRA vector form on the first 8*floor(n/8) blocks, Q16 block form after.
 void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
-    const auto load = [](const uint8_t* row, const __mmask64 (&quad)[4]) {
+    const auto load = [](const uint8_t* row, int n) {
         __m512i r, g, b;
-        LoadBgra64(row, quad, b, g, r);
+        LoadBgra64(row, n, b, g, r);
         // (4 x c) >> 16 per product: mulhi of unsigned words.
         return WeighBytes(r, g, b, yuv::kQ15YR, yuv::kQ15YG, yuv::kQ15YB, [](__m512i w, int16_t c) {
             return _mm512_mulhi_epu16(_mm512_slli_epi16(w, 2), _mm512_set1_epi16(c));
@@ -87,7 +64,7 @@ void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
         const RowPair rp = PairAt(img, j);
         steps.ForEach([&](int x, const StepMasks& m) {
             Step16<1, InLaneOrder>(rp, x, m, yuv::kQ15U, yuv::kQ15V,
-                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(4) * x, m.quad); }, diff,
+                      [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(4) * x, m.n); }, diff,
                       scale);
         });
         for (int i = split; i < img.blocks; ++i)

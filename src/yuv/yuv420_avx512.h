@@ -1,13 +1,12 @@
 // AVX-512 helpers of the YUV 4:2:0 kernels: the 64-pixel column steps of a
-// row and their masks, the split of 64 interleaved three-byte pixels into
-// three 64-byte channel vectors (and back) in pixel order, and the word and
-// block packing shared by the kernels (yuv420_avx512_helpers.inc). Include
-// only from *_avx512.cpp files.
+// row and their masks, and the word and block packing shared by the kernels
+// (yuv420_avx512_helpers.inc); interleaved pixels go through the shared
+// pixel I/O. Include only from *_avx512.cpp files.
 #pragma once
 
 #include "common/require_avx512.h"
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include <array>
 #include <cstddef>

@@ -13,23 +13,12 @@ namespace {
 
 #include "yuv/yuv420_to_rgb_avx512_common.inc"
 
-// Pixels 16Q..16Q+15 of three channel vectors as R, G, B, 0 dwords.
-template <int Q>
-inline __m512i Rgb0Pixels(__m512i r, __m512i g, __m512i b) {
-    return _mm512_or_si512(
-        _mm512_or_si512(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(r, Q)),
-                        _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(g, Q)), 8)),
-        _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, Q)), 16));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------- halved form
 
 void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    HalvedC3Rows(img, set, bgr, [](uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
-        StoreRgb64(p, m, c0, c1, c2);
-    });
+    HalvedC3Rows(img, set, bgr);
 }
 
 // ------------------------------------------------- Q16 truncated form
@@ -87,12 +76,9 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
             return t;
         },
         [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
-            // R, G, B, 0 per pixel, 16 pixels per store.
-            uint8_t* d = DstRow(img, 0, row, static_cast<ptrdiff_t>(4) * x);
-            Store64Dwords(d, m.quadDw[0], Rgb0Pixels<0>(r, g, b));
-            Store64Dwords(d + 64, m.quadDw[1], Rgb0Pixels<1>(r, g, b));
-            Store64Dwords(d + 128, m.quadDw[2], Rgb0Pixels<2>(r, g, b));
-            Store64Dwords(d + 192, m.quadDw[3], Rgb0Pixels<3>(r, g, b));
+            // R, G, B, 0 per pixel.
+            PixelIo<Layout::kAC4, uint8_t>::Store<Fourth::kZero>(DstRow(img, 0, row, static_cast<ptrdiff_t>(4) * x),
+                                                                 {{r, g, b}}, m.n);
         });
     // The last column pair of an odd n: Q16 rounded form.
     for (int j = 0; j < img.pairs; ++j) {

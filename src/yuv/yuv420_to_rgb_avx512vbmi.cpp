@@ -1,6 +1,6 @@
 // YUV 4:2:0 -> RGB kernel of the VBMI code path: the AVX-512 halved-form
-// kernel with the pixels interleaved by byte permutes. Same bytes as the base
-// kernel.
+// kernel, the pixels interleaved by the pixel I/O's byte permutes. Same bytes
+// as the base kernel.
 #include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512vbmi.h"
@@ -15,9 +15,7 @@ namespace {
 }  // namespace
 
 void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    HalvedC3Rows(img, set, bgr, [](uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
-        JoinRgb64(p, m, c0, c1, c2);
-    });
+    HalvedC3Rows(img, set, bgr);
 }
 
 }  // namespace moxcc::avx512vbmi
