@@ -1,5 +1,5 @@
 // AVX-512 row-pair kernels of the 4:2:0 encoders (ycbcr420_avx512_kernels.inc).
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "ycbcr_encode/ycbcr420.h"
 
