@@ -1,6 +1,6 @@
 // AVX-512 kernels of the packed CbYCr 4:2:2 encoders: 16 pixels per vector,
 // a masked block for the last even pixels, the odd pixel through the forms.
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"

@@ -1,7 +1,7 @@
 // The byte-permute implementation of the Bt709Hdtv BGRA to CbYCr 4:2:2
 // kernel: 32 pixels per step, their output units gathered into one vector by
 // a two-source byte permute. Same bytes as the AVX-512 kernel.
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"
@@ -31,7 +31,7 @@ void BgraToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width) {
         const __m512i units = _mm512_permutex2var_epi8(lo, gather, hi);
         uint8_t* d = dst + static_cast<ptrdiff_t>(x) * 2;
         if (n == 32) _mm512_storeu_si512(d, units);
-        else _mm512_mask_storeu_epi8(d, LowBytes(2 * n), units);
+        else _mm512_mask_storeu_epi8(d, FirstBytes(2 * n), units);
     }
     if (width & 1) OddPixelCbY(Bt709Hdtv, kBgr, src + static_cast<ptrdiff_t>(width - 1) * 4,
                                dst + static_cast<ptrdiff_t>(width - 1) * 2);

@@ -1,7 +1,7 @@
 // AVX-512 kernel of the gamma-corrected CbYCr 4:2:2 encoder: 16 pixels per
 // vector, the table looked up with word permutes, the Q15 filter form in
 // exact 32-bit lanes, the side terms of each block's last pixel carried on.
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "ycbcr_encode/cbycr422_gamma.h"
 #include "ycbcr_encode/cbycr422_gamma_forms.h"

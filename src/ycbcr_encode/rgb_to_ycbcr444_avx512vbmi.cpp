@@ -2,7 +2,7 @@
 // with VBMI byte permutes and VNNI dot products. Same bytes as the base
 // exact kernels.
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include <array>
 #include <cstddef>
@@ -15,20 +15,6 @@ namespace moxcc::avx512vbmi::ycc444 {
 using namespace moxcc::ycbcr_encode;
 
 namespace {
-
-inline __mmask64 FirstBytes(int n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
-
-// Source prefetch ahead of the loads (large images), within the row only.
-// The block size is a constant so the loop unrolls: GCC drops a loop of a
-// variable count whose only statements are prefetches.
-inline constexpr ptrdiff_t kPrefetchBytes = 2048;
-template <ptrdiff_t kBlockBytes>
-inline void PrefetchAhead(const uint8_t* p, ptrdiff_t rowBytesLeft) {
-    if (kPrefetchBytes + kBlockBytes > rowBytesLeft) return;
-    for (ptrdiff_t i = 0; i < kBlockBytes; i += 64) {
-        _mm_prefetch(reinterpret_cast<const char*>(p + kPrefetchBytes + i), _MM_HINT_T0);
-    }
-}
 
 using Table = std::array<uint8_t, 64>;
 
@@ -129,7 +115,7 @@ void ExactC3Row(const uint8_t* src, uint8_t* dst, int w) {
     for (; x + 64 <= w; x += 64) {
         const uint8_t* p = src + static_cast<ptrdiff_t>(x) * 3;
         uint8_t* q = dst + static_cast<ptrdiff_t>(x) * 3;
-        PrefetchAhead<192>(p, static_cast<ptrdiff_t>(w - x) * 3);
+        PrefetchAhead<3>(p, static_cast<ptrdiff_t>(w - x) * 3);
         const __m512i o0 = ConvertC3(_mm512_loadu_si512(p), 0);
         const __m512i o1 = ConvertC3(_mm512_loadu_si512(p + 48), 0);
         const __m512i o2 = ConvertC3(_mm512_loadu_si512(p + 96), 0);
@@ -151,7 +137,7 @@ void ExactAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     int x = 0;
     for (; x + 16 <= w; x += 16) {
         const ptrdiff_t o = static_cast<ptrdiff_t>(x) * 4;
-        PrefetchAhead<64>(src + o, static_cast<ptrdiff_t>(w - x) * 4);
+        PrefetchAhead<1>(src + o, static_cast<ptrdiff_t>(w - x) * 4);
         _mm512_storeu_si512(dst + o, ConvertAC4(_mm512_loadu_si512(src + o)));
     }
     if (x < w) {

@@ -9,7 +9,7 @@
 // 2T + 0x8080 in its high byte: Y C1 for the first pixel, Y C3 for the second.
 //
 // Edges use masked loads and stores: no byte outside the row is touched.
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include <cstddef>
 
@@ -62,8 +62,6 @@ inline __m512i EncodePairs(__m512i r, __m512i g, __m512i b, const PairConstants&
     return _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, y, c);
 }
 
-inline __mmask64 LowMask64(int n) { return n >= 64 ? ~0ull : (1ull << n) - 1; }
-inline __mmask32 LowMask32(int n) { return n >= 32 ? ~0u : (1u << n) - 1; }
 
 // --- interleaved sources ---------------------------------------------------------
 //
@@ -121,8 +119,8 @@ inline void Block3(const uint8_t* src, uint8_t* dst, int n, const InterleavedCon
         hi = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 64)));
     } else {
         const int bytes = 3 * n;
-        lo = _mm512_maskz_loadu_epi8(LowMask64(bytes), src);
-        hi = bytes > 64 ? _mm512_maskz_loadu_epi8(LowMask64(bytes - 64), src + 64) : _mm512_setzero_si512();
+        lo = _mm512_maskz_loadu_epi8(FirstBytes(bytes), src);
+        hi = bytes > 64 ? _mm512_maskz_loadu_epi8(FirstBytes(bytes - 64), src + 64) : _mm512_setzero_si512();
     }
     const __m512i a = _mm512_permutexvar_epi32(ic.lowSpread, lo);
     const __m512i b = _mm512_permutex2var_epi32(lo, ic.highSpread, hi);
@@ -130,7 +128,7 @@ inline void Block3(const uint8_t* src, uint8_t* dst, int n, const InterleavedCon
     if (n == 32) {
         _mm512_storeu_si512(dst, out);
     } else {
-        _mm512_mask_storeu_epi16(dst, LowMask32(n), out);
+        _mm512_mask_storeu_epi16(dst, FirstWords(n), out);
     }
 }
 
@@ -141,15 +139,15 @@ inline void Block4(const uint8_t* src, uint8_t* dst, int n, const InterleavedCon
         a = _mm512_loadu_si512(src);
         b = _mm512_loadu_si512(src + 64);
     } else {
-        a = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(LowMask32(n)), src);
-        b = n > 16 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(LowMask32(n - 16)), src + 64)
+        a = _mm512_maskz_loadu_epi32(FirstDwords(n), src);
+        b = n > 16 ? _mm512_maskz_loadu_epi32(FirstDwords(n - 16), src + 64)
                    : _mm512_setzero_si512();
     }
     const __m512i out = EncodeGathered(a, b, ic, k);
     if (n == 32) {
         _mm512_storeu_si512(dst, out);
     } else {
-        _mm512_mask_storeu_epi16(dst, LowMask32(n), out);
+        _mm512_mask_storeu_epi16(dst, FirstWords(n), out);
     }
 }
 
@@ -179,7 +177,7 @@ void InterleavedPairs(const uint8_t* src, uint8_t* dst, int pairPixels, const In
 
 inline void PlanesBlock(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int n,
                         const PairConstants& k) {
-    const __mmask64 m = LowMask64(n);
+    const __mmask64 m = FirstBytes(n);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i rv = n == 64 ? _mm512_loadu_si512(r) : _mm512_maskz_loadu_epi8(m, r);
     const __m512i gv = n == 64 ? _mm512_loadu_si512(g) : _mm512_maskz_loadu_epi8(m, g);
@@ -194,8 +192,8 @@ inline void PlanesBlock(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
         _mm512_storeu_si512(dst, first);
         _mm512_storeu_si512(dst + 64, second);
     } else {
-        _mm512_mask_storeu_epi16(dst, LowMask32(n), first);
-        if (n > 32) _mm512_mask_storeu_epi16(dst + 64, LowMask32(n - 32), second);
+        _mm512_mask_storeu_epi16(dst, FirstWords(n), first);
+        if (n > 32) _mm512_mask_storeu_epi16(dst + 64, FirstWords(n - 32), second);
     }
 }
 

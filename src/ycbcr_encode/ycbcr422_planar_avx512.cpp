@@ -2,7 +2,7 @@
 // the 16-bit floor form, 64 pixels per step, then 16-pixel blocks (the last
 // one masked: 8 or 4 pixels for three-byte sources), then one masked block of
 // the remaining pairs and the odd pixel in the exact forms.
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "ycbcr_encode/ycbcr422_planar.h"
 #include "ycbcr_encode/ycbcr422_planar_forms.h"
@@ -30,8 +30,8 @@ inline void StoreBlock(const PlanarRow& d, int x, int n, __m512i yVec, __m512i c
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cb + x / 2), chroma);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d.cr + x / 2), _mm_srli_si128(chroma, 8));
     } else {
-        const __mmask16 pairs = static_cast<__mmask16>((1u << (n / 2)) - 1);
-        _mm_mask_storeu_epi8(d.y + x, LowLanes(n), y);
+        const __mmask16 pairs = FirstLanes<__mmask16>(n / 2);
+        _mm_mask_storeu_epi8(d.y + x, FirstLanes<__mmask16>(n), y);
         _mm_mask_storeu_epi8(d.cb + x / 2, pairs, chroma);
         _mm_mask_storeu_epi8(d.cr + x / 2, pairs, _mm_srli_si128(chroma, 8));
     }

@@ -7,7 +7,7 @@
 // A lane carries two samples as 16-bit halves, so one multiply-add forms a
 // weighted sum of both or picks the product of one (its other weight 0).
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "yuv/rgb_to_yuv422.h"
 #include "yuv/rgb_to_yuv422_forms.h"
@@ -50,9 +50,8 @@ struct Step {
     __mmask32 plane;       // bytes of a planar row (2 per pair)
     __mmask16 pairs;       // one lane per pair
 };
-constexpr uint64_t Ones(int n) { return n <= 0 ? 0 : n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
 constexpr Step MakeStep(int k) {
-    return {Ones(6 * k), Ones(6 * k - 64), static_cast<__mmask32>(Ones(2 * k)), static_cast<__mmask16>(Ones(k))};
+    return {FirstBytes(6 * k), FirstBytes(6 * k - 64), FirstWords(2 * k), FirstDwords(k)};
 }
 constexpr Step kFullStep = MakeStep(16);
 constexpr Step kShortStep = MakeStep(8);

@@ -4,7 +4,7 @@
 // one masked step in its own form and the lone pixel the scalar form. Every
 // lane computes exactly its pixel's scalar form.
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "yuv/yuv422_to_rgb.h"
 #include "yuv/yuv422_to_rgb_forms.h"
@@ -42,11 +42,9 @@ struct Step {
     __mmask32 c3Lo, c3Hi;  // words of the 96 interleaved output bytes: first 32, next 16
     __mmask16 c4Lo, c4Hi;  // pixels of the AC4 output: first 16, next 16
 };
-constexpr uint64_t Ones(int n) { return n <= 0 ? 0 : n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
 constexpr Step MakeStep(int k) {
-    return {static_cast<__mmask16>(Ones(k)),      static_cast<__mmask32>(Ones(2 * k)),
-            static_cast<__mmask32>(Ones(3 * k)),  static_cast<__mmask32>(Ones(3 * k - 32)),
-            static_cast<__mmask16>(Ones(2 * k)),  static_cast<__mmask16>(Ones(2 * k - 16))};
+    return {FirstDwords(k), FirstWords(2 * k), FirstWords(3 * k), FirstWords(3 * k - 32), FirstDwords(2 * k),
+            FirstDwords(2 * k - 16)};
 }
 constexpr Step kFullStep = MakeStep(16);
 
