@@ -111,10 +111,10 @@ void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
                 const uint8_t* planes[3] = {img.src[0] + at, img.src[1] + at, img.src[2] + at};
                 __m512i w[3][2];
                 for (int c = 0; c < 3; ++c) {
-                    const __m512i bytes = Load64(planes[c], m.y);
+                    const __m512i bytes = LoadPlane(planes[c], m.n);
                     w[c][0] = WordsLo(bytes), w[c][1] = WordsHi(bytes);
                 }
-                StoreY<InLaneOrder>((t ? rp.y1 : rp.y0) + x, m.y, Q16Luma(w[0][0], w[1][0], w[2][0]),
+                StoreY<InLaneOrder>((t ? rp.y1 : rp.y0) + x, m.n, Q16Luma(w[0][0], w[1][0], w[2][0]),
                        Q16Luma(w[0][1], w[1][1], w[2][1]));
                 for (int c = 0; c < 3; ++c)
                     for (int h = 0; h < 2; ++h)

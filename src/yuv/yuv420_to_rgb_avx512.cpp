@@ -49,9 +49,9 @@ void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
             return t;
         },
         [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
-            Store64(DstRow(img, 0, row, x), m.y, r);
-            Store64(DstRow(img, 1, row, x), m.y, g);
-            Store64(DstRow(img, 2, row, x), m.y, b);
+            StorePlane(DstRow(img, 0, row, x), m.n, r);
+            StorePlane(DstRow(img, 1, row, x), m.n, g);
+            StorePlane(DstRow(img, 2, row, x), m.n, b);
         });
 }
 
