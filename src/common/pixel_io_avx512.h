@@ -42,9 +42,7 @@
 // is built with VBMI), in an unnamed namespace: each ISA file has its own copy.
 #pragma once
 
-#if !defined(__AVX512F__) || !defined(__AVX512BW__) || !defined(__AVX512DQ__) || !defined(__AVX512VL__)
-#error "pixel_io_avx512.h needs the AVX-512 flags: include it only from *_avx512.cpp or *_avx512vbmi.cpp files"
-#endif
+#include "common/require_avx512.h"
 
 #include "common/intrinsics.h"
 

@@ -26,8 +26,6 @@ inline Bytes3 LoadBytes3(const uint8_t* p, int n) {
     const auto v = PixelIo<kLayout, uint8_t>::Load(p, n);
     return {v.c[0], v.c[1], v.c[2]};
 }
-inline Bytes3 LoadC3(const uint8_t* p, int n) { return LoadBytes3<Layout::kC3>(p, n); }
-inline Bytes3 LoadAC4(const uint8_t* p, int n) { return LoadBytes3<Layout::kAC4>(p, n); }
 
 inline void StoreC3(uint8_t* p, const Bytes3& v, int n) { PixelIo<Layout::kC3, uint8_t>::Store(p, {{v.c0, v.c1, v.c2}}, n); }
 
