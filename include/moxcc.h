@@ -637,6 +637,204 @@ MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, 
                                            uint16_t* dst, int32_t dstStep, CfaGrid grid, uint16_t* buffer,
                                            int32_t bufferStep);
 
+/* ================================================= YCbCr decoding */
+/* YCbCr, YCrCb and CbYCr to RGB and BGR: Bt601Video (no set word in the
+ * name), Bt709Csc (_709CSC) or Bt709Hdtv (_709HDTV), in fixed point. Within a
+ * row the leading pixels take a 16-bit form and the rest a 32-bit form of the
+ * same set; the two differ by at most one level, so a pixel's bytes depend on
+ * its column (the split is stated per family and is the same on every
+ * processor). Steps are not tested (zero and negative steps are valid);
+ * nothing outside the region is read or written. Results do not depend on
+ * the processor's VBMI answer. Source and destination must not overlap.
+ * C4: the fourth byte of every written pixel is alphaValue; AC4: the fourth
+ * byte is left as it was. */
+
+/* ------------------------------------------------- YCbCr 4:4:4 to RGB and BGR */
+/* Planes Y, Cb, Cr with one step. Minimum 1 x 1; StatusOk for any size.
+ * Checks: src, dst, src[0..2] null: StatusNullPointer; then height, then width
+ * below 1: StatusBadSize. Columns below 16 floor(w/16) take the 16-bit form
+ * (_709CSC), or below 4 floor(w/4) (BGR P3C3R); BGR P3C4R takes the 16-bit
+ * form everywhere. */
+MOXCC_API Status moxiYCbCrToBGR_709CSC_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                                int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCrToBGR_709CSC_8u_P3C4R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                                int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiYCbCrToBGR_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                         int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCrToBGR_8u_P3C4R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                         int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+/* As the BGR P3C3R function, R, G, B order. */
+MOXCC_API Status moxiYCbCrToRGB_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                         int32_t dstStep, RoiSize roiSize);
+/* Interleaved Y, Cb, Cr, x to R, G, B, x (the 32-bit form everywhere; the
+ * fourth byte is neither read nor written), and Y, Cb, Cr to R, G, B (columns
+ * below 4 floor(w/4) take the 16-bit form, but below 16 floor(w/16) + 4 when
+ * w & 4 is set). Checks: src, dst null, then width, height below 1. */
+MOXCC_API Status moxiYCbCrToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiYCbCrToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+/* Columns below 8 floor(w/8) take the 16-bit form. Checks: src, dst null;
+ * width, height below 1; then src[0..2] null. */
+MOXCC_API Status moxiYCbCrToRGB_8u_P3C4R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                         int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+/* To planes R, G, B sharing dstStep; columns below 4 floor(w/4) take the
+ * 16-bit form. Checks: src, dst null; width, height below 1; then dst[0..2],
+ * src[0..2] null. */
+MOXCC_API Status moxiYCbCrToRGB_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                       int32_t dstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- YCbCr and YCrCb 4:2:0 to RGB and BGR */
+/* A luma plane and one chroma pair per 2 x 2 block, replicated to the block.
+ * Only whole blocks are converted: an odd last row or column is left
+ * untouched (a C4 pixel's fourth byte too) and the result is StatusOddSize;
+ * width or height 1 writes nothing and gives StatusOddSize. P2: srcY and
+ * srcUV with pairs Cb, Cr (YCrCb: Cr, Cb). P3: src[3] and srcStep[3], planes
+ * Y, Cb, Cr (YCrCb: Y, Cr, Cb). Checks: P2 srcY, srcUV, dst null, then width
+ * or height below 1 (the YCrCb P2C4R functions test the size first); P3 src,
+ * dst null, width or height below 1, src[0..2] null, then a null srcStep
+ * array: StatusNullPointer. The block columns of a row take the 16-bit forms
+ * in runs of 16 and 8 blocks (P2 and BGR P3C3R), 16 (RGB P3C3R) or 4 blocks
+ * (YCrCb P3C4R), the rest the 32-bit form; BGR P3C4R takes one 16-bit form
+ * everywhere. */
+MOXCC_API Status moxiYCbCr420ToBGR_8u_P2C3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToRGB_8u_P2C3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToBGR_8u_P2C3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToRGB_8u_P2C3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToBGR_8u_P2C4R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                            uint8_t alphaValue);
+MOXCC_API Status moxiYCbCr420ToRGB_8u_P2C4R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                            uint8_t alphaValue);
+MOXCC_API Status moxiYCrCb420ToBGR_8u_P2C4R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                            uint8_t alphaValue);
+MOXCC_API Status moxiYCrCb420ToRGB_8u_P2C4R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                            int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                            uint8_t alphaValue);
+MOXCC_API Status moxiYCbCr420ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToBGR_8u_P3C4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiYCrCb420ToRGB_8u_P3C4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+/* Planar 4:2:0 to B, G, R (_709CSC) or B, G, R, alpha (_709HDTV): columns below
+ * 16 floor(w/16) take the 16-bit form. _Filter: planes Y, Cr, Cb, Bt601Video;
+ * the odd pixel of each pair takes the rounded mean of its pair's and the next
+ * pair's chroma (the last pair its own); pairs below (floor(w/2) - 1) & ~7 take
+ * the 16-bit form. Sizes, checks and StatusOddSize as the P3 functions above. */
+MOXCC_API Status moxiYCbCr420ToBGR_709CSC_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                   uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToBGR_709HDTV_8u_P3C4R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                    uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                                    uint8_t alphaValue);
+MOXCC_API Status moxiYCrCb420ToBGR_Filter_8u_P3C4R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                   uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                                   uint8_t alphaValue);
+
+/* ------------------------------------------------- YCbCr 4:1:1 to BGR */
+/* Planes Y, Cb, Cr (srcStep[3]), one chroma sample per four pixels of a row.
+ * Every pixel is converted: whole groups take the 16-bit form, the last
+ * w mod 4 pixels the 32-bit form with the last group's chroma. Minimum width
+ * 4, height 1; StatusOk for any size. Checks: src, dst, src[0..2] null; width
+ * below 4, height below 1; then a null srcStep array: StatusNullPointer. */
+MOXCC_API Status moxiYCbCr411ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToBGR_8u_P3C4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+
+/* ------------------------------------------------- packed 4:2:2 to RGB and BGR */
+/* Packed pixel pairs Y0 Cb Y1 Cr (YCbCr422), Y0 Cr Y1 Cb (YCrCb422) or
+ * Cb Y0 Cr Y1 (CbYCr422); 2 w bytes a row. Columns below 16 floor(w/16) take
+ * the 16-bit form (CbYCr422 RGB: 32 floor(w/32); the other CbYCr422
+ * functions: 8 floor(w/8)), the rest the 32-bit form. An odd last pixel is
+ * converted from its half group (its Y and the pair's first chroma byte) and
+ * the other chroma of the last complete pair (at width 1 its own byte as
+ * both); the YCbCr422 C4 functions use its own chroma byte as both. Minimum
+ * width 1 (moxiYCbCr422ToBGR_8u_C2C3R: 2), height 1; StatusOk. Checks: src,
+ * dst null, then width, height below the minimum. */
+MOXCC_API Status moxiYCbCr422ToBGR_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize);
+MOXCC_API Status moxiYCrCb422ToBGR_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize);
+MOXCC_API Status moxiYCrCb422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToBGR_709HDTV_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
+                                                    int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToBGR_8u_C2C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiYCbCr422ToRGB_8u_C2C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiYCrCb422ToBGR_8u_C2C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiYCrCb422ToRGB_8u_C2C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiCbYCr422ToBGR_8u_C2C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiCbYCr422ToBGR_709HDTV_8u_C2C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
+                                                    int32_t dstStep, RoiSize roiSize, uint8_t alphaValue);
+
+/* ------------------------------------------------- 4:2:2 with a planar side */
+/* Planes Y, Cb, Cr (srcStep[3]; chroma one sample per pixel pair) to B, G, R or
+ * R, G, B: columns below 16 floor(w/16) (RGB: 32 floor(w/32)) take the 16-bit
+ * form, the other pairs a truncating 32-bit form. The last pixel of an odd
+ * row is left unwritten and the result is StatusOk. Minimum width 2, height
+ * 1. Checks: src, src[0], dst, src[1], src[2] null; width below 2, height
+ * below 1; then a null srcStep array: StatusNullPointer. */
+MOXCC_API Status moxiYCbCr422ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize);
+/* Packed Y0 Cb Y1 Cr (YCrCb: Y0 Cr Y1 Cb) to planes R, G, B sharing dstStep;
+ * columns below 4 floor(w/4) take a 16-bit form, the rest a truncating 32-bit
+ * form; an odd last pixel takes its half group's chroma byte and the other
+ * chroma of the last complete pair (at width 1 its own byte as both).
+ * Minimum 1 x 1; StatusOk. Checks: src, dst null; width, height below 1; then
+ * dst[0..2] null. */
+MOXCC_API Status moxiYCbCr422ToRGB_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCrCb422ToRGB_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                            int32_t dstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- packed 4:2:2 to grey */
+/* The Y byte of every Y0 Cb Y1 Cr pixel (byte 2x of the row), odd widths
+ * included. Minimum 1 x 1; StatusOk. Checks: src, dst null; width, height
+ * below 1. */
+MOXCC_API Status moxiYCbCr422ToGray_8u_C2C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                             RoiSize roiSize);
+
+/* ------------------------------------------------- v210 to grey, BGR and RGB */
+/* 10-bit 4:2:2 rows of v210 groups (four little-endian words, six pixels:
+ * W0 = Cb0 Y0 Cr0, W1 = Y1 Cb2 Y2, W2 = Cr2 Y3 Cb4, W3 = Y4 Cr4 Y5 in bits
+ * 0-9, 10-19, 20-29; bits 30-31 ignored), one uint16 per pixel out. srcStep
+ * counts uint32 words, dstStep uint16 elements. No word after the last group
+ * holding a pixel of the row is read; no element after the width is written.
+ * Checks: src, dst null: StatusNullPointer; width, height, srcStep, dstStep
+ * below 1: StatusBadSize. Gray: the 10-bit Y. BGR / RGB: Bt709Hdtv in single
+ * precision, R = 1.54 Cr' + Y, G = -0.183 Cb' + (-0.459 Cr' + Y), B = 1.816
+ * Cb' + Y (Cb' = Cb - 512, Cr' = Cr - 512, each step one fused multiply-add),
+ * rounded to integers in the calling thread's SIMD rounding mode (MXCSR is
+ * read, never written), then R5 = clamp(R, 0, 1023) >> 5, G6 = clamp(G, 0,
+ * 1023) >> 4, B5 = clamp(B, 0, 1023) >> 5, stored as R5 << 11 | G6 << 5 | B5
+ * (BGR) or B5 << 11 | G6 << 5 | R5 (RGB). */
+MOXCC_API Status moxiYUV422v210ToGray_709HDTV_32u16u_C3C1(const uint32_t* src, int32_t srcStep, uint16_t* dst,
+                                                          int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUV422v210ToBGR_709HDTV_32u16u_C3(const uint32_t* src, int32_t srcStep, uint16_t* dst,
+                                                       int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int32_t srcStep, uint16_t* dst,
+                                                       int32_t dstStep, RoiSize roiSize);
+
 #ifdef __cplusplus
 }
 #endif

@@ -141,23 +141,28 @@ inline constexpr NarrowForm kBt709HdtvQ13 = {NarrowLuma::kTimes16, 0, false, 126
 // copy, so the linker never hands one the other's.
 namespace {
 
-constexpr uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+// Always inlined: the AVX-512 files take their scalar end pixels from here,
+// and no out-of-line copy of them may hold vector code outside the ISA
+// namespaces.
+#define MOXCC_FORM [[gnu::always_inline]] constexpr
+
+MOXCC_FORM uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // floor(v k / 65536) of two signed 16-bit values: an arithmetic shift.
-constexpr int32_t MulHigh(int32_t v, int32_t k) { return (v * k) >> 16; }
+MOXCC_FORM int32_t MulHigh(int32_t v, int32_t k) { return (v * k) >> 16; }
 
 // ------------------------------------------------------------ evaluators
 
-constexpr int32_t WideTerm(const WideSum& s, int32_t cb, int32_t cr) {
+MOXCC_FORM int32_t WideTerm(const WideSum& s, int32_t cb, int32_t cr) {
     return s.cb * (cb - s.centre) + s.cr * (cr - s.centre) + s.offset;
 }
-constexpr Rgb8 EvalWide(const WideForm& f, int32_t y, int32_t cb, int32_t cr) {
+MOXCC_FORM Rgb8 EvalWide(const WideForm& f, int32_t y, int32_t cb, int32_t cr) {
     const int32_t l = f.kY * y;
     return {ClampByte((l + WideTerm(f.r, cb, cr)) >> f.shift), ClampByte((l + WideTerm(f.g, cb, cr)) >> f.shift),
             ClampByte((l + WideTerm(f.b, cb, cr)) >> f.shift)};
 }
 
-constexpr int32_t NarrowLumaTerm(const NarrowForm& f, int32_t y) {
+MOXCC_FORM int32_t NarrowLumaTerm(const NarrowForm& f, int32_t y) {
     switch (f.luma) {
         case NarrowLuma::kScaled: return MulHigh(128 * y - 2048, f.kY);
         case NarrowLuma::kRaw: return MulHigh(128 * y, f.kY);
@@ -165,18 +170,18 @@ constexpr int32_t NarrowLumaTerm(const NarrowForm& f, int32_t y) {
     }
     return 0;
 }
-constexpr int32_t NarrowChroma(const NarrowForm& f, int32_t c) { return f.rawChroma ? 128 * c : 128 * c - 16384; }
+MOXCC_FORM int32_t NarrowChroma(const NarrowForm& f, int32_t c) { return f.rawChroma ? 128 * c : 128 * c - 16384; }
 
 // The chroma terms of R, G and B, to which the luma term is added.
 struct NarrowTerms {
     int32_t r, g, b;
 };
-constexpr NarrowTerms NarrowChromaTerms(const NarrowForm& f, int32_t cb, int32_t cr) {
+MOXCC_FORM NarrowTerms NarrowChromaTerms(const NarrowForm& f, int32_t cb, int32_t cr) {
     const int32_t cbs = NarrowChroma(f, cb), crs = NarrowChroma(f, cr);
     return {MulHigh(crs, f.rCr) + f.rAdd, f.gSign * MulHigh(cbs, f.gCb) + f.gSign * MulHigh(crs, f.gCr) + f.gAdd,
             MulHigh(cbs, f.bCb) + f.bAdd};
 }
-constexpr Rgb8 EvalNarrow(const NarrowForm& f, int32_t y, int32_t cb, int32_t cr) {
+MOXCC_FORM Rgb8 EvalNarrow(const NarrowForm& f, int32_t y, int32_t cb, int32_t cr) {
     const int32_t l = NarrowLumaTerm(f, y);
     const NarrowTerms t = NarrowChromaTerms(f, cb, cr);
     return {ClampByte((l + t.r) >> f.shift), ClampByte((l + t.g) >> f.shift), ClampByte((l + t.b) >> f.shift)};
@@ -184,31 +189,31 @@ constexpr Rgb8 EvalNarrow(const NarrowForm& f, int32_t y, int32_t cb, int32_t cr
 
 // ------------------------------------------------------ the named forms
 
-constexpr Rgb8 Bt601Q16Round(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt601Q16Round, y, cb, cr); }
-constexpr Rgb8 Bt601Q16Floor(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt601Q16Floor, y, cb, cr); }
-constexpr Rgb8 Bt601Q16FloorDecimal(int32_t y, int32_t cb, int32_t cr) {
+MOXCC_FORM Rgb8 Bt601Q16Round(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt601Q16Round, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q16Floor(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt601Q16Floor, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q16FloorDecimal(int32_t y, int32_t cb, int32_t cr) {
     return EvalWide(kBt601Q16FloorDecimal, y, cb, cr);
 }
-constexpr Rgb8 Bt601Q16Round76282(int32_t y, int32_t cb, int32_t cr) {
+MOXCC_FORM Rgb8 Bt601Q16Round76282(int32_t y, int32_t cb, int32_t cr) {
     return EvalWide(kBt601Q16Round76282, y, cb, cr);
 }
-constexpr Rgb8 Bt601Q16Round76294(int32_t y, int32_t cb, int32_t cr) {
+MOXCC_FORM Rgb8 Bt601Q16Round76294(int32_t y, int32_t cb, int32_t cr) {
     return EvalWide(kBt601Q16Round76294, y, cb, cr);
 }
-constexpr Rgb8 Bt601Q12Floor32(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt601Q12Floor32, y, cb, cr); }
-constexpr Rgb8 Bt709CscQ16Round(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt709CscQ16Round, y, cb, cr); }
-constexpr Rgb8 Bt709HdtvQ16Round(int32_t y, int32_t cb, int32_t cr) {
+MOXCC_FORM Rgb8 Bt601Q12Floor32(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt601Q12Floor32, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt709CscQ16Round(int32_t y, int32_t cb, int32_t cr) { return EvalWide(kBt709CscQ16Round, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt709HdtvQ16Round(int32_t y, int32_t cb, int32_t cr) {
     return EvalWide(kBt709HdtvQ16Round, y, cb, cr);
 }
 
-constexpr Rgb8 Bt601Q13Round(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q13Round, y, cb, cr); }
-constexpr Rgb8 Bt601Q13Floor(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q13Floor, y, cb, cr); }
-constexpr Rgb8 Bt601Q12Round(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q12Round, y, cb, cr); }
-constexpr Rgb8 Bt601Q12Floor(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q12Floor, y, cb, cr); }
-constexpr Rgb8 Bt601Q12Folded(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q12Folded, y, cb, cr); }
-constexpr Rgb8 Bt709CscQ13(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt709CscQ13, y, cb, cr); }
-constexpr Rgb8 Bt709CscQ13Floor(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt709CscQ13Floor, y, cb, cr); }
-constexpr Rgb8 Bt709HdtvQ13(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt709HdtvQ13, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q13Round(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q13Round, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q13Floor(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q13Floor, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q12Round(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q12Round, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q12Floor(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q12Floor, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt601Q12Folded(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt601Q12Folded, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt709CscQ13(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt709CscQ13, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt709CscQ13Floor(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt709CscQ13Floor, y, cb, cr); }
+MOXCC_FORM Rgb8 Bt709HdtvQ13(int32_t y, int32_t cb, int32_t cr) { return EvalNarrow(kBt709HdtvQ13, y, cb, cr); }
 
 // A few values worked out by hand, so a mistyped constant stops the build.
 static_assert(Bt601Q16Round(16, 128, 128) == Rgb8{0, 0, 0} && Bt601Q16Round(235, 128, 128) == Rgb8{255, 255, 255});
@@ -216,6 +221,8 @@ static_assert(Bt601Q16Floor(235, 128, 128) == Rgb8{254, 254, 254} && Bt601Q13Flo
 static_assert(Bt709HdtvQ16Round(16, 128, 128) == Rgb8{16, 16, 16} && Bt709HdtvQ13(235, 128, 128) == Rgb8{235, 235, 235});
 static_assert(Bt601Q12Folded(128, 128, 128) == Rgb8{130, 131, 130} && Bt601Q12Round(128, 128, 128) == Rgb8{130, 130, 130});
 static_assert(Bt601Q13Round(1, 128, 180).r == 65 && Bt601Q16Round76282(1, 128, 180).r == 66);
+
+#undef MOXCC_FORM
 
 }  // namespace
 }  // namespace moxcc::ycbcr_decode

@@ -1,0 +1,245 @@
+// YCbCr decoders, AVX-512 kernels (F/BW/DQ/VL): the runs of every plan
+// (decode_plans.h) in vector blocks, narrow forms in 16-bit lanes (32 pixels
+// a block: vpmulhw, vpackuswb), wide forms in 32-bit lanes (16 pixels), the
+// last block of a run masked so nothing outside it is read or written; the
+// end rule's few pixels by the shared scalar code. The same bytes as the
+// base kernels.
+#include <algorithm>
+#include <utility>
+
+#include "common/pixel_io_avx512.h"
+#include "ycbcr_decode/decode_plans.h"
+
+namespace moxcc::avx512 {
+
+namespace {
+
+using namespace ycbcr_decode;
+
+// ------------------------------------------------------------ sources
+// The samples of 32 pixels x .. x + 31 (n of them valid), one 16-bit lane a
+// pixel: luma of each row, the pixel's chroma (replicated from its pair or
+// group, or interpolated).
+struct Lanes {
+    __m512i y[2];
+    __m512i c1, c2;
+};
+
+using Bytes16 = PixelIo<Layout::kC1, uint8_t, uint16_t>;  // 32 bytes to 32 words
+using Words = PixelIo<Layout::kC1, uint16_t>;              // 32 words as they are
+
+inline __m128i LoadBytes16(const uint8_t* p, int n) { return _mm_maskz_loadu_epi8(FirstLanes<__mmask16>(n), p); }
+
+// vpshufb patterns (indices within each 128-bit lane): in every dword, its
+// byte kByte to both 16-bit halves; in every qword, its byte 0 to all four
+// 16-bit quarters; zero-extended.
+template <int kByte>
+inline __m512i DwordByteTwice() {
+    const auto d = [](int j) { return static_cast<int>(0x80008000u | ((4 * j + kByte) << 16) | (4 * j + kByte)); };
+    return _mm512_broadcast_i32x4(_mm_setr_epi32(d(0), d(1), d(2), d(3)));
+}
+inline __m512i QwordByteFour() {
+    return _mm512_broadcast_i32x4(_mm_setr_epi32(0x80008000 | 0, 0x80008000 | 0, 0x80088008, 0x80088008));
+}
+
+// n / 2 rounded up chroma samples of a half-width row, one per pixel pair,
+// each to the lanes of both pixels.
+inline __m512i HalfChroma(const uint8_t* c, int n) {
+    const __m512i d = _mm512_cvtepu8_epi32(LoadBytes16(c, (n + 1) / 2));
+    return _mm512_shuffle_epi8(d, DwordByteTwice<0>());
+}
+// One sample per four pixels.
+inline __m512i QuarterChroma(const uint8_t* c, int n) {
+    const __m512i q = _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(FirstLanes<__mmask16>((n + 3) / 4), c));
+    return _mm512_shuffle_epi8(q, QwordByteFour());
+}
+
+template <const Plan& P>
+inline Lanes Load(const uint8_t* const* src, int x, int n) {
+    Lanes s{};
+    const ptrdiff_t px = x;
+    if constexpr (P.src == kPlanes444) {
+        s.y[0] = Bytes16::Load(src[0] + px, n).c[0];
+        s.c1 = Bytes16::Load(src[1] + px, n).c[0];
+        s.c2 = Bytes16::Load(src[2] + px, n).c[0];
+    } else if constexpr (P.src == kPixels3 || P.src == kPixels4) {
+        using Io = PixelIo<P.src == kPixels3 ? Layout::kC3 : Layout::kAC4, uint8_t, uint16_t>;
+        const auto v = Io::Load(src[0] + px * (P.src == kPixels3 ? 3 : 4), n);
+        s.y[0] = v.c[0], s.c1 = v.c[1], s.c2 = v.c[2];
+    } else if constexpr (P.src == kPlanes422 || P.src == kPlanes411) {
+        for (int r = 0; r < P.rows; ++r) s.y[r] = Bytes16::Load(src[r] + px, n).c[0];
+        const uint8_t* c1 = ChromaRow<P>(src, 1);
+        const uint8_t* c2 = ChromaRow<P>(src, 2);
+        if constexpr (P.src == kPlanes422) {
+            s.c1 = HalfChroma(c1 + px / 2, n), s.c2 = HalfChroma(c2 + px / 2, n);
+        } else {
+            s.c1 = QuarterChroma(c1 + px / 4, n), s.c2 = QuarterChroma(c2 + px / 4, n);
+        }
+    } else if constexpr (P.src == kSemiPlanar) {
+        for (int r = 0; r < 2; ++r) s.y[r] = Bytes16::Load(src[r] + px, n).c[0];
+        // n bytes of chroma pairs C1 C2, a pair per dword, each byte to both words.
+        const __m512i d = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi8(FirstLanes<__mmask32>(n), src[2] + px));
+        s.c1 = _mm512_shuffle_epi8(d, DwordByteTwice<0>());
+        s.c2 = _mm512_shuffle_epi8(d, DwordByteTwice<1>());
+    } else if constexpr (P.src == kPackedYC || P.src == kPackedCY) {
+        // 2 n bytes: a pixel per word, a pair per dword.
+        const __m512i b = Words::Load(reinterpret_cast<const uint16_t*>(src[0] + 2 * px), n).c[0];
+        constexpr bool kYFirst = P.src == kPackedYC;
+        s.y[0] = kYFirst ? _mm512_and_si512(b, _mm512_set1_epi16(0xff)) : _mm512_srli_epi16(b, 8);
+        s.c1 = _mm512_shuffle_epi8(b, DwordByteTwice<kYFirst ? 1 : 0>());
+        s.c2 = _mm512_shuffle_epi8(b, DwordByteTwice<kYFirst ? 3 : 2>());
+    } else if constexpr (P.src == kFiltered420) {
+        for (int r = 0; r < 2; ++r) s.y[r] = Bytes16::Load(src[r] + px, n).c[0];
+        // Pixel 2k: sample k; pixel 2k + 1: the rounded mean of samples k and
+        // k + 1 (inside the row: the runs stop before the last pair).
+        const int m = (n + 1) / 2;
+        const auto chroma = [&](const uint8_t* c) {
+            const __m128i own = LoadBytes16(c + px / 2, m), next = LoadBytes16(c + px / 2 + 1, m);
+            const __m128i mean = _mm_avg_epu8(own, next);
+            const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(own, mean)),
+                                                           _mm_unpackhi_epi8(own, mean), 1);
+            return _mm512_cvtepu8_epi16(pixels);
+        };
+        s.c1 = chroma(src[2]), s.c2 = chroma(src[3]);
+    }
+    return s;
+}
+
+// ------------------------------------------------------------- sinks
+
+struct Rgb {
+    __m512i r, g, b;
+};
+
+// Stores n pixels (at most a block) of R, G, B lanes V (uint16_t: 32 pixels,
+// int32_t: 16), clamped to bytes, at pixel x of destination row r.
+template <const Plan& P, class V>
+inline void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_t alpha) {
+    const ptrdiff_t px = x;
+    const __m512i first = P.bgr ? v.b : v.r, third = P.bgr ? v.r : v.b;
+    if constexpr (P.dst == kC3) {
+        using Io = PixelIo<Layout::kC3, uint8_t, V>;
+        Io::StoreSaturated(dst[r] + 3 * px, {{first, v.g, third}}, n);
+    } else if constexpr (P.dst == kC4 || P.dst == kAC4) {
+        using Io = PixelIo<Layout::kAC4, uint8_t, V>;
+        constexpr Fourth kFourth = P.dst == kC4 ? Fourth::kValue : Fourth::kKeep;
+        Io::template StoreSaturated<kFourth>(dst[r] + 4 * px, {{first, v.g, third}}, n, alpha);
+    } else {
+        using Io = PixelIo<Layout::kP3, uint8_t, V>;
+        Io::StoreSaturated({{dst[0] + px, dst[1] + px, dst[2] + px}}, {{v.r, v.g, v.b}}, n);
+    }
+}
+
+// -------------------------------------------------------------- forms
+
+inline __m512i W16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+inline __m512i W32(int v) { return _mm512_set1_epi32(v); }
+
+// Narrow forms: 16-bit lanes, the same sums as EvalNarrow.
+template <NarrowForm F>
+inline __m512i NarrowLumaV(__m512i y) {
+    if constexpr (F.luma == NarrowLuma::kTimes16) return _mm512_slli_epi16(y, 4);
+    const __m512i y128 = _mm512_slli_epi16(y, 7);
+    if constexpr (F.luma == NarrowLuma::kRaw) return _mm512_mulhi_epi16(y128, W16(F.kY));
+    return _mm512_mulhi_epi16(_mm512_sub_epi16(y128, W16(2048)), W16(F.kY));
+}
+template <NarrowForm F>
+inline __m512i NarrowChromaV(__m512i c) {
+    const __m512i c128 = _mm512_slli_epi16(c, 7);
+    return F.rawChroma ? c128 : _mm512_sub_epi16(c128, W16(16384));
+}
+template <NarrowForm F>
+inline Rgb NarrowTermsV(__m512i cb, __m512i cr) {
+    const __m512i cbs = NarrowChromaV<F>(cb), crs = NarrowChromaV<F>(cr);
+    const __m512i gCb = _mm512_mulhi_epi16(cbs, W16(F.gCb)), gCr = _mm512_mulhi_epi16(crs, W16(F.gCr));
+    const __m512i g = F.gSign > 0 ? _mm512_add_epi16(_mm512_add_epi16(gCb, gCr), W16(F.gAdd))
+                                  : _mm512_sub_epi16(_mm512_sub_epi16(W16(F.gAdd), gCb), gCr);
+    return {_mm512_add_epi16(_mm512_mulhi_epi16(crs, W16(F.rCr)), W16(F.rAdd)), g,
+            _mm512_add_epi16(_mm512_mulhi_epi16(cbs, W16(F.bCb)), W16(F.bAdd))};
+}
+template <NarrowForm F>
+inline Rgb NarrowSums(__m512i l, const Rgb& t) {
+    return {_mm512_srai_epi16(_mm512_add_epi16(l, t.r), F.shift), _mm512_srai_epi16(_mm512_add_epi16(l, t.g), F.shift),
+            _mm512_srai_epi16(_mm512_add_epi16(l, t.b), F.shift)};
+}
+
+// Wide forms: 32-bit lanes, the same sums as EvalWide.
+template <WideSum S>
+inline __m512i WideTermV(__m512i cb, __m512i cr) {
+    __m512i t = W32(S.offset);
+    if constexpr (S.cb != 0) t = _mm512_add_epi32(t, _mm512_mullo_epi32(_mm512_sub_epi32(cb, W32(S.centre)), W32(S.cb)));
+    if constexpr (S.cr != 0) t = _mm512_add_epi32(t, _mm512_mullo_epi32(_mm512_sub_epi32(cr, W32(S.centre)), W32(S.cr)));
+    return t;
+}
+template <WideForm F>
+inline Rgb WideTermsV(__m512i cb, __m512i cr) {
+    return {WideTermV<F.r>(cb, cr), WideTermV<F.g>(cb, cr), WideTermV<F.b>(cb, cr)};
+}
+template <WideForm F>
+inline Rgb WideSums(__m512i y, const Rgb& t) {
+    const __m512i l = _mm512_mullo_epi32(y, W32(F.kY));
+    return {_mm512_srai_epi32(_mm512_add_epi32(l, t.r), F.shift), _mm512_srai_epi32(_mm512_add_epi32(l, t.g), F.shift),
+            _mm512_srai_epi32(_mm512_add_epi32(l, t.b), F.shift)};
+}
+
+// Half h of 32 word lanes as 16 dword lanes.
+inline __m512i Widen(__m512i v, int h) {
+    return _mm512_cvtepu16_epi32(h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
+}
+
+// --------------------------------------------------------------- runs
+
+template <const Plan& P, NarrowForm F>
+void NarrowRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
+    for (int x = x0; x < x1; x += 32) {
+        const int n = std::min(x1 - x, 32);
+        const Lanes s = Load<P>(src, x, n);
+        const Rgb t = NarrowTermsV<F>(P.c1IsCr ? s.c2 : s.c1, P.c1IsCr ? s.c1 : s.c2);
+        for (int r = 0; r < P.rows; ++r) Store<P, uint16_t>(dst, r, x, NarrowSums<F>(NarrowLumaV<F>(s.y[r]), t), n, alpha);
+    }
+}
+
+template <const Plan& P, WideForm F>
+void WideRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
+    for (int x = x0; x < x1; x += 32) {
+        const int n = std::min(x1 - x, 32);
+        const Lanes s = Load<P>(src, x, n);
+        const __m512i cb = P.c1IsCr ? s.c2 : s.c1, cr = P.c1IsCr ? s.c1 : s.c2;
+        for (int h = 0; h < 2 && 16 * h < n; ++h) {
+            const Rgb t = WideTermsV<F>(Widen(cb, h), Widen(cr, h));
+            for (int r = 0; r < P.rows; ++r)
+                Store<P, int32_t>(dst, r, x + 16 * h, WideSums<F>(Widen(s.y[r], h), t), n - 16 * h, alpha);
+        }
+    }
+}
+
+template <const Plan& P>
+void DecodeRow(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
+    int x0 = 0;
+    [&]<int... i>(std::integer_sequence<int, i...>) {
+        (
+            [&] {
+                constexpr Run run = P.runs[i];
+                const int x1 = run.end(w);
+                if constexpr (run.form.wide) {
+                    WideRun<P, run.form.widef>(src, dst, x0, x1, alpha);
+                } else {
+                    NarrowRun<P, run.form.narrow>(src, dst, x0, x1, alpha);
+                }
+                x0 = x1;
+            }(),
+            ...);
+    }(std::make_integer_sequence<int, P.runCount>{});
+    EndPixels<P>(src, dst, w, alpha);
+}
+
+template <size_t... i>
+constexpr DecodeKernels Table(std::index_sequence<i...>) {
+    return {DecodeRow<kPlans.p[i]>...};
+}
+
+}  // namespace
+
+const ycbcr_decode::DecodeKernels kDecodeKernels = Table(std::make_index_sequence<ycbcr_decode::kDecoderCount>{});
+
+}  // namespace moxcc::avx512
