@@ -1,0 +1,25 @@
+// Packed 4:2:2 to grey: the kernel sets, the driver and the export.
+#include "common/checks.h"
+#include "moxcc.h"
+#include "ycbcr_decode/ycbcr422_to_gray.h"
+
+namespace moxcc::ycbcr_decode {
+
+constexpr KernelSets<GrayKernels> kGrayKernels = {
+    .base = {.row = base::YCbCr422ToGrayRow},
+    .avx512 = {.row = avx512::YCbCr422ToGrayRow},
+};
+
+void YCbCr422ToGray_8u_C2C1R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, Isa isa) {
+    RunRows(kGrayKernels.Select(isa).row, img);
+}
+
+}  // namespace moxcc::ycbcr_decode
+
+using namespace moxcc;
+
+extern "C" MOXCC_API Status moxiYCbCr422ToGray_8u_C2C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
+                                                        int32_t dstStep, RoiSize roiSize) {
+    return CheckedInterleaved<ycbcr_decode::YCbCr422ToGray_8u_C2C1R>(
+        Checks(NotNull(src), NotNull(dst), MinSize(roiSize, 1, 1)), src, srcStep, dst, dstStep, roiSize);
+}
