@@ -74,7 +74,16 @@ struct Args {
     int32_t dstStep[3];
     RoiSize roi;
     uint8_t alpha;
+    bool nullSrcArray = false, nullDstArray = false, nullSrcSteps = false;  // argument faults
+    const uint8_t* const* SrcArray() const { return nullSrcArray ? nullptr : src; }
+    uint8_t* const* DstArray() const { return nullDstArray ? nullptr : dst; }
+    const int32_t* SrcSteps() const { return nullSrcSteps ? nullptr : srcStep; }
 };
+
+// The argument checks of an export, in its order: the source (plane array
+// or pointer), the destination (array or pointer), one plane pointer, the
+// size against the minimum, the source step array.
+enum class Check { kSrc, kDst, kSrc0, kSrc1, kSrc2, kDst0, kDst1, kDst2, kSize, kSrcSteps };
 
 struct DecodeCase {
     std::string name;
@@ -83,6 +92,7 @@ struct DecodeCase {
     Out out;
     bool bgr;
     int minWidth;
+    std::vector<Check> checks;
     Chroma chroma;
     // The form of column x at width w; nullptr: the column is not written.
     std::function<FormFn(int x, int w)> formAt;
