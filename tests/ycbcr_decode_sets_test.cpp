@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/isa.h"
+#include "support/harness.h"
 #include "ycbcr_decode/decode_sets.h"
+#include "ycbcr_decode_vector_forms.h"
 
 namespace {
 
@@ -286,6 +289,51 @@ TEST(YCbCrDecodeSets, WideSumsStayInsideTheSaturationTable) {
         EXPECT_GE(lo, -289);
         EXPECT_LE(hi, 547);
     }
+}
+
+// The vector forms of the AVX-512 kernels give every lane the scalar form's
+// bytes, on every input.
+template <FormFn F>
+::testing::AssertionResult VectorMatches(const ycbcrtest::VectorForm& v, const char* name) {
+    if (std::strcmp(v.name, name) != 0) return ::testing::AssertionFailure() << v.name << " in place of " << name;
+    std::vector<uint8_t> got(3 * 65536);
+    for (int y = 0; y < 256; y += kYStep) {
+        v.eval(y, got.data());
+        for (int cb = 0; cb < 256; ++cb) {
+            Rgb8 want[256];
+            for (int cr = 0; cr < 256; ++cr) want[cr] = F(y, cb, cr);
+            for (int cr = 0; cr < 256; ++cr) {
+                const int i = 256 * cb + cr;
+                if (got[i] != want[cr].r || got[65536 + i] != want[cr].g || got[131072 + i] != want[cr].b)
+                    return ::testing::AssertionFailure() << v.name << " (" << y << ", " << cb << ", " << cr << "): got "
+                                                         << int(got[i]) << " " << int(got[65536 + i]) << " "
+                                                         << int(got[131072 + i]);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(YCbCrDecodeSets, VectorFormsMatchTheScalarForms) {
+    MOXTEST_REQUIRE_ISA(moxcc::Isa::kAvx512);
+    const auto v = moxcc::avx512::decode_forms_test::Forms();
+    ASSERT_EQ(v.size(), 16u);
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q16Round>(v[0], "Bt601Q16Round"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q16Floor>(v[1], "Bt601Q16Floor"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q16FloorDecimal>(v[2], "Bt601Q16FloorDecimal"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q16Round76282>(v[3], "Bt601Q16Round76282"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q16Round76294>(v[4], "Bt601Q16Round76294"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q12Floor32>(v[5], "Bt601Q12Floor32"));
+    EXPECT_TRUE(VectorMatches<dec::Bt709CscQ16Round>(v[6], "Bt709CscQ16Round"));
+    EXPECT_TRUE(VectorMatches<dec::Bt709HdtvQ16Round>(v[7], "Bt709HdtvQ16Round"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q13Round>(v[8], "Bt601Q13Round"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q13Floor>(v[9], "Bt601Q13Floor"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q12Round>(v[10], "Bt601Q12Round"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q12Floor>(v[11], "Bt601Q12Floor"));
+    EXPECT_TRUE(VectorMatches<dec::Bt601Q12Folded>(v[12], "Bt601Q12Folded"));
+    EXPECT_TRUE(VectorMatches<dec::Bt709CscQ13>(v[13], "Bt709CscQ13"));
+    EXPECT_TRUE(VectorMatches<dec::Bt709CscQ13Floor>(v[14], "Bt709CscQ13Floor"));
+    EXPECT_TRUE(VectorMatches<dec::Bt709HdtvQ13>(v[15], "Bt709HdtvQ13"));
 }
 
 }  // namespace

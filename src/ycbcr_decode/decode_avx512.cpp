@@ -16,6 +16,8 @@ namespace {
 
 using namespace ycbcr_decode;
 
+#include "ycbcr_decode/decode_forms_avx512.inc"
+
 // ------------------------------------------------------------ sources
 // The samples of 32 pixels x .. x + 31 (n of them valid), one 16-bit lane a
 // pixel: luma of each row, the pixel's chroma (replicated from its pair or
@@ -107,10 +109,6 @@ inline Lanes Load(const uint8_t* const* src, int x, int n) {
 
 // ------------------------------------------------------------- sinks
 
-struct Rgb {
-    __m512i r, g, b;
-};
-
 // Stores n pixels (at most a block) of R, G, B lanes V (uint16_t: 32 pixels,
 // int32_t: 16), clamped to bytes, at pixel x of destination row r.
 template <const Plan& P, class V>
@@ -128,58 +126,6 @@ inline void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_
         using Io = PixelIo<Layout::kP3, uint8_t, V>;
         Io::StoreSaturated({{dst[0] + px, dst[1] + px, dst[2] + px}}, {{v.r, v.g, v.b}}, n);
     }
-}
-
-// -------------------------------------------------------------- forms
-
-inline __m512i W16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
-inline __m512i W32(int v) { return _mm512_set1_epi32(v); }
-
-// Narrow forms: 16-bit lanes, the same sums as EvalNarrow.
-template <NarrowForm F>
-inline __m512i NarrowLumaV(__m512i y) {
-    if constexpr (F.luma == NarrowLuma::kTimes16) return _mm512_slli_epi16(y, 4);
-    const __m512i y128 = _mm512_slli_epi16(y, 7);
-    if constexpr (F.luma == NarrowLuma::kRaw) return _mm512_mulhi_epi16(y128, W16(F.kY));
-    return _mm512_mulhi_epi16(_mm512_sub_epi16(y128, W16(2048)), W16(F.kY));
-}
-template <NarrowForm F>
-inline __m512i NarrowChromaV(__m512i c) {
-    const __m512i c128 = _mm512_slli_epi16(c, 7);
-    return F.rawChroma ? c128 : _mm512_sub_epi16(c128, W16(16384));
-}
-template <NarrowForm F>
-inline Rgb NarrowTermsV(__m512i cb, __m512i cr) {
-    const __m512i cbs = NarrowChromaV<F>(cb), crs = NarrowChromaV<F>(cr);
-    const __m512i gCb = _mm512_mulhi_epi16(cbs, W16(F.gCb)), gCr = _mm512_mulhi_epi16(crs, W16(F.gCr));
-    const __m512i g = F.gSign > 0 ? _mm512_add_epi16(_mm512_add_epi16(gCb, gCr), W16(F.gAdd))
-                                  : _mm512_sub_epi16(_mm512_sub_epi16(W16(F.gAdd), gCb), gCr);
-    return {_mm512_add_epi16(_mm512_mulhi_epi16(crs, W16(F.rCr)), W16(F.rAdd)), g,
-            _mm512_add_epi16(_mm512_mulhi_epi16(cbs, W16(F.bCb)), W16(F.bAdd))};
-}
-template <NarrowForm F>
-inline Rgb NarrowSums(__m512i l, const Rgb& t) {
-    return {_mm512_srai_epi16(_mm512_add_epi16(l, t.r), F.shift), _mm512_srai_epi16(_mm512_add_epi16(l, t.g), F.shift),
-            _mm512_srai_epi16(_mm512_add_epi16(l, t.b), F.shift)};
-}
-
-// Wide forms: 32-bit lanes, the same sums as EvalWide.
-template <WideSum S>
-inline __m512i WideTermV(__m512i cb, __m512i cr) {
-    __m512i t = W32(S.offset);
-    if constexpr (S.cb != 0) t = _mm512_add_epi32(t, _mm512_mullo_epi32(_mm512_sub_epi32(cb, W32(S.centre)), W32(S.cb)));
-    if constexpr (S.cr != 0) t = _mm512_add_epi32(t, _mm512_mullo_epi32(_mm512_sub_epi32(cr, W32(S.centre)), W32(S.cr)));
-    return t;
-}
-template <WideForm F>
-inline Rgb WideTermsV(__m512i cb, __m512i cr) {
-    return {WideTermV<F.r>(cb, cr), WideTermV<F.g>(cb, cr), WideTermV<F.b>(cb, cr)};
-}
-template <WideForm F>
-inline Rgb WideSums(__m512i y, const Rgb& t) {
-    const __m512i l = _mm512_mullo_epi32(y, W32(F.kY));
-    return {_mm512_srai_epi32(_mm512_add_epi32(l, t.r), F.shift), _mm512_srai_epi32(_mm512_add_epi32(l, t.g), F.shift),
-            _mm512_srai_epi32(_mm512_add_epi32(l, t.b), F.shift)};
 }
 
 // Half h of 32 word lanes as 16 dword lanes.
