@@ -182,7 +182,7 @@ std::vector<uint32_t> PairsRow(const std::vector<Ycc>& pairs) {
 // Every (Cb, Cr) at Y 0, 256, 512, 768, 1023 in the default mode, and a
 // third of them at Y 100 and 900 in the other modes (sampled more thinly under the
 // sanitizers); MXCSR comes back as it was.
-TEST(V210, ColourOverEveryChromaPairInEveryMode) {
+TEST(V210, ExhaustiveColourOverEveryChromaPairInEveryMode) {
     for (moxtest::Rounding mode : moxtest::kAllRoundings) {
         moxtest::ScopedRounding scoped(mode);
         const uint32_t mxcsr = moxcc::GetSseControl();
@@ -203,7 +203,7 @@ TEST(V210, ColourOverEveryChromaPairInEveryMode) {
 // Inputs on which a colour computed another way differs: the products
 // rounded before the sums, G's Cb product taken first, or ties rounded half
 // up. Each kind must occur, and the library must agree with the definition.
-TEST(V210, ColourInputsThatTellTheOrderApart) {
+TEST(V210, ExhaustiveColourInputsThatTellTheOrderApart) {
     std::vector<Ycc> unfused, otherOrder, halfUp;
     for (int y = 0; y < 1024; y += 7) {
         for (int cb = 0; cb < 1024; cb += 5) {

@@ -102,7 +102,7 @@ template <class Form, class Ref>
     return ::testing::AssertionSuccess();
 }
 
-TEST(YCbCrDecodeSets, WideFormsMatchTheirDefinition) {
+TEST(YCbCrDecodeSets, ExhaustiveWideFormsMatchTheirDefinition) {
     const auto& w = WideRows();
     const auto check = [&](size_t i, auto form) {
         EXPECT_TRUE(SameEverywhere(w[i].name, form, [&](int y, int cb, int cr) { return EvalWideRow(w[i], y, cb, cr); }));
@@ -132,7 +132,7 @@ TEST(YCbCrDecodeSets, TabledOffsetsFollowFromTheWeights) {
 }
 
 // The rows of the narrow-form table, each written out as it reads.
-TEST(YCbCrDecodeSets, NarrowFormsMatchTheirTableRows) {
+TEST(YCbCrDecodeSets, ExhaustiveNarrowFormsMatchTheirTableRows) {
     EXPECT_TRUE(SameEverywhere("Bt601Q13Round", Named<dec::Bt601Q13Round>{}, [](int y, int cb, int cr) {
         const int ys = 128 * y - 2048, cbs = 128 * cb - 16384, crs = 128 * cr - 16384, l = MH(ys, 9535);
         return Rgb8{N(l + MH(crs, 13074) + 8, 4), N(l - MH(cbs, 3211) - MH(crs, 6660) + 8, 4),
@@ -199,7 +199,7 @@ int Spread(F... forms) {
 }
 
 // Forms of one set agree within one level on every input.
-TEST(YCbCrDecodeSets, FormsOfOneSetWithinOneLevel) {
+TEST(YCbCrDecodeSets, ExhaustiveFormsOfOneSetWithinOneLevel) {
     EXPECT_EQ(Spread(Named<dec::Bt601Q16Round>{}, Named<dec::Bt601Q16Floor>{}, Named<dec::Bt601Q16FloorDecimal>{},
                      Named<dec::Bt601Q16Round76282>{}, Named<dec::Bt601Q16Round76294>{}, Named<dec::Bt601Q12Floor32>{},
                      Named<dec::Bt601Q13Round>{}, Named<dec::Bt601Q13Floor>{}, Named<dec::Bt601Q12Round>{},
@@ -314,7 +314,7 @@ template <FormFn F>
     return ::testing::AssertionSuccess();
 }
 
-TEST(YCbCrDecodeSets, VectorFormsMatchTheScalarForms) {
+TEST(YCbCrDecodeSets, ExhaustiveVectorFormsMatchTheScalarForms) {
     MOXTEST_REQUIRE_ISA(moxcc::Isa::kAvx512);
     const auto v = moxcc::avx512::decode_forms_test::Forms();
     ASSERT_EQ(v.size(), 16u);

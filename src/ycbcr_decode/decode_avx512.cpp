@@ -46,18 +46,18 @@ inline __m512i QwordByteFour() {
 
 // n / 2 rounded up chroma samples of a half-width row, one per pixel pair,
 // each to the lanes of both pixels.
-inline __m512i HalfChroma(const uint8_t* c, int n) {
+MOXCC_INLINE __m512i HalfChroma(const uint8_t* c, int n) {
     const __m512i d = _mm512_cvtepu8_epi32(LoadBytes16(c, (n + 1) / 2));
     return _mm512_shuffle_epi8(d, DwordByteTwice<0>());
 }
 // One sample per four pixels.
-inline __m512i QuarterChroma(const uint8_t* c, int n) {
+MOXCC_INLINE __m512i QuarterChroma(const uint8_t* c, int n) {
     const __m512i q = _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(FirstLanes<__mmask16>((n + 3) / 4), c));
     return _mm512_shuffle_epi8(q, QwordByteFour());
 }
 
 template <const Plan& P>
-inline Lanes Load(const uint8_t* const* src, int x, int n) {
+MOXCC_INLINE Lanes Load(const uint8_t* const* src, int x, int n) {
     Lanes s{};
     const ptrdiff_t px = x;
     if constexpr (P.src == kPlanes444) {
@@ -107,12 +107,38 @@ inline Lanes Load(const uint8_t* const* src, int x, int n) {
     return s;
 }
 
+// The source lines a little way ahead of the block at pixel x, within the
+// rows: with many rows in flight (a 4:2:0 row pair reads four) the hardware
+// prefetchers alone keep too few misses going on images past the caches.
+template <const Plan& P>
+MOXCC_INLINE void PrefetchRows(const uint8_t* const* src, int x, int w) {
+    const ptrdiff_t px = x, left = w - x;
+    if constexpr (P.src == kPlanes444) {
+        for (int i = 0; i < 3; ++i) PrefetchAhead<1>(src[i] + px, left);
+    } else if constexpr (P.src == kPixels3) {
+        PrefetchAhead<2>(src[0] + 3 * px, 3 * left);
+    } else if constexpr (P.src == kPixels4) {
+        PrefetchAhead<2>(src[0] + 4 * px, 4 * left);
+    } else if constexpr (P.src == kPackedYC || P.src == kPackedCY) {
+        PrefetchAhead<1>(src[0] + 2 * px, 2 * left);
+    } else {
+        for (int r = 0; r < P.rows; ++r) PrefetchAhead<1>(src[r] + px, left);
+        const int shift = P.src == kPlanes411 ? 2 : 1;
+        if constexpr (P.src == kSemiPlanar) {
+            PrefetchAhead<1>(src[2] + px, left);
+        } else {
+            PrefetchAhead<1>(ChromaRow<P>(src, 1) + (px >> shift), left >> shift);
+            PrefetchAhead<1>(ChromaRow<P>(src, 2) + (px >> shift), left >> shift);
+        }
+    }
+}
+
 // ------------------------------------------------------------- sinks
 
 // Stores n pixels (at most a block) of R, G, B lanes V (uint16_t: 32 pixels,
 // int32_t: 16), clamped to bytes, at pixel x of destination row r.
 template <const Plan& P, class V>
-inline void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_t alpha) {
+MOXCC_INLINE void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_t alpha) {
     const ptrdiff_t px = x;
     const __m512i first = P.bgr ? v.b : v.r, third = P.bgr ? v.r : v.b;
     if constexpr (P.dst == kC3) {
@@ -129,7 +155,7 @@ inline void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_
 }
 
 // Half h of 32 word lanes as 16 dword lanes.
-inline __m512i Widen(__m512i v, int h) {
+MOXCC_INLINE __m512i Widen(__m512i v, int h) {
     return _mm512_cvtepu16_epi32(h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
 }
 
@@ -139,6 +165,7 @@ template <const Plan& P, NarrowForm F>
 void NarrowRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
     for (int x = x0; x < x1; x += 32) {
         const int n = std::min(x1 - x, 32);
+        PrefetchRows<P>(src, x, x1);
         const Lanes s = Load<P>(src, x, n);
         const Rgb t = NarrowTermsV<F>(P.c1IsCr ? s.c2 : s.c1, P.c1IsCr ? s.c1 : s.c2);
         for (int r = 0; r < P.rows; ++r) Store<P, uint16_t>(dst, r, x, NarrowSums<F>(NarrowLumaV<F>(s.y[r]), t), n, alpha);
