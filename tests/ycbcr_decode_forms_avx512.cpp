@@ -1,6 +1,7 @@
 // The decoding forms of the AVX-512 kernels (decode_forms_avx512.inc) on
 // whole vectors of inputs, for the comparison with the scalar forms.
 #include "common/intrinsics.h"
+#include "common/plane.h"
 #include "ycbcr_decode/decode_sets.h"
 #include "ycbcr_decode_vector_forms.h"
 

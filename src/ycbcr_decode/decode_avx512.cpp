@@ -161,8 +161,10 @@ MOXCC_INLINE __m512i Widen(__m512i v, int h) {
 
 // --------------------------------------------------------------- runs
 
+// Flattened: every load, store and form of a block inlined into the loop, so
+// the block's registers never go through memory.
 template <const Plan& P, NarrowForm F>
-void NarrowRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
+[[gnu::flatten]] void NarrowRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
     for (int x = x0; x < x1; x += 32) {
         const int n = std::min(x1 - x, 32);
         PrefetchRows<P>(src, x, x1);
@@ -173,7 +175,7 @@ void NarrowRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, u
 }
 
 template <const Plan& P, WideForm F>
-void WideRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
+[[gnu::flatten]] void WideRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
     for (int x = x0; x < x1; x += 32) {
         const int n = std::min(x1 - x, 32);
         const Lanes s = Load<P>(src, x, n);

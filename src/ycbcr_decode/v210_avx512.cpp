@@ -47,16 +47,25 @@ inline __m512i Pick(const Fields& f, const std::array<uint16_t, 32>& t) {
     return _mm512_permutex2var_epi16(f.low, _mm512_load_si512(t.data()), f.high);
 }
 
-// The words of the groups holding pixels x .. x + n - 1 (n <= 24), no more.
-inline Fields LoadBlock(const uint32_t* row, int x, int n) {
+// The words of the groups holding pixels x .. x + n - 1 (n <= 24), no more;
+// the row's words a little way ahead (pixels x .. w - 1) are prefetched.
+inline Fields LoadBlock(const uint32_t* row, int x, int n, int w) {
     const uint32_t* p = row + static_cast<ptrdiff_t>(x / kGroupPixels) * kGroupWords;
+    PrefetchAhead<1>(p, static_cast<ptrdiff_t>(w - x + kGroupPixels - 1) / kGroupPixels * kGroupWords * 4);
+    if (n == kBlockPixels) return Spread(_mm512_loadu_si512(p));
     const int words = kGroupWords * ((n + kGroupPixels - 1) / kGroupPixels);
     return Spread(_mm512_maskz_loadu_epi32(FirstDwords(words), p));
 }
 
-// Pixels x .. x + n - 1 of the block's 16-bit lanes (lane j: pixel x + j).
+// Pixels x .. x + n - 1 of the block's 16-bit lanes (lane j: pixel x + j):
+// a whole block as 32 and 16 bytes, a partial one masked.
 inline void StoreBlock(uint16_t* row, int x, int n, __m512i v) {
-    _mm512_mask_storeu_epi16(row + x, FirstWords(n), v);
+    if (n == kBlockPixels) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm512_castsi512_si256(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 16), _mm512_extracti32x4_epi32(v, 2));
+    } else {
+        _mm512_mask_storeu_epi16(row + x, FirstWords(n), v);
+    }
 }
 
 // The colour form on 16 lanes: R, G, B rounded in the MXCSR mode.
@@ -91,10 +100,10 @@ inline __m512i Half(__m512i v, int h) {
 }
 
 template <bool kRgb>
-void ColourRow(const uint32_t* row, uint16_t* out, int w) {
+[[gnu::flatten]] void ColourRow(const uint32_t* row, uint16_t* out, int w) {
     for (int x = 0; x < w; x += kBlockPixels) {
         const int n = std::min(w - x, kBlockPixels);
-        const Fields f = LoadBlock(row, x, n);
+        const Fields f = LoadBlock(row, x, n, w);
         const __m512i y = Pick(f, kPickY), cb = Pick(f, kPickCb), cr = Pick(f, kPickCr);
         // Pixels 0 .. 15 and 16 .. 23 of the block, back to 16-bit lanes.
         const __m256i lo = _mm512_cvtepi32_epi16(Words565<kRgb>(ColourV(Half(y, 0), Half(cb, 0), Half(cr, 0))));
@@ -105,10 +114,10 @@ void ColourRow(const uint32_t* row, uint16_t* out, int w) {
 
 }  // namespace
 
-void V210ToGrayRow(const uint32_t* const* src, uint16_t* const* dst, int w) {
+[[gnu::flatten]] void V210ToGrayRow(const uint32_t* const* src, uint16_t* const* dst, int w) {
     for (int x = 0; x < w; x += kBlockPixels) {
         const int n = std::min(w - x, kBlockPixels);
-        StoreBlock(dst[0], x, n, Pick(LoadBlock(src[0], x, n), kPickY));
+        StoreBlock(dst[0], x, n, Pick(LoadBlock(src[0], x, n, w), kPickY));
     }
 }
 

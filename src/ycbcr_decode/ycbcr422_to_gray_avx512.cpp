@@ -8,7 +8,7 @@
 
 namespace moxcc::avx512 {
 
-void YCbCr422ToGrayRow(const uint8_t* const* src, uint8_t* const* dst, int w) {
+[[gnu::flatten]] void YCbCr422ToGrayRow(const uint8_t* const* src, uint8_t* const* dst, int w) {
     using Out = PixelIo<Layout::kC1, uint8_t, uint16_t>;  // stores keep the low byte of each lane
     for (int x = 0; x < w; x += 32) {
         const int n = std::min(w - x, 32);
