@@ -14,6 +14,7 @@
 #include "frame/utility.h"
 #include "moxcc.h"
 #include "support/harness.h"
+#include "support/kernel_log.h"
 #include "support/rounding.h"
 #include "ycbcr_decode/v210_forms.h"
 
@@ -246,6 +247,21 @@ TEST(V210, GreyAndKnownColours) {
         // Y 512, Cb 0, Cr 1023: R = 1299 above full scale, G = 371, B = -418 below zero.
         EXPECT_EQ(bgr[6], (31 << 11) | (23 << 5) | 0);
         EXPECT_EQ(rgb[6], (0 << 11) | (23 << 5) | 31);
+    }
+}
+
+// Each export selects its kernels once, the vector set on an AVX-512 processor.
+TEST(V210, SelectsThisProcessorsKernels) {
+    moxtest::Random rng(4);
+    Image im = MakeImage(30, 2, 0, 0, rng);
+    for (Kind k : {Kind::kGray, Kind::kBgr, Kind::kRgb}) {
+        moxtest::ScopedKernelLog log;
+        ASSERT_EQ(ExportOf(k)(im.Src(0), im.srcStep, im.Dst(0), im.dstStep, {30, 2}), StatusOk);
+        const auto choices = log.Choices();
+        ASSERT_EQ(choices.size(), 1u);
+        if (moxcc::HostIsa() >= Isa::kAvx512) {
+            EXPECT_NE(choices[0].selected, Isa::kBase);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "moxcc.h"
 #include "support/harness.h"
+#include "support/kernel_log.h"
 #include "ycbcr_decode/ycbcr422_to_gray.h"
 
 namespace {
@@ -56,6 +57,17 @@ TEST(YCbCr422ToGray, KeepsTheLumaBytes) {
                     ASSERT_EQ(dst.Row(y)[x], src.Row(y)[2 * x]) << "width " << w << " path " << path << " y " << y << " x " << x;
             ASSERT_TRUE(dst.GapsUnchanged(before)) << "width " << w;
         }
+    }
+}
+
+TEST(YCbCr422ToGray, SelectsThisProcessorsKernels) {
+    uint8_t src[128] = {}, dst[64];
+    moxtest::ScopedKernelLog log;
+    ASSERT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src, 128, dst, 64, {64, 1}), StatusOk);
+    const auto choices = log.Choices();
+    ASSERT_EQ(choices.size(), 1u);
+    if (moxcc::HostIsa() >= Isa::kAvx512) {
+        EXPECT_NE(choices[0].selected, Isa::kBase);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/kernel_log.h"
 #include "ycbcr_decode/decode_exports.h"
 #include "ycbcr_decode_model.h"
 
@@ -529,6 +530,21 @@ TEST_P(YCbCrDecode, EveryPathMatchesTheModel) {
                     ASSERT_TRUE(im.src[p].plane.Unchanged(srcBefore[p].plane.Snapshot())) << where << ": source written";
             }
         }
+    }
+}
+
+// A valid call selects its kernels once, from this processor's code path:
+// the vector set on an AVX-512 processor.
+TEST_P(YCbCrDecode, SelectsThisProcessorsKernels) {
+    const DecodeCase& c = GetParam();
+    const TestImage im = MakeImage(c, {c.minWidth + 40, 2, Steps::kTight, Guard::kEnd, 0}, 6);
+    moxtest::ScopedKernelLog log;
+    (void)c.call(ArgsFor(im, 1));
+    const auto choices = log.Choices();
+    ASSERT_EQ(choices.size(), 1u) << c.name;
+    EXPECT_EQ(choices[0].requested, moxcc::HostIsa()) << c.name;
+    if (moxcc::HostIsa() >= Isa::kAvx512) {
+        EXPECT_NE(choices[0].selected, Isa::kBase) << c.name;
     }
 }
 

@@ -46,18 +46,18 @@ inline __m512i QwordByteFour() {
 
 // n / 2 rounded up chroma samples of a half-width row, one per pixel pair,
 // each to the lanes of both pixels.
-MOXCC_INLINE __m512i HalfChroma(const uint8_t* c, int n) {
+[[gnu::always_inline]] inline __m512i HalfChroma(const uint8_t* c, int n) {
     const __m512i d = _mm512_cvtepu8_epi32(LoadBytes16(c, (n + 1) / 2));
     return _mm512_shuffle_epi8(d, DwordByteTwice<0>());
 }
 // One sample per four pixels.
-MOXCC_INLINE __m512i QuarterChroma(const uint8_t* c, int n) {
+[[gnu::always_inline]] inline __m512i QuarterChroma(const uint8_t* c, int n) {
     const __m512i q = _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(FirstLanes<__mmask16>((n + 3) / 4), c));
     return _mm512_shuffle_epi8(q, QwordByteFour());
 }
 
 template <const Plan& P>
-MOXCC_INLINE Lanes Load(const uint8_t* const* src, int x, int n) {
+[[gnu::always_inline]] inline Lanes Load(const uint8_t* const* src, int x, int n) {
     Lanes s{};
     const ptrdiff_t px = x;
     if constexpr (P.src == kPlanes444) {
@@ -111,7 +111,7 @@ MOXCC_INLINE Lanes Load(const uint8_t* const* src, int x, int n) {
 // rows: with many rows in flight (a 4:2:0 row pair reads four) the hardware
 // prefetchers alone keep too few misses going on images past the caches.
 template <const Plan& P>
-MOXCC_INLINE void PrefetchRows(const uint8_t* const* src, int x, int w) {
+[[gnu::always_inline]] inline void PrefetchRows(const uint8_t* const* src, int x, int w) {
     const ptrdiff_t px = x, left = w - x;
     if constexpr (P.src == kPlanes444) {
         for (int i = 0; i < 3; ++i) PrefetchAhead<1>(src[i] + px, left);
@@ -138,7 +138,7 @@ MOXCC_INLINE void PrefetchRows(const uint8_t* const* src, int x, int w) {
 // Stores n pixels (at most a block) of R, G, B lanes V (uint16_t: 32 pixels,
 // int32_t: 16), clamped to bytes, at pixel x of destination row r.
 template <const Plan& P, class V>
-MOXCC_INLINE void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_t alpha) {
+[[gnu::always_inline]] inline void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, uint8_t alpha) {
     const ptrdiff_t px = x;
     const __m512i first = P.bgr ? v.b : v.r, third = P.bgr ? v.r : v.b;
     if constexpr (P.dst == kC3) {
@@ -155,7 +155,7 @@ MOXCC_INLINE void Store(uint8_t* const* dst, int r, int x, const Rgb& v, int n, 
 }
 
 // Half h of 32 word lanes as 16 dword lanes.
-MOXCC_INLINE __m512i Widen(__m512i v, int h) {
+[[gnu::always_inline]] inline __m512i Widen(__m512i v, int h) {
     return _mm512_cvtepu16_epi32(h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
 }
 

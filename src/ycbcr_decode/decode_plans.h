@@ -292,22 +292,22 @@ struct Ycc {
     int32_t y, cb, cr;
 };
 
-MOXCC_INLINE constexpr Rgb8 Apply(const Form& f, const Ycc& p) {
+[[gnu::always_inline]] inline constexpr Rgb8 Apply(const Form& f, const Ycc& p) {
     return f.wide ? EvalWide(f.widef, p.y, p.cb, p.cr) : EvalNarrow(f.narrow, p.y, p.cb, p.cr);
 }
 
-MOXCC_INLINE constexpr ptrdiff_t At(int x, int bytes) { return static_cast<ptrdiff_t>(x) * bytes; }
+[[gnu::always_inline]] inline constexpr ptrdiff_t At(int x, int bytes) { return static_cast<ptrdiff_t>(x) * bytes; }
 
 // The chroma rows of a plan's source: plane 1 and 2 of a row, or the rows
 // after the two luma rows of a row pair.
 template <const Plan& P>
-MOXCC_INLINE const uint8_t* ChromaRow(const uint8_t* const* src, int i) {
+[[gnu::always_inline]] inline const uint8_t* ChromaRow(const uint8_t* const* src, int i) {
     return src[P.rows == 2 ? 1 + i : i];
 }
 
 // Luma of pixel x in row r of the kernel's rows.
 template <const Plan& P>
-MOXCC_INLINE int32_t LumaAt(const uint8_t* const* src, int r, int x) {
+[[gnu::always_inline]] inline int32_t LumaAt(const uint8_t* const* src, int r, int x) {
     switch (P.src) {
         case kPixels3: return src[0][At(x, 3)];
         case kPixels4: return src[0][At(x, 4)];
@@ -319,7 +319,7 @@ MOXCC_INLINE int32_t LumaAt(const uint8_t* const* src, int r, int x) {
 
 // C1 and C2 of the chroma of pixel x (the regular rule of the runs).
 template <const Plan& P>
-MOXCC_INLINE std::pair<int32_t, int32_t> ChromaAt(const uint8_t* const* src, int x) {
+[[gnu::always_inline]] inline std::pair<int32_t, int32_t> ChromaAt(const uint8_t* const* src, int x) {
     const int k = x >> 1;
     switch (P.src) {
         case kPlanes444: return {src[1][x], src[2][x]};
@@ -341,18 +341,18 @@ MOXCC_INLINE std::pair<int32_t, int32_t> ChromaAt(const uint8_t* const* src, int
 }
 
 template <const Plan& P>
-MOXCC_INLINE constexpr Ycc InOrder(int32_t y, std::pair<int32_t, int32_t> c) {
+[[gnu::always_inline]] inline constexpr Ycc InOrder(int32_t y, std::pair<int32_t, int32_t> c) {
     return P.c1IsCr ? Ycc{y, c.second, c.first} : Ycc{y, c.first, c.second};
 }
 
 // Pixel x of row r by the regular rule.
 template <const Plan& P>
-MOXCC_INLINE Ycc SampleAt(const uint8_t* const* src, int r, int x) {
+[[gnu::always_inline]] inline Ycc SampleAt(const uint8_t* const* src, int r, int x) {
     return InOrder<P>(LumaAt<P>(src, r, x), ChromaAt<P>(src, x));
 }
 
 template <const Plan& P>
-MOXCC_INLINE void Put(uint8_t* const* dst, int r, int x, Rgb8 v, uint8_t alpha) {
+[[gnu::always_inline]] inline void Put(uint8_t* const* dst, int r, int x, Rgb8 v, uint8_t alpha) {
     const uint8_t a = P.bgr ? v.b : v.r, c = P.bgr ? v.r : v.b;
     switch (P.dst) {
         case kC3: {
@@ -382,7 +382,7 @@ void PixelSpan(const Form& f, const uint8_t* const* src, uint8_t* const* dst, in
 
 // The pixels of the end rule (every code path runs this).
 template <const Plan& P>
-MOXCC_INLINE void EndPixels(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
+[[gnu::always_inline]] inline void EndPixels(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
     if constexpr (P.end == End::kOddPreviousPair || P.end == End::kOddOwnByte) {
         if ((w & 1) == 0) return;
         const int x = w - 1;

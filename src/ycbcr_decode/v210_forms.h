@@ -61,13 +61,13 @@ namespace {
 
 // Always inlined: the vector files take their constants and nothing else
 // from here, and no out-of-line copy may hold vector code.
-MOXCC_INLINE constexpr int32_t Field(uint32_t word, int k) { return static_cast<int32_t>((word >> (10 * k)) & 0x3ff); }
+[[gnu::always_inline]] inline constexpr int32_t Field(uint32_t word, int k) { return static_cast<int32_t>((word >> (10 * k)) & 0x3ff); }
 
 // Sample s (0 .. 11) of a group, in stream order.
-MOXCC_INLINE constexpr int32_t GroupSample(const uint32_t* group, int s) { return Field(group[s / 3], s % 3); }
+[[gnu::always_inline]] inline constexpr int32_t GroupSample(const uint32_t* group, int s) { return Field(group[s / 3], s % 3); }
 
 // The samples of pixel x of a row.
-MOXCC_INLINE constexpr Ycc10 PixelAt(const uint32_t* row, int x) {
+[[gnu::always_inline]] inline constexpr Ycc10 PixelAt(const uint32_t* row, int x) {
     const uint32_t* g = row + static_cast<ptrdiff_t>(x / kGroupPixels) * kGroupWords;
     const int p = x % kGroupPixels, pair = p / 2;
     return {GroupSample(g, 2 * p + 1), GroupSample(g, 4 * pair), GroupSample(g, 4 * pair + 2)};
@@ -78,22 +78,22 @@ struct Rgb10 {
 };
 
 // R, G and B rounded in the MXCSR mode.
-MOXCC_INLINE Rgb10 Colour(const Ycc10& p) {
+[[gnu::always_inline]] inline Rgb10 Colour(const Ycc10& p) {
     const float y = static_cast<float>(p.y), cb = static_cast<float>(p.cb - 512), cr = static_cast<float>(p.cr - 512);
     return {fp::ConvertToInt32(std::fmaf(kCrToR, cr, y)),
             fp::ConvertToInt32(std::fmaf(kCbToG, cb, std::fmaf(kCrToG, cr, y))),
             fp::ConvertToInt32(std::fmaf(kCbToB, cb, y))};
 }
 
-MOXCC_INLINE constexpr uint16_t Pack565(int32_t high, int32_t g, int32_t low) {
+[[gnu::always_inline]] inline constexpr uint16_t Pack565(int32_t high, int32_t g, int32_t low) {
     const auto top = [](int32_t v, int bits) { return std::clamp(v, 0, 1023) >> (10 - bits); };
     return static_cast<uint16_t>(top(high, 5) << 11 | top(g, 6) << 5 | top(low, 5));
 }
-MOXCC_INLINE uint16_t BgrWord(const Ycc10& p) {
+[[gnu::always_inline]] inline uint16_t BgrWord(const Ycc10& p) {
     const Rgb10 c = Colour(p);
     return Pack565(c.r, c.g, c.b);
 }
-MOXCC_INLINE uint16_t RgbWord(const Ycc10& p) {
+[[gnu::always_inline]] inline uint16_t RgbWord(const Ycc10& p) {
     const Rgb10 c = Colour(p);
     return Pack565(c.b, c.g, c.r);
 }
