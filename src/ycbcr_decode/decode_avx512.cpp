@@ -5,6 +5,7 @@
 // end rule's few pixels by the shared scalar code. The same bytes as the
 // base kernels.
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "common/pixel_io_avx512.h"
@@ -144,6 +145,26 @@ template <const Plan& P, class V>
     if constexpr (P.dst == kC3) {
         using Io = PixelIo<Layout::kC3, uint8_t, V>;
         Io::StoreSaturated(dst[r] + 3 * px, {{first, v.g, third}}, n);
+    } else if constexpr (P.dst == kC4 && std::is_same_v<V, uint16_t>) {
+        // Four bytes a pixel from 16-bit lanes, alpha fourth: the first two
+        // and the last two channels packed to bytes and paired within each
+        // lane, the pairs joined, the lanes put in pixel order (eight
+        // instructions, fewer than the generic route of the pixel I/O).
+        const __m512i a = _mm512_set1_epi16(alpha);
+        const __m512i pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
+        const __m512i fg = _mm512_shuffle_epi8(_mm512_packus_epi16(first, v.g), pairs);
+        const __m512i ta = _mm512_shuffle_epi8(_mm512_packus_epi16(third, a), pairs);
+        const __m512i lo = _mm512_unpacklo_epi16(fg, ta), hi = _mm512_unpackhi_epi16(fg, ta);
+        const __m512i out0 = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi);
+        const __m512i out1 = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), hi);
+        uint8_t* p = dst[r] + 4 * px;
+        if (n >= 32) {
+            _mm512_storeu_si512(p, out0);
+            _mm512_storeu_si512(p + 64, out1);
+        } else {
+            _mm512_mask_storeu_epi32(p, FirstDwords(n), out0);
+            _mm512_mask_storeu_epi32(p + 64, FirstDwords(n - 16), out1);
+        }
     } else if constexpr (P.dst == kC4 || P.dst == kAC4) {
         using Io = PixelIo<Layout::kAC4, uint8_t, V>;
         constexpr Fourth kFourth = P.dst == kC4 ? Fourth::kValue : Fourth::kKeep;
@@ -178,6 +199,7 @@ template <const Plan& P, WideForm F>
 [[gnu::flatten]] void WideRun(const uint8_t* const* src, uint8_t* const* dst, int x0, int x1, uint8_t alpha) {
     for (int x = x0; x < x1; x += 32) {
         const int n = std::min(x1 - x, 32);
+        PrefetchRows<P>(src, x, x1);
         const Lanes s = Load<P>(src, x, n);
         const __m512i cb = P.c1IsCr ? s.c2 : s.c1, cr = P.c1IsCr ? s.c1 : s.c2;
         for (int h = 0; h < 2 && 16 * h < n; ++h) {
