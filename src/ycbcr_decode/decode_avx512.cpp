@@ -230,13 +230,9 @@ void DecodeRow(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t al
     EndPixels<P>(src, dst, w, alpha);
 }
 
-template <size_t... i>
-constexpr DecodeKernels Table(std::index_sequence<i...>) {
-    return {DecodeRow<kPlans.p[i]>...};
-}
-
 }  // namespace
 
-const ycbcr_decode::DecodeKernels kDecodeKernels = Table(std::make_index_sequence<ycbcr_decode::kDecoderCount>{});
+const ycbcr_decode::DecodeKernels kDecodeKernels =
+    ycbcr_decode::KernelTable([]<size_t i> { return DecodeRow<ycbcr_decode::kPlans.p[i]>; });
 
 }  // namespace moxcc::avx512

@@ -434,6 +434,15 @@ using DecodeKernel = void (*)(const uint8_t* const* src, uint8_t* const* dst, in
 using DecodeKernels = std::array<DecodeKernel, kDecoderCount>;
 using DecodeKernelTable = const DecodeKernels*;
 
+// A code path's table: make.template operator()<i>() gives the kernel of
+// decoder i (its row kernel instantiated for kPlans.p[i]).
+template <class Make>
+constexpr DecodeKernels KernelTable(Make make) {
+    return [&]<size_t... i>(std::index_sequence<i...>) {
+        return DecodeKernels{make.template operator()<i>()...};
+    }(std::make_index_sequence<kDecoderCount>{});
+}
+
 }  // namespace moxcc::ycbcr_decode
 
 namespace moxcc::base {
