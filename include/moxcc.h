@@ -643,11 +643,9 @@ MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, 
  * row the leading pixels take a 16-bit form and the rest a 32-bit form of the
  * same set; the two differ by at most one level, so a pixel's bytes depend on
  * its column (the split is stated per family and is the same on every
- * processor). Steps are not tested (zero and negative steps are valid);
- * nothing outside the region is read or written. Results do not depend on
- * the processor's VBMI answer. Source and destination must not overlap.
- * C4: the fourth byte of every written pixel is alphaValue; AC4: the fourth
- * byte is left as it was. */
+ * processor). Zero and negative steps are valid; nothing outside the region is
+ * read or written. Same bytes on every processor. C4: the fourth byte of
+ * every written pixel is alphaValue; AC4: the fourth byte is left as it was. */
 
 /* ------------------------------------------------- YCbCr 4:4:4 to RGB and BGR */
 /* Planes Y, Cb, Cr with one step. Minimum 1 x 1; StatusOk for any size.
@@ -692,8 +690,7 @@ MOXCC_API Status moxiYCbCrToRGB_8u_P3R(const uint8_t* const src[3], int32_t srcS
  * srcUV with pairs Cb, Cr (YCrCb: Cr, Cb). P3: src[3] and srcStep[3], planes
  * Y, Cb, Cr (YCrCb: Y, Cr, Cb). Checks: P2 srcY, srcUV, dst null, then width
  * or height below 1 (the YCrCb P2C4R functions test the size first); P3 src,
- * dst null, width or height below 1, src[0..2] null, then a null srcStep
- * array: StatusNullPointer. The block columns of a row take the 16-bit forms
+ * dst null, width or height below 1, src[0..2] null. The block columns of a row take the 16-bit forms
  * in runs of 16 and 8 blocks (P2 and BGR P3C3R), 16 (RGB P3C3R) or 4 blocks
  * (YCrCb P3C4R), the rest the 32-bit form; BGR P3C4R takes one 16-bit form
  * everywhere. */
@@ -744,7 +741,7 @@ MOXCC_API Status moxiYCrCb420ToBGR_Filter_8u_P3C4R(const uint8_t* const src[3], 
  * Every pixel is converted: whole groups take the 16-bit form, the last
  * w mod 4 pixels the 32-bit form with the last group's chroma. Minimum width
  * 4, height 1; StatusOk for any size. Checks: src, dst, src[0..2] null; width
- * below 4, height below 1; then a null srcStep array: StatusNullPointer. */
+ * below 4, height below 1. */
 MOXCC_API Status moxiYCbCr411ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                             int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiYCbCr411ToBGR_8u_P3C4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
@@ -791,7 +788,7 @@ MOXCC_API Status moxiCbYCr422ToBGR_709HDTV_8u_C2C4R(const uint8_t* src, int32_t 
  * form, the other pairs a truncating 32-bit form. The last pixel of an odd
  * row is left unwritten and the result is StatusOk. Minimum width 2, height
  * 1. Checks: src, src[0], dst, src[1], src[2] null; width below 2, height
- * below 1; then a null srcStep array: StatusNullPointer. */
+ * below 1. */
 MOXCC_API Status moxiYCbCr422ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                             int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiYCbCr422ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
