@@ -3,7 +3,6 @@
 // against vector code over the sweep.
 #include <gtest/gtest.h>
 
-#include "yuv/rgb_to_yuv444.h"
 #include "yuv/rgb_to_yuv444_forms.h"
 #include "yuv444_test_support.h"
 
@@ -79,31 +78,31 @@ std::vector<ExportCase> Exports() {
         {"moxiRGBToYUV_8u_AC4P4R", 1, 4, 4, 1, false,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) { return moxiRGBToYUV_8u_AC4P4R(First(s), ss, d, ds, roi); },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::RGBToYUV_AC4P4Image(s[0], ss, d, ds, w, h, isa);
+             yuv::RGBToYUV_8u_AC4P4R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Planar<4>(d, ds), .width = w, .height = h}, isa);
          }},
         {"moxiRGBToYUV_8u_AC4R", 1, 4, 1, 4, true,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) {
              return moxiRGBToYUV_8u_AC4R(First(s), ss, First(d), ds, roi);
          },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::RGBToYUV_AC4Rows(s[0], d[0], w, h, ss, ds, isa);
+             yuv::RGBToYUV_8u_AC4R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Interleaved(d[0], ds), .width = w, .height = h}, isa);
          }},
         {"moxiRGBToYUV_8u_C3P3R", 1, 3, 3, 1, false,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) { return moxiRGBToYUV_8u_C3P3R(First(s), ss, d, ds, roi); },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::RGBToYUV_C3P3Rows(s[0], d[0], d[1], d[2], w, h, ss, ds, isa);
+             yuv::RGBToYUV_8u_C3P3R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Planar<3>(d, ds), .width = w, .height = h}, isa);
          }},
         {"moxiRGBToYUV_8u_C3R", 1, 3, 1, 3, true,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) {
              return moxiRGBToYUV_8u_C3R(First(s), ss, First(d), ds, roi);
          },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::RGBToYUV_C3Rows(s[0], d[0], w, h, ss, ds, isa);
+             yuv::RGBToYUV_8u_C3R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Interleaved(d[0], ds), .width = w, .height = h}, isa);
          }},
         {"moxiRGBToYUV_8u_P3R", 3, 1, 3, 1, false,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) { return moxiRGBToYUV_8u_P3R(s, ss, d, ds, roi); },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::RGBToYUV_P3Rows(s[0], s[1], s[2], d[0], d[1], d[2], w, h, ss, ds, isa);
+             yuv::RGBToYUV_8u_P3R({.src = moxcc::Planar<3>(s, ss), .dst = moxcc::Planar<3>(d, ds), .width = w, .height = h}, isa);
          }},
     };
 }
@@ -116,6 +115,7 @@ class RgbToYuv444Export : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(RgbToYuv444Export, CheckOrder) { ExpectCheckOrder(GetParam()); }
 TEST_P(RgbToYuv444Export, VectorEqualsBase) { ExpectVectorEqualsBase(GetParam()); }
+TEST_P(RgbToYuv444Export, VectorSetSelected) { ExpectVectorSetSelected(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(RgbToYuv444, RgbToYuv444Export, ::testing::ValuesIn(Exports()),
                          [](const auto& info) { return info.param.name; });

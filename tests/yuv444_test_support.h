@@ -15,6 +15,7 @@
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
 #include "support/harness.h"
+#include "support/kernel_log.h"
 
 namespace yuv444test {
 
@@ -172,6 +173,23 @@ inline void ExpectVectorEqualsBase(const ExportCase& c) {
                         << c.name << " " << moxtest::IsaName(isa) << (vbmi ? " VBMI" : " generic") << " "
                         << g.Name() << " plane " << i;
             }
+        }
+    }
+}
+
+// On both VBMI answers, a valid call selects its kernels once from the code
+// path of this processor: the vector set on an AVX-512 processor.
+inline void ExpectVectorSetSelected(const ExportCase& c) {
+    Images im(c, Simple(17, 2), 5);
+    for (bool vbmi : {false, true}) {
+        moxtest::ScopedVbmiAnswer answer(vbmi);
+        moxtest::ScopedKernelLog log;
+        ASSERT_EQ(c.call(im.SrcRows().data(), im.srcStep(), im.DstRows().data(), im.dstStep(), {17, 2}), StatusOk);
+        const auto choices = log.Choices();
+        ASSERT_EQ(choices.size(), 1u) << c.name << (vbmi ? " VBMI" : " generic");
+        EXPECT_EQ(choices[0].requested, moxcc::HostIsa()) << c.name;
+        if (moxcc::HostIsa() >= moxcc::Isa::kAvx512) {
+            EXPECT_NE(choices[0].selected, moxcc::Isa::kBase) << c.name;
         }
     }
 }

@@ -3,7 +3,6 @@
 // against vector code over the sweep.
 #include <gtest/gtest.h>
 
-#include "yuv/yuv444_to_rgb.h"
 #include "yuv/yuv444_to_rgb_forms.h"
 #include "yuv444_test_support.h"
 
@@ -48,31 +47,31 @@ std::vector<ExportCase> Exports() {
              return moxiYUVToRGB_8u_AC4R(First(s), ss, First(d), ds, roi);
          },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::YUVToRGB_AC4Rows(s[0], d[0], w, h, ss, ds, isa);
+             yuv::YUVToRGB_8u_AC4R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Interleaved(d[0], ds), .width = w, .height = h}, isa);
          }},
         {"moxiYUVToRGB_8u_C3C4R", 1, 3, 1, 4, false,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) {
              return moxiYUVToRGB_8u_C3C4R(First(s), ss, First(d), ds, roi, kAlpha);
          },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::YUVToRGB_C3C4Image(s[0], ss, d[0], ds, w, h, kAlpha, isa);
+             yuv::YUVToRGB_8u_C3C4R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Interleaved(d[0], ds), .width = w, .height = h}, kAlpha, isa);
          }},
         {"moxiYUVToRGB_8u_C3R", 1, 3, 1, 3, true,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) {
              return moxiYUVToRGB_8u_C3R(First(s), ss, First(d), ds, roi);
          },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::YUVToRGB_C3Rows(s[0], d[0], w, h, ss, ds, isa);
+             yuv::YUVToRGB_8u_C3R({.src = moxcc::Interleaved(s[0], ss), .dst = moxcc::Interleaved(d[0], ds), .width = w, .height = h}, isa);
          }},
         {"moxiYUVToRGB_8u_P3C3R", 3, 1, 1, 3, false,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) { return moxiYUVToRGB_8u_P3C3R(s, ss, First(d), ds, roi); },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::YUVToRGB_P3C3Rows(s[0], s[1], s[2], d[0], w, h, ss, ds, isa);
+             yuv::YUVToRGB_8u_P3C3R({.src = moxcc::Planar<3>(s, ss), .dst = moxcc::Interleaved(d[0], ds), .width = w, .height = h}, isa);
          }},
         {"moxiYUVToRGB_8u_P3R", 3, 1, 3, 1, false,
          [](Ptrs s, int ss, MutPtrs d, int ds, RoiSize roi) { return moxiYUVToRGB_8u_P3R(s, ss, d, ds, roi); },
          [](Ptrs s, int ss, MutPtrs d, int ds, int w, int h, moxcc::Isa isa) {
-             yuv::YUVToRGB_P3Rows(s[0], s[1], s[2], d[0], d[1], d[2], w, h, ss, ds, isa);
+             yuv::YUVToRGB_8u_P3R({.src = moxcc::Planar<3>(s, ss), .dst = moxcc::Planar<3>(d, ds), .width = w, .height = h}, isa);
          }},
     };
 }
@@ -85,6 +84,7 @@ class Yuv444ToRgbExport : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(Yuv444ToRgbExport, CheckOrder) { ExpectCheckOrder(GetParam()); }
 TEST_P(Yuv444ToRgbExport, VectorEqualsBase) { ExpectVectorEqualsBase(GetParam()); }
+TEST_P(Yuv444ToRgbExport, VectorSetSelected) { ExpectVectorSetSelected(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Yuv444ToRgb, Yuv444ToRgbExport, ::testing::ValuesIn(Exports()),
                          [](const auto& info) { return info.param.name; });
