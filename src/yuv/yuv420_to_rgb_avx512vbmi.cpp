@@ -4,7 +4,6 @@
 #include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512vbmi.h"
-#include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
 namespace moxcc::avx512vbmi {
@@ -14,8 +13,8 @@ namespace {
 
 }  // namespace
 
-void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    HalvedC3Rows(img, set, bgr, [](uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
+void Yuv420ToRgbC3Image(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
+    HalvedC3Image(img, set, bgr, [](uint8_t* p, const Rgb64Masks& m, __m512i c0, __m512i c1, __m512i c2) {
         JoinRgb64(p, m, c0, c1, c2);
     });
 }

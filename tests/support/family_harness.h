@@ -213,7 +213,8 @@ std::vector<moxcc::Isa> AllIsas();  // base first, then the vector sets this pro
 template <class S, class D>
 void ExpectCheckOrder(const ExportCase<S, D>& e) {
     SCOPED_TRACE(e.name);
-    const int w = static_cast<int>(e.minWidth) + 4, h = static_cast<int>(e.minHeight) + 2;
+    // Large enough for every size called below.
+    const int w = static_cast<int>(e.minWidth) + 4, h = static_cast<int>(e.minHeight) + 3;
     const SweepCase g = {w, h, 3, false, 0, Guard::kEnd};
     TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 7);
     const auto dstBefore = Snapshots(im.dst), srcBefore = Snapshots(im.src);
@@ -287,7 +288,13 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
     // whatever the answer.
     for (bool vbmi : {false, true}) {
         ScopedVbmiAnswer answer(vbmi);
-        for (const RoiSize roi : {RoiSize{w, h}, RoiSize{int(e.minWidth), int(e.minHeight)}}) {
+        const int bw = e.blockWidth, bh = e.blockHeight;
+        const RoiSize sizes[] = {{w, h},
+                                 {int(e.minWidth), int(e.minHeight)},
+                                 {int(e.minWidth), int(e.minHeight) + 3},
+                                 {int(e.minWidth) + 3, int(e.minHeight)},
+                                 {(int(e.minWidth) + bw) / bw * bw, (int(e.minHeight) + bh) / bh * bh}};
+        for (const RoiSize roi : sizes) {
             Call<S, D> c = CallFor(e, im);
             c.roi = roi;
             ResetCoreCalls();
@@ -308,7 +315,9 @@ void ExpectSweep(const ExportCase<S, D>& e) {
         ScopedVbmiAnswer answer(vbmi);
         for (const SweepCase& g : Sweep()) {
             if (g.width < e.minWidth || g.height < e.minHeight) continue;
-            if (e.src.steps == Steps::kRowsBackToBack && (g.pad != 0 || g.negative)) continue;
+            // Step-less sides ignore pads and step signs: no case twice.
+            const bool stepless = e.src.steps == Steps::kRowsBackToBack && e.dst.steps == Steps::kRowsBackToBack;
+            if (stepless && (g.pad != 0 || g.negative)) continue;
             const Input input = k % 3 == 1 && e.edgeFill ? Input::kEdges : k % 3 == 2 ? Input::kExtremes : Input::kRandom;
             const uint32_t rngSeed = static_cast<uint32_t>(g.width * 131 + g.height + k++);
             const auto fresh = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed); };
@@ -445,6 +454,7 @@ void ExpectFarRows(const ExportCase<S, D>& e, moxcc::Isa isa, int height = 3) {
 
         TestImage compact = MakeImage(e.src, e.dst, {w, height, 0, false, 0, Guard::kEnd}, Input::kRandom, nullptr, 3);
         CopyRows(src, compact.src, compact.srcLayout, w, height);
+        for (Plane& p : compact.dst) p.Fill(0x5a);  // the far rows' sentinel: unwritten bytes compare equal
         (void)e.drive(CallFor(e, compact), moxcc::Isa::kBase);
         EXPECT_TRUE(SameFarRows(dst, compact.dst, compact.dstLayout, w, height))
             << e.name << " " << IsaName(isa) << (negative ? " negative steps" : " positive steps");
