@@ -6,7 +6,6 @@
 
 #include "common/intrinsics.h"
 
-#include "yuv/yuv422_to_rgb.h"
 #include "yuv/yuv422_to_rgb_forms.h"
 
 namespace moxcc::avx512 {

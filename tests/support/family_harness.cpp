@@ -137,7 +137,7 @@ SourceFill DoubleFill(std::vector<double> values) { return ValueFill(std::move(v
 
 namespace {
 
-std::vector<Plane> MakeSide(const SideLayout& side, const SweepCase& g, Guard guard) {
+std::vector<Plane> MakeSide(const SideLayout& side, const SweepCase& g, Guard guard, int align) {
     std::vector<Plane> planes;
     int64_t widest = 0;
     for (const PlaneLayout& p : side.planes) widest = std::max(widest, p.RowBytes(g.width));
@@ -149,8 +149,11 @@ std::vector<Plane> MakeSide(const SideLayout& side, const SweepCase& g, Guard gu
         if (side.steps == Steps::kShared) stride = widest + padBytes;
         if (side.steps == Steps::kPerPlane) stride = rowBytes + padBytes + (g.pad ? 8 * int64_t(i) : 0);
         const bool negative = side.steps != Steps::kRowsBackToBack && g.negative;
+        if (align && side.steps != Steps::kRowsBackToBack) stride = (stride + align - 1) / align * align;
+        // Aligned: the first row on a page start (for a negative step the
+        // first row in memory is the last row, one stride multiple away).
         planes.emplace_back(PlaneShape{rowBytes, static_cast<int>(p.y.Of(g.height)), static_cast<int>(stride - rowBytes),
-                                       negative, guard, g.offset});
+                                       negative, align ? Guard::kStart : guard, align ? 0 : g.offset});
     }
     return planes;
 }
@@ -215,14 +218,14 @@ std::string Locate(const TestImage& im, size_t plane, int64_t y, int64_t byte, c
 }  // namespace
 
 TestImage MakeImage(const SideLayout& src, const SideLayout& dst, const SweepCase& g, Input input,
-                    const SourceFill& edgeFill, uint32_t rngSeed) {
+                    const SourceFill& edgeFill, uint32_t rngSeed, int align) {
     TestImage im;
     im.width = g.width;
     im.height = g.height;
     im.srcLayout = src.planes;
     im.dstLayout = dst.planes;
-    im.src = MakeSide(src, g, g.guard);
-    im.dst = MakeSide(dst, g, g.guard == Guard::kEnd ? Guard::kStart : Guard::kEnd);
+    im.src = MakeSide(src, g, g.guard, align);
+    im.dst = MakeSide(dst, g, g.guard == Guard::kEnd ? Guard::kStart : Guard::kEnd, align);
     Random rng(rngSeed);
     for (Plane& p : im.src) p.FillRandom(rng);
     if (input == Input::kExtremes) {

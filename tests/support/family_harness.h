@@ -108,6 +108,8 @@ struct Call {
     D* Dst(int i = 0) const { return nullDstArray ? nullptr : dst[i]; }
     const S* const* SrcPlanes() const { return nullSrcArray ? nullptr : src.data(); }
     D* const* DstPlanes() const { return nullDstArray ? nullptr : dst.data(); }
+    // For exports that take `T* dst[3]` (they only read the array).
+    D** DstArray() const { return nullDstArray ? nullptr : const_cast<D**>(dst.data()); }
     int32_t SrcStep(int i = 0) const { return srcSteps[i]; }
     int32_t DstStep(int i = 0) const { return dstSteps[i]; }
     const int32_t* SrcStepArray() const { return nullSrcSteps ? nullptr : srcSteps.data(); }
@@ -129,6 +131,8 @@ struct ExportCase {
     bool queriesFirst = false;  // the query comes before the checks (failing calls ask too)
     int blockWidth = 1, blockHeight = 1;  // StatusOddSize unless the size is a multiple
     std::vector<int> inPlace;  // destination plane i may be source plane inPlace[i]
+    int alignTo = 0;            // forms that follow the buffers' alignment: the sweep also runs every case
+                                // with all planes and steps on multiples of alignTo bytes
     std::function<Status(const Call<S, D>&)> call;                // the export
     std::function<Status(const Call<S, D>&, moxcc::Isa)> drive;  // its driver
     SourceFill edgeFill;       // optional: boundary-biased source data
@@ -170,8 +174,10 @@ enum class Input { kRandom, kExtremes, kEdges };
 
 // Planes for `g`, source filled by `input` (edgeFill for kEdges), every
 // destination byte a random sentinel.
+// With `align`, every plane starts on a multiple of `align` bytes and every
+// step is one (rows back to back stay as they are).
 TestImage MakeImage(const SideLayout& src, const SideLayout& dst, const SweepCase& g, Input input,
-                    const SourceFill& edgeFill, uint32_t rngSeed);
+                    const SourceFill& edgeFill, uint32_t rngSeed, int align = 0);
 
 // The call for an image: row pointers and steps as the sides take them.
 void DescribeSide(const SideLayout& layout, const std::vector<Plane>& planes, const uint8_t** ptrs, int32_t* steps,
@@ -311,6 +317,8 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
 template <class S, class D>
 void ExpectSweep(const ExportCase<S, D>& e) {
     int k = 0;
+    std::vector<int> aligns = {0};
+    if (e.alignTo) aligns.push_back(e.alignTo);
     for (bool vbmi : {false, true}) {
         ScopedVbmiAnswer answer(vbmi);
         for (const SweepCase& g : Sweep()) {
@@ -318,42 +326,46 @@ void ExpectSweep(const ExportCase<S, D>& e) {
             // Step-less sides ignore pads and step signs: no case twice.
             const bool stepless = e.src.steps == Steps::kRowsBackToBack && e.dst.steps == Steps::kRowsBackToBack;
             if (stepless && (g.pad != 0 || g.negative)) continue;
-            const Input input = k % 3 == 1 && e.edgeFill ? Input::kEdges : k % 3 == 2 ? Input::kExtremes : Input::kRandom;
-            const uint32_t rngSeed = static_cast<uint32_t>(g.width * 131 + g.height + k++);
-            const auto fresh = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed); };
-            const Status expected = OddSizeExpected(g.width, g.height, e.blockWidth, e.blockHeight);
+            for (int align : aligns) {
+                const Input input =
+                    k % 3 == 1 && e.edgeFill ? Input::kEdges : k % 3 == 2 ? Input::kExtremes : Input::kRandom;
+                const uint32_t rngSeed = static_cast<uint32_t>(g.width * 131 + g.height + k++);
+                const auto fresh = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align); };
+                const std::string where = Where(e.name, moxcc::Isa::kBase, vbmi, g, input) +
+                                          (align ? ", aligned to " + std::to_string(align) : "");
+                const Status expected = OddSizeExpected(g.width, g.height, e.blockWidth, e.blockHeight);
 
-            TestImage ref = fresh();
-            const auto dstBefore = Snapshots(ref.dst), srcBefore = Snapshots(ref.src);
-            ResetCoreCalls();
-            ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), expected) << Where(e.name, moxcc::Isa::kBase, vbmi, g, input);
-            ASSERT_EQ(FeatureCalls(), e.vbmiQueries) << Where(e.name, moxcc::Isa::kBase, vbmi, g, input);
-            ASSERT_TRUE(GapsAndSourceKept(ref, dstBefore, srcBefore)) << Where(e.name, moxcc::Isa::kBase, vbmi, g, input);
+                TestImage ref = fresh();
+                const auto dstBefore = Snapshots(ref.dst), srcBefore = Snapshots(ref.src);
+                ResetCoreCalls();
+                ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), expected) << where;
+                ASSERT_EQ(FeatureCalls(), e.vbmiQueries) << where;
+                ASSERT_TRUE(GapsAndSourceKept(ref, dstBefore, srcBefore)) << where;
 
-            TestImage viaExport = fresh();
-            ASSERT_EQ(e.call(CallFor(e, viaExport)), expected) << Where(e.name, moxcc::HostIsa(), vbmi, g, input);
-            ASSERT_TRUE(SamePlanes(viaExport, ref)) << "export against base driver, "
-                                                    << Where(e.name, moxcc::HostIsa(), vbmi, g, input);
-            for (moxcc::Isa isa : VectorIsas()) {
-                TestImage vec = fresh();
-                ASSERT_EQ(e.drive(CallFor(e, vec), isa), expected) << Where(e.name, isa, vbmi, g, input);
-                ASSERT_TRUE(SamePlanes(vec, ref)) << Where(e.name, isa, vbmi, g, input);
-            }
-            if (e.inPlace.empty()) continue;
-            for (moxcc::Isa isa : AllIsas()) {
-                // The destination planes are the source planes; the results
-                // land where the separate run put them.
-                TestImage in = fresh();
-                Call<S, D> c = CallFor(e, in);
-                for (size_t i = 0; i < e.inPlace.size(); ++i) {
-                    c.dst[i] = reinterpret_cast<D*>(const_cast<S*>(c.src[e.inPlace[i]]));
-                    c.dstSteps[i] = c.srcSteps[e.inPlace[i]];
-                    c.dstStepsL[i] = c.srcStepsL[e.inPlace[i]];
+                TestImage viaExport = fresh();
+                ASSERT_EQ(e.call(CallFor(e, viaExport)), expected) << "export, " << where;
+                ASSERT_TRUE(SamePlanes(viaExport, ref)) << "export against the base driver, " << where;
+                for (moxcc::Isa isa : VectorIsas()) {
+                    TestImage vec = fresh();
+                    ASSERT_EQ(e.drive(CallFor(e, vec), isa), expected) << IsaName(isa) << " against " << where;
+                    ASSERT_TRUE(SamePlanes(vec, ref)) << IsaName(isa) << " against " << where;
                 }
-                ASSERT_EQ(e.drive(c, isa), expected) << "in place, " << Where(e.name, isa, vbmi, g, input);
-                for (size_t i = 0; i < e.inPlace.size(); ++i) {
-                    ASSERT_TRUE(SameRows(in.src[e.inPlace[i]], ref.dst[i], ref.dstLayout[i], g.width, g.height))
-                        << "in place, destination plane " << i << ", " << Where(e.name, isa, vbmi, g, input);
+                if (e.inPlace.empty()) continue;
+                for (moxcc::Isa isa : AllIsas()) {
+                    // The destination planes are the source planes; the results
+                    // land where the separate run put them.
+                    TestImage in = fresh();
+                    Call<S, D> c = CallFor(e, in);
+                    for (size_t i = 0; i < e.inPlace.size(); ++i) {
+                        c.dst[i] = reinterpret_cast<D*>(const_cast<S*>(c.src[e.inPlace[i]]));
+                        c.dstSteps[i] = c.srcSteps[e.inPlace[i]];
+                        c.dstStepsL[i] = c.srcStepsL[e.inPlace[i]];
+                    }
+                    ASSERT_EQ(e.drive(c, isa), expected) << "in place, " << IsaName(isa) << ", " << where;
+                    for (size_t i = 0; i < e.inPlace.size(); ++i) {
+                        ASSERT_TRUE(SameRows(in.src[e.inPlace[i]], ref.dst[i], ref.dstLayout[i], g.width, g.height))
+                            << "in place, destination plane " << i << ", " << IsaName(isa) << ", " << where;
+                    }
                 }
             }
         }
@@ -452,7 +464,10 @@ void ExpectFarRows(const ExportCase<S, D>& e, moxcc::Isa isa, int height = 3) {
         c.roi = {w, height};
         (void)e.drive(c, isa);
 
-        TestImage compact = MakeImage(e.src, e.dst, {w, height, 0, false, 0, Guard::kEnd}, Input::kRandom, nullptr, 3);
+        // Aligned as the far rows are (page starts, steps multiples of 64), so
+        // forms that follow the alignment agree.
+        TestImage compact =
+            MakeImage(e.src, e.dst, {w, height, 0, false, 0, Guard::kEnd}, Input::kRandom, nullptr, 3, 64);
         CopyRows(src, compact.src, compact.srcLayout, w, height);
         for (Plane& p : compact.dst) p.Fill(0x5a);  // the far rows' sentinel: unwritten bytes compare equal
         (void)e.drive(CallFor(e, compact), moxcc::Isa::kBase);
