@@ -218,14 +218,15 @@ std::string Locate(const TestImage& im, size_t plane, int64_t y, int64_t byte, c
 }  // namespace
 
 TestImage MakeImage(const SideLayout& src, const SideLayout& dst, const SweepCase& g, Input input,
-                    const SourceFill& edgeFill, uint32_t rngSeed, int align) {
+                    const SourceFill& edgeFill, uint32_t rngSeed, int align, bool sameGuard) {
     TestImage im;
     im.width = g.width;
     im.height = g.height;
     im.srcLayout = src.planes;
     im.dstLayout = dst.planes;
     im.src = MakeSide(src, g, g.guard, align);
-    im.dst = MakeSide(dst, g, g.guard == Guard::kEnd ? Guard::kStart : Guard::kEnd, align);
+    const Guard other = g.guard == Guard::kEnd ? Guard::kStart : Guard::kEnd;
+    im.dst = MakeSide(dst, g, sameGuard ? g.guard : other, align);
     Random rng(rngSeed);
     for (Plane& p : im.src) p.FillRandom(rng);
     if (input == Input::kExtremes) {

@@ -176,8 +176,10 @@ enum class Input { kRandom, kExtremes, kEdges };
 // destination byte a random sentinel.
 // With `align`, every plane starts on a multiple of `align` bytes and every
 // step is one (rows back to back stay as they are).
+// With `sameGuard` the destination planes lie as the source planes do (same
+// guard side and offset), so both sides share their alignment.
 TestImage MakeImage(const SideLayout& src, const SideLayout& dst, const SweepCase& g, Input input,
-                    const SourceFill& edgeFill, uint32_t rngSeed, int align = 0);
+                    const SourceFill& edgeFill, uint32_t rngSeed, int align = 0, bool sameGuard = false);
 
 // The call for an image: row pointers and steps as the sides take them.
 void DescribeSide(const SideLayout& layout, const std::vector<Plane>& planes, const uint8_t** ptrs, int32_t* steps,
@@ -351,10 +353,14 @@ void ExpectSweep(const ExportCase<S, D>& e) {
                     ASSERT_TRUE(SamePlanes(vec, ref)) << IsaName(isa) << " against " << where;
                 }
                 if (e.inPlace.empty()) continue;
+                // In place: the destination planes are the source planes. The
+                // reference is a separate run on destinations that lie as the
+                // sources do (forms that follow alignment see the same).
+                const auto twin = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align, true); };
+                TestImage sep = twin();
+                ASSERT_EQ(e.drive(CallFor(e, sep), moxcc::Isa::kBase), expected) << "apart, " << where;
                 for (moxcc::Isa isa : AllIsas()) {
-                    // The destination planes are the source planes; the results
-                    // land where the separate run put them.
-                    TestImage in = fresh();
+                    TestImage in = twin();
                     Call<S, D> c = CallFor(e, in);
                     for (size_t i = 0; i < e.inPlace.size(); ++i) {
                         c.dst[i] = reinterpret_cast<D*>(const_cast<S*>(c.src[e.inPlace[i]]));
@@ -363,7 +369,7 @@ void ExpectSweep(const ExportCase<S, D>& e) {
                     }
                     ASSERT_EQ(e.drive(c, isa), expected) << "in place, " << IsaName(isa) << ", " << where;
                     for (size_t i = 0; i < e.inPlace.size(); ++i) {
-                        ASSERT_TRUE(SameRows(in.src[e.inPlace[i]], ref.dst[i], ref.dstLayout[i], g.width, g.height))
+                        ASSERT_TRUE(SameRows(in.src[e.inPlace[i]], sep.dst[i], sep.dstLayout[i], g.width, g.height))
                             << "in place, destination plane " << i << ", " << IsaName(isa) << ", " << where;
                     }
                 }
