@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -244,6 +245,7 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
                 f.push_back({"height below the minimum", [&](Call<S, D>& c) { c.roi.height = int(e.minHeight) - 1; }});
                 f.push_back({"negative width", [](Call<S, D>& c) { c.roi.width = -3; }});
                 f.push_back({"negative height", [](Call<S, D>& c) { c.roi.height = -1; }});
+                f.push_back({"most negative size", [](Call<S, D>& c) { c.roi = {INT32_MIN, INT32_MIN}; }});
                 break;
             case Check::kSrcPlanes:
                 for (int i = 0; i < nSrc; ++i)
@@ -270,12 +272,17 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
         EXPECT_EQ(FeatureCalls(), e.queriesFirst ? 1 : 0) << what << ": feature queries";
     };
 
+    // A failing call reads no source: its planes point at an inaccessible page.
+    GuardedBuffer noAccess(0);
+    const S* unreadable = reinterpret_cast<const S*>(noAccess.data() + noAccess.size());
     for (size_t k = 0; k < e.checks.size(); ++k) {
         for (const auto& [what, fault] : faults(e.checks[k])) {
             // The fault alone, then with every later check failing too: the
             // first failure in the order gives the status.
             for (bool withLater : {false, true}) {
                 Call<S, D> c = CallFor(e, im);
+                for (auto& p : c.src)
+                    if (p) p = unreadable;
                 fault(c);
                 std::string label = what;
                 if (withLater) {
