@@ -212,7 +212,7 @@ std::vector<ExportCase<>> Table() {
         const Export& e = *ep;
         ExportCase<> x{.name = e.name, .src = moxtest::InterleavedSide(e.src.bytes), .minWidth = e.minSize,
                        .minHeight = e.minSize, .blockWidth = 2, .blockHeight = 2,
-                       .edgeFill = moxtest::TupleFill(EdgeTuples(e), e.src.bytes)};
+                       .edgeFill = moxtest::LazyTupleFill([&e] { return EdgeTuples(e); }, e.src.bytes)};
         if (e.p2) {
             x.dst = moxtest::PlanesSide({moxtest::PlaneLayout{}, {.channels = 2, .x = {2}, .y = {2}}},
                                         moxtest::Steps::kPerPlane, false);

@@ -183,15 +183,18 @@ std::vector<ExportCase<>> Table() {
     std::vector<ExportCase<>> t;
     for (const Family& f : kFamilies) {
         // The tuples are R, G, B; a BGR layout takes them reversed.
-        std::vector<std::vector<int>> tuples = EdgeTuples();
-        if (f.format && f.format->rByte == 2)
-            for (auto& v : tuples) std::swap(v[0], v[2]);
+        const auto tuples = [&f] {
+            std::vector<std::vector<int>> v = EdgeTuples();
+            if (f.format && f.format->rByte == 2)
+                for (auto& x : v) std::swap(x[0], x[2]);
+            return v;
+        };
         const std::string n = f.name;
         ExportCase<> e{.name = "moxi" + n.substr(0, n.find('_')) + "_8u" + n.substr(n.find('_')), .minWidth = f.minWidth,
                        .drive = [&f](const Call<>& c, Isa isa) {
                            return Source::Run(f, c.src.data(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, isa), StatusOk;
                        },
-                       .edgeFill = moxtest::TupleFill(tuples, f.format ? f.format->pixelBytes : 1)};
+                       .edgeFill = moxtest::LazyTupleFill(tuples, f.format ? f.format->pixelBytes : 1)};
         e.dst = moxtest::InterleavedSide(2);
         if (f.Planar()) {
             e.src = moxtest::PlanarSide(3);

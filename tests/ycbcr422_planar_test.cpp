@@ -47,19 +47,22 @@ using moxtest::ExportCase;
 
 std::vector<ExportCase<>> Table() {
     const moxtest::SideLayout ycc = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {}), moxtest::Steps::kPerPlane);
-    // Pixels where a pair's exact chroma sum sits within one of a multiple of 2^17.
-    const auto& set = moxcc::ycbcr_encode::Bt601Video;
-    std::vector<std::vector<int>> tuples;
-    uint32_t rngSeed = 1;
-    for (const auto& w : {set.cb, set.cr})
-        for (auto& v : moxtest::BoundaryTuples({2 * w.r, 2 * w.g, 2 * w.b}, moxcc::ycbcr_encode::kChromaOffset2, 17, 0,
-                                               255, 48, rngSeed++))
-            tuples.push_back(v);
+    // Pixels where a pair's exact chroma sum sits within one of a multiple of
+    // 2^17 (R, G, B order; BGR layouts take them reversed).
+    const auto tuples = [](bool rgb) {
+        const auto& set = moxcc::ycbcr_encode::Bt601Video;
+        std::vector<std::vector<int>> t;
+        uint32_t rngSeed = 1;
+        for (const auto& w : {set.cb, set.cr})
+            for (auto& v : moxtest::BoundaryTuples({2 * w.r, 2 * w.g, 2 * w.b}, moxcc::ycbcr_encode::kChromaOffset2, 17,
+                                                   0, 255, 48, rngSeed++))
+                t.push_back(v);
+        if (!rgb)
+            for (auto& v : t) std::swap(v[0], v[2]);
+        return t;
+    };
     std::vector<ExportCase<>> t;
     for (const Export& e : kExports) {
-        std::vector<std::vector<int>> ordered = tuples;
-        if (!e.rgb)
-            for (auto& v : ordered) std::swap(v[0], v[2]);
         t.push_back({.name = std::string("moxi") + e.name, .src = moxtest::InterleavedSide(e.bpp), .dst = ycc,
                      .minWidth = 2,
                      .checks = {Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kDstSteps},
@@ -71,7 +74,7 @@ std::vector<ExportCase<>> Table() {
                                   isa);
                          return StatusOk;
                      },
-                     .edgeFill = moxtest::TupleFill(ordered, e.bpp)});
+                     .edgeFill = moxtest::LazyTupleFill([&e, tuples] { return tuples(e.rgb); }, e.bpp)});
     }
     return t;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 namespace moxtest {
@@ -125,6 +127,14 @@ SourceFill TupleFill(std::vector<std::vector<int>> tuples, int channels, int ele
                 }
             }
         }
+    };
+}
+
+SourceFill LazyTupleFill(std::function<std::vector<std::vector<int>>()> find, int channels, int elemBytes) {
+    auto found = std::make_shared<std::optional<SourceFill>>();
+    return [find, found, channels, elemBytes](std::vector<Plane>& planes, int64_t w, int64_t h, Random& rng) {
+        if (!*found) *found = TupleFill(find(), channels, elemBytes);
+        (**found)(planes, w, h, rng);
     };
 }
 

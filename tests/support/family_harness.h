@@ -152,6 +152,9 @@ std::vector<std::vector<int>> BoundaryTuples(const std::vector<int64_t>& weights
 // data between): a tuple's samples go to the first channels of an interleaved
 // pixel of `channels` samples, or one to each plane of full-size planar data.
 SourceFill TupleFill(std::vector<std::vector<int>> tuples, int channels, int elemBytes = 1);
+// The same with the tuples found by `find` on first use, not while the export
+// table is built (every test process builds it at start-up).
+SourceFill LazyTupleFill(std::function<std::vector<std::vector<int>>()> find, int channels, int elemBytes = 1);
 
 // Float inputs that reach the edges of a float form: both zeros, denormals,
 // NaN payloads (quiet and signalling), both infinities, the largest and
