@@ -67,7 +67,9 @@ MOXBENCH_REGISTER(RegisterCbYCr422HdtvPaths) {
                                moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * w * h);
                                const moxcc::ycbcr_encode::CbYCr422Image img = {
                                    .src = moxcc::Interleaved<const uint8_t>(src.data(), 4 * w),
-                                   .dst = moxcc::Interleaved(dst.data(), 2 * w), .width = w, .height = h};
+                                   .dst = moxcc::Interleaved(dst.data(), 2 * w),
+                                   .width = w,
+                                   .height = h};
                                moxbench::Run(st, w, h, BytesMoved(w, h), [&] {
                                    moxcc::ycbcr_encode::BGRToCbYCr422_709HDTV_8u_AC4C2R(img, vbmi, moxcc::HostIsa());
                                });

@@ -38,7 +38,9 @@ moxbench::Body Generic(const Sets& sets) {
         const auto kernel = sets.Select(moxcc::HostIsa()).c3;
         const moxcc::Image<moxcc::yuv::In1, moxcc::yuv::Out1> img = {
             .src = moxcc::Interleaved<const uint8_t>(src.data(), w * 3),
-            .dst = moxcc::Interleaved(dst.data(), w * 3), .width = w, .height = h};
+            .dst = moxcc::Interleaved(dst.data(), w * 3),
+            .width = w,
+            .height = h};
         moxbench::Run(state, w, h, int64_t{6} * w * h, [&] { moxcc::RunRows(kernel, img); });
     };
 }
@@ -77,10 +79,8 @@ MOXBENCH_REGISTER(Yuv444Bench) {
     moxbench::RegisterCopyRate("RGBToYUV444_C3R", 6);
     moxbench::Register("YUV444ToRGB_C3R", "moxcc", Ours(moxiYUVToRGB_8u_C3R));
     moxbench::RegisterCopyRate("YUV444ToRGB_C3R", 6);
-    moxbench::Register("RGBToYUV444_C3R_generic", "moxcc",
-                       Generic(moxcc::yuv::kRgbToYuv444Kernels));
-    moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc",
-                       Generic(moxcc::yuv::kYuv444ToRgbKernels));
+    moxbench::Register("RGBToYUV444_C3R_generic", "moxcc", Generic(moxcc::yuv::kRgbToYuv444Kernels));
+    moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc", Generic(moxcc::yuv::kYuv444ToRgbKernels));
     using P = const uint8_t* const*;
     using D = uint8_t* const*;
     moxbench::Register("RGBToYUV444_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {

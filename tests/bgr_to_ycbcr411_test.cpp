@@ -26,7 +26,9 @@ using moxtest::AllIsas;
 
 template <Status (*Driver)(const moxcc::Image<moxcc::SrcSide<uint8_t, 1>, moxcc::DstSide<uint8_t, 3>>&, Isa)>
 Status Drive(const uint8_t* src, int srcStep, uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roi, Isa isa) {
-    return Driver({.src = moxcc::Interleaved(src, srcStep), .dst = moxcc::Planar<3>(dst, dstStep), .width = roi.width,
+    return Driver({.src = moxcc::Interleaved(src, srcStep),
+                   .dst = moxcc::Planar<3>(dst, dstStep),
+                   .width = roi.width,
                    .height = roi.height},
                   isa);
 }
@@ -99,20 +101,24 @@ moxtest::SourceFill EdgeFill(int channels) {
 }
 
 std::vector<ExportCase<>> Table() {
-    const moxtest::SideLayout ycc = moxtest::PlanesSide({moxtest::PlaneLayout{}, {.x = {4}}, {.x = {4}}},
-                                                      moxtest::Steps::kPerPlane);
+    const moxtest::SideLayout ycc =
+        moxtest::PlanesSide({moxtest::PlaneLayout{}, {.x = {4}}, {.x = {4}}}, moxtest::Steps::kPerPlane);
     std::vector<ExportCase<>> t;
     for (const Family& f : kFamilies) {
-        t.push_back({.name = std::string("moxiBGRToYCbCr411_8u_") + f.name, .src = moxtest::InterleavedSide(f.bpp),
-                     .dst = ycc, .minWidth = 4,
+        t.push_back({.name = std::string("moxiBGRToYCbCr411_8u_") + f.name,
+                     .src = moxtest::InterleavedSide(f.bpp),
+                     .dst = ycc,
+                     .minWidth = 4,
                      .checks = {Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kDstSteps},
                      .blockWidth = 4,
-                     .call = [&f](const Call<>& c) {
-                         return f.exported(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
-                     },
-                     .drive = [&f](const Call<>& c, Isa isa) {
-                         return f.driver(c.Src(), c.SrcStep(), c.dst.data(), c.dstSteps.data(), c.roi, isa);
-                     },
+                     .call =
+                         [&f](const Call<>& c) {
+                             return f.exported(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+                         },
+                     .drive =
+                         [&f](const Call<>& c, Isa isa) {
+                             return f.driver(c.Src(), c.SrcStep(), c.dst.data(), c.dstSteps.data(), c.roi, isa);
+                         },
                      .edgeFill = EdgeFill(f.bpp)});
     }
     return t;

@@ -123,16 +123,22 @@ moxtest::SourceFill EdgeFill() {
     };
 }
 
-const ExportCase<> kGamma = {
-    .name = "moxiRGBToCbYCr422Gamma_8u_C3C2R", .src = moxtest::InterleavedSide(3), .dst = moxtest::InterleavedSide(2),
-    .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-    .call = [](const Call<>& c) { return moxiRGBToCbYCr422Gamma_8u_C3C2R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-    .drive = [](const Call<>& c, Isa isa) {
-        moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R(Image(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h()),
-                                                         isa);
-        return StatusOk;
-    },
-    .edgeFill = EdgeFill()};
+const ExportCase<> kGamma = {.name = "moxiRGBToCbYCr422Gamma_8u_C3C2R",
+                             .src = moxtest::InterleavedSide(3),
+                             .dst = moxtest::InterleavedSide(2),
+                             .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
+                             .call =
+                                 [](const Call<>& c) {
+                                     return moxiRGBToCbYCr422Gamma_8u_C3C2R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(),
+                                                                            c.roi);
+                                 },
+                             .drive =
+                                 [](const Call<>& c, Isa isa) {
+                                     moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R(
+                                         Image(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h()), isa);
+                                     return StatusOk;
+                                 },
+                             .edgeFill = EdgeFill()};
 
 TEST(CbYCr422GammaExport, CheckOrder) { moxtest::ExpectCheckOrder(kGamma); }
 TEST(CbYCr422GammaExport, Sweep) { moxtest::ExpectSweep(kGamma); }

@@ -110,15 +110,19 @@ std::vector<ExportCase<>> Table() {
                 for (auto& x : v) std::swap(x[0], x[2]);
             return v;
         };
-        t.push_back({.name = std::string("moxi") + e.name, .src = moxtest::InterleavedSide(e.bpp),
-                     .dst = moxtest::InterleavedSide(2), .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-                     .vbmiQueries = e.asksVbmi ? 1 : 0, .queriesFirst = e.asksVbmi,
+        t.push_back({.name = std::string("moxi") + e.name,
+                     .src = moxtest::InterleavedSide(e.bpp),
+                     .dst = moxtest::InterleavedSide(2),
+                     .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
+                     .vbmiQueries = e.asksVbmi ? 1 : 0,
+                     .queriesFirst = e.asksVbmi,
                      .call = [&e](const Call<>& c) { return e.fn(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-                     .drive = [&e](const Call<>& c, Isa isa) {
-                         const bool vbmi = e.asksVbmi && moxcc::AskVbmi();  // as the export, once per call
-                         e.driver(RowImage(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h()), vbmi, isa);
-                         return StatusOk;
-                     },
+                     .drive =
+                         [&e](const Call<>& c, Isa isa) {
+                             const bool vbmi = e.asksVbmi && moxcc::AskVbmi();  // as the export, once per call
+                             e.driver(RowImage(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h()), vbmi, isa);
+                             return StatusOk;
+                         },
                      .edgeFill = moxtest::LazyTupleFill(tuples, e.bpp)});
     }
     return t;

@@ -81,12 +81,16 @@ const Family kFamilies[] = {
      [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
          enc::RGBToYCbCr_8u_C3R(Family::Img(s, ss, moxcc::Interleaved(d[0], ds), r), i);
      },
-     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) { return moxiRGBToYCbCr_8u_C3R(s, ss, d ? d[0] : nullptr, ds, r); }},
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) {
+         return moxiRGBToYCbCr_8u_C3R(s, ss, d ? d[0] : nullptr, ds, r);
+     }},
     {"AC4R", 4, 4, true,
      [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
          enc::RGBToYCbCr_8u_AC4R(Family::Img(s, ss, moxcc::Interleaved(d[0], ds), r), i);
      },
-     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) { return moxiRGBToYCbCr_8u_AC4R(s, ss, d ? d[0] : nullptr, ds, r); }},
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) {
+         return moxiRGBToYCbCr_8u_AC4R(s, ss, d ? d[0] : nullptr, ds, r);
+     }},
     {"C3P3R", 3, 0, false,
      [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
          enc::RGBToYCbCr_8u_C3P3R(Family::Img(s, ss, moxcc::Planar<3>(d, ds), r), i);
@@ -145,8 +149,10 @@ moxtest::SourceFill EdgeFill(int channels) {
             const auto& s = enc::kSet444;
             std::vector<std::vector<int>> t;
             uint32_t rngSeed = 1;
-            for (const auto& [wt, bias] : {std::pair{s.y, s.yOffset}, {s.cb, enc::kChromaOffset1}, {s.cr, enc::kChromaOffset1}})
-                for (auto& v : moxtest::BoundaryTuples({wt.r, wt.g, wt.b}, bias, 16, 0, 255, 64, rngSeed++)) t.push_back(v);
+            for (const auto& [wt, bias] :
+                 {std::pair{s.y, s.yOffset}, {s.cb, enc::kChromaOffset1}, {s.cr, enc::kChromaOffset1}})
+                for (auto& v : moxtest::BoundaryTuples({wt.r, wt.g, wt.b}, bias, 16, 0, 255, 64, rngSeed++))
+                    t.push_back(v);
             return t;
         }();
         moxtest::TupleFill(tuples, channels)(planes, w, h, rng);
@@ -154,8 +160,10 @@ moxtest::SourceFill EdgeFill(int channels) {
 }
 
 moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> PlanesImage(const Call<>& c) {
-    return {.src = moxcc::Planar<3>(c.src.data(), c.SrcStep()), .dst = moxcc::Planar<3>(c.dst.data(), c.DstStep()),
-            .width = c.w(), .height = c.h()};
+    return {.src = moxcc::Planar<3>(c.src.data(), c.SrcStep()),
+            .dst = moxcc::Planar<3>(c.dst.data(), c.DstStep()),
+            .width = c.w(),
+            .height = c.h()};
 }
 
 std::vector<ExportCase<>> Table() {
@@ -163,25 +171,37 @@ std::vector<ExportCase<>> Table() {
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes;
     std::vector<ExportCase<>> t;
     for (const Family& f : kFamilies) {
-        t.push_back({.name = std::string("moxiRGBToYCbCr_8u_") + f.name, .src = moxtest::InterleavedSide(f.srcBpp),
-                     .dst = f.dstBpp ? moxtest::InterleavedSide(f.dstBpp) : moxtest::PlanarSide(3),
-                     .checks = f.dstBpp ? std::vector<Check>{kNullSrc, kNullDst, kSize}
-                                        : std::vector<Check>{kNullSrc, kNullDst, kDstPlanes, kSize},
-                     .vbmiQueries = f.vbmiForms ? 1 : 0,
-                     .call = [&f](const Call<>& c) { return f.exported(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
-                     .drive = [&f](const Call<>& c, Isa isa) {
-                         f.driver(c.Src(), c.SrcStep(), c.dst.data(), c.DstStep(), c.roi, isa);
-                         return StatusOk;
-                     },
-                     .edgeFill = EdgeFill(f.srcBpp)});
+        t.push_back(
+            {.name = std::string("moxiRGBToYCbCr_8u_") + f.name,
+             .src = moxtest::InterleavedSide(f.srcBpp),
+             .dst = f.dstBpp ? moxtest::InterleavedSide(f.dstBpp) : moxtest::PlanarSide(3),
+             .checks = f.dstBpp ? std::vector<Check>{kNullSrc, kNullDst, kSize}
+                                : std::vector<Check>{kNullSrc, kNullDst, kDstPlanes, kSize},
+             .vbmiQueries = f.vbmiForms ? 1 : 0,
+             .call =
+                 [&f](const Call<>& c) { return f.exported(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
+             .drive =
+                 [&f](const Call<>& c, Isa isa) {
+                     f.driver(c.Src(), c.SrcStep(), c.dst.data(), c.DstStep(), c.roi, isa);
+                     return StatusOk;
+                 },
+             .edgeFill = EdgeFill(f.srcBpp)});
     }
     // The planar export: alignment picks its forms, overlap its order; in place
     // it gives the results of separate planes.
-    t.push_back({.name = "moxiRGBToYCbCr_8u_P3R", .src = moxtest::PlanarSide(3), .dst = moxtest::PlanarSide(3),
-                 .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes}, .inPlace = {0, 1, 2}, .alignTo = 16,
-                 .call = [](const Call<>& c) { return moxiRGBToYCbCr_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
-                 .drive = [](const Call<>& c, Isa isa) { return enc::RGBToYCbCr_8u_P3R(PlanesImage(c), isa), StatusOk; },
-                 .edgeFill = EdgeFill(1)});
+    t.push_back(
+        {.name = "moxiRGBToYCbCr_8u_P3R",
+         .src = moxtest::PlanarSide(3),
+         .dst = moxtest::PlanarSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .inPlace = {0, 1, 2},
+         .alignTo = 16,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYCbCr_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive = [](const Call<>& c, Isa isa) { return enc::RGBToYCbCr_8u_P3R(PlanesImage(c), isa), StatusOk; },
+         .edgeFill = EdgeFill(1)});
     return t;
 }
 
@@ -385,8 +405,10 @@ TEST(RgbToYCbCr444Planes, InPlaceMatchesSeparatePlanes) {
             uint8_t* same[3] = {const_cast<uint8_t*>(inPlace.src[0]), const_cast<uint8_t*>(inPlace.src[1]),
                                 const_cast<uint8_t*>(inPlace.src[2])};
             const moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> inPlaceImage = {
-                .src = moxcc::Planar<3>(inPlace.src, inPlace.step()), .dst = moxcc::Planar<3>(same, inPlace.step()),
-                .width = w, .height = h};
+                .src = moxcc::Planar<3>(inPlace.src, inPlace.step()),
+                .dst = moxcc::Planar<3>(same, inPlace.step()),
+                .width = w,
+                .height = h};
             EXPECT_EQ(enc::ChoosePlanesPath(inPlaceImage),
                       offset ? enc::PlanesPath::kExactPerPixel : enc::PlanesPath::kAligned16);
             enc::RGBToYCbCr_8u_P3R(apart.Image(w, h), isa);
@@ -455,7 +477,8 @@ TEST(RgbToYCbCr444Planes, ShiftedOverlapKeepsItsOrderOnEveryIsa) {
             }
             const moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> img = {
                 .src = moxcc::Planar<3>(src, step), .dst = moxcc::Planar<3>(dst, step), .width = w, .height = h};
-            EXPECT_EQ(enc::ChoosePlanesPath(img), aligned ? enc::PlanesPath::kAligned16 : enc::PlanesPath::kExactPerPixel);
+            EXPECT_EQ(enc::ChoosePlanesPath(img),
+                      aligned ? enc::PlanesPath::kAligned16 : enc::PlanesPath::kExactPerPixel);
             enc::RGBToYCbCr_8u_P3R(img, isa);
             EXPECT_TRUE(buf.Bytes() == expect);
         }

@@ -163,8 +163,10 @@ struct EncodeBuffers {
         for (size_t p = 0; p < src.size(); ++p) s[p] = src[p].row0();
         uint8_t* d[3] = {y.row0(), u.row0(), v.row0()};
         const int32_t steps[3] = {y.step(), u.step(), v.step()};
-        return {.src = moxcc::Planar<3>(s, src[0].step()), .dst = moxcc::ChromaSubsampled(moxcc::Planar<3>(d, steps)),
-                .width = w, .height = h};
+        return {.src = moxcc::Planar<3>(s, src[0].step()),
+                .dst = moxcc::ChromaSubsampled(moxcc::Planar<3>(d, steps)),
+                .width = w,
+                .height = h};
     }
 
     void Run(Isa isa) const {
@@ -327,54 +329,90 @@ moxtest::SideLayout Packed(moxtest::SideLayout s) {
 
 Yuv420EncodeImage ImageOf(const Call<>& c, bool planarSource) {
     const uint8_t* s[3] = {c.src[0], c.src[1], c.src[2]};
-    return {.src = planarSource ? moxcc::Planar<3>(s, c.SrcStep()) : moxcc::SrcSide<uint8_t, 3>{.plane = {moxcc::PlaneOf(s[0], c.SrcStep())}},
+    return {.src = planarSource ? moxcc::Planar<3>(s, c.SrcStep())
+                                : moxcc::SrcSide<uint8_t, 3>{.plane = {moxcc::PlaneOf(s[0], c.SrcStep())}},
             .dst = moxcc::ChromaSubsampled(moxcc::Planar<3>(c.dst.data(), c.dstSteps.data())),
-            .width = c.w(), .height = c.h()};
+            .width = c.w(),
+            .height = c.h()};
 }
 
 std::vector<ExportCase<>> Table() {
     constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kDstSteps = Check::kDstSteps;
     return {
-        {.name = "moxiBGRToYUV420_8u_AC4P3R", .src = moxtest::InterleavedSide(4), .dst = kYuvSteps,
-         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiBGRToYUV420_8u_AC4P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             BGRToYUV420_8u_AC4P3R(ImageOf(c, false), isa);
-             return moxcc::OddSizeStatus(c.roi, 2, 2);
-         },
+        {.name = "moxiBGRToYUV420_8u_AC4P3R",
+         .src = moxtest::InterleavedSide(4),
+         .dst = kYuvSteps,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiBGRToYUV420_8u_AC4P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 BGRToYUV420_8u_AC4P3R(ImageOf(c, false), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
          .edgeFill = EdgeFill(4)},
-        {.name = "moxiRGBToYUV420_8u_C3P3", .src = Packed(moxtest::InterleavedSide(3)), .dst = kYuvPacked,
-         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes}, .blockWidth = 2, .blockHeight = 2,
+        {.name = "moxiRGBToYUV420_8u_C3P3",
+         .src = Packed(moxtest::InterleavedSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
          .call = [](const Call<>& c) { return moxiRGBToYUV420_8u_C3P3(c.Src(), c.DstPlanes(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             RGBToYUV420_8u_C3P3R(ImageOf(c, false), isa);
-             return moxcc::OddSizeStatus(c.roi, 2, 2);
-         },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_C3P3R(ImageOf(c, false), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV420_8u_C3P3R", .src = moxtest::InterleavedSide(3), .dst = kYuvSteps,
-         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiRGBToYUV420_8u_C3P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             RGBToYUV420_8u_C3P3R(ImageOf(c, false), isa);
-             return moxcc::OddSizeStatus(c.roi, 2, 2);
-         },
+        {.name = "moxiRGBToYUV420_8u_C3P3R",
+         .src = moxtest::InterleavedSide(3),
+         .dst = kYuvSteps,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV420_8u_C3P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_C3P3R(ImageOf(c, false), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV420_8u_P3", .src = Packed(moxtest::PlanarSide(3)), .dst = kYuvPacked,
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes}, .blockWidth = 2, .blockHeight = 2,
+        {.name = "moxiRGBToYUV420_8u_P3",
+         .src = Packed(moxtest::PlanarSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
          .call = [](const Call<>& c) { return moxiRGBToYUV420_8u_P3(c.SrcPlanes(), c.DstPlanes(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             RGBToYUV420_8u_P3R(ImageOf(c, true), isa);
-             return moxcc::OddSizeStatus(c.roi, 2, 2);
-         },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_P3R(ImageOf(c, true), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
          .edgeFill = EdgeFill(1)},
-        {.name = "moxiRGBToYUV420_8u_P3R", .src = moxtest::PlanarSide(3), .dst = kYuvSteps,
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kDstSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiRGBToYUV420_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             RGBToYUV420_8u_P3R(ImageOf(c, true), isa);
-             return moxcc::OddSizeStatus(c.roi, 2, 2);
-         },
+        {.name = "moxiRGBToYUV420_8u_P3R",
+         .src = moxtest::PlanarSide(3),
+         .dst = kYuvSteps,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kDstSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV420_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_P3R(ImageOf(c, true), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
          .edgeFill = EdgeFill(1)},
     };
 }

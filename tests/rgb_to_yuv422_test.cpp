@@ -58,58 +58,91 @@ std::vector<ExportCase<>> Table() {
     constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kDstSteps = Check::kDstSteps;
     return {
-        {.name = "moxiRGBToYUV422_8u_C3C2R", .src = moxtest::InterleavedSide(3), .dst = moxtest::InterleavedSide(2),
+        {.name = "moxiRGBToYUV422_8u_C3C2R",
+         .src = moxtest::InterleavedSide(3),
+         .dst = moxtest::InterleavedSide(2),
          .checks = {kNullSrc, kNullDst, kSize},
-         .call = [](const Call<>& c) { return moxiRGBToYUV422_8u_C3C2R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV422_8u_C3C2R({.src = Interleaved(c.Src(), c.SrcStep()), .dst = Interleaved(c.Dst(), c.DstStep()),
-                                        .width = c.w(), .height = c.h()}, isa);
-             return StatusOk;
-         },
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV422_8u_C3C2R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_C3C2R({.src = Interleaved(c.Src(), c.SrcStep()),
+                                            .dst = Interleaved(c.Dst(), c.DstStep()),
+                                            .width = c.w(),
+                                            .height = c.h()},
+                                           isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV422_8u_C3P3", .src = Packed(moxtest::InterleavedSide(3)), .dst = kYuvPacked,
-         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes}, .alignTo = 16,
+        {.name = "moxiRGBToYUV422_8u_C3P3",
+         .src = Packed(moxtest::InterleavedSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
+         .alignTo = 16,
          .call = [](const Call<>& c) { return moxiRGBToYUV422_8u_C3P3(c.Src(), c.DstArray(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV422_8u_C3P3({.src = Interleaved(c.Src(), c.SrcStep()), .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
-                                       .width = c.w(), .height = c.h()}, isa);
-             return StatusOk;
-         },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_C3P3({.src = Interleaved(c.Src(), c.SrcStep()),
+                                           .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                           .width = c.w(),
+                                           .height = c.h()},
+                                          isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV422_8u_C3P3R", .src = moxtest::InterleavedSide(3), .dst = kYuv,
-         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps}, .alignTo = 16,
-         .call = [](const Call<>& c) {
-             return moxiRGBToYUV422_8u_C3P3R(c.Src(), c.SrcStep(), c.DstArray(),
-                                             c.DstStepArray(), c.roi);
-         },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV422_8u_C3P3R({.src = Interleaved(c.Src(), c.SrcStep()), .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
-                                        .width = c.w(), .height = c.h()}, isa);
-             return StatusOk;
-         },
+        {.name = "moxiRGBToYUV422_8u_C3P3R",
+         .src = moxtest::InterleavedSide(3),
+         .dst = kYuv,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps},
+         .alignTo = 16,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV422_8u_C3P3R(c.Src(), c.SrcStep(), c.DstArray(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_C3P3R({.src = Interleaved(c.Src(), c.SrcStep()),
+                                            .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                            .width = c.w(),
+                                            .height = c.h()},
+                                           isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV422_8u_P3", .src = Packed(moxtest::PlanarSide(3)), .dst = kYuvPacked,
+        {.name = "moxiRGBToYUV422_8u_P3",
+         .src = Packed(moxtest::PlanarSide(3)),
+         .dst = kYuvPacked,
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
-         .call = [](const Call<>& c) {
-             return moxiRGBToYUV422_8u_P3(c.SrcPlanes(), c.DstArray(), c.roi);
-         },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV422_8u_P3({.src = Planar<3>(c.src.data(), c.SrcStep()), .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
-                                     .width = c.w(), .height = c.h()}, isa);
-             return StatusOk;
-         },
+         .call = [](const Call<>& c) { return moxiRGBToYUV422_8u_P3(c.SrcPlanes(), c.DstArray(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_P3({.src = Planar<3>(c.src.data(), c.SrcStep()),
+                                         .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                         .width = c.w(),
+                                         .height = c.h()},
+                                        isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(1)},
-        {.name = "moxiRGBToYUV422_8u_P3R", .src = moxtest::PlanarSide(3), .dst = kYuv,
+        {.name = "moxiRGBToYUV422_8u_P3R",
+         .src = moxtest::PlanarSide(3),
+         .dst = kYuv,
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kDstSteps},
-         .call = [](const Call<>& c) {
-             return moxiRGBToYUV422_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstArray(),
-                                           c.DstStepArray(), c.roi);
-         },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV422_8u_P3R({.src = Planar<3>(c.src.data(), c.SrcStep()), .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
-                                      .width = c.w(), .height = c.h()}, isa);
-             return StatusOk;
-         },
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV422_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstArray(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_P3R({.src = Planar<3>(c.src.data(), c.SrcStep()),
+                                          .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                          .width = c.w(),
+                                          .height = c.h()},
+                                         isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(1)},
     };
 }

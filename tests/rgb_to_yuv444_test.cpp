@@ -79,7 +79,6 @@ TEST(RgbToYuv444Forms, ChromaRangesOverAllColours) {
     EXPECT_LE(uMax, 239);
 }
 
-
 // Pixels where a rounding term or a weight off by one shows: the luma and
 // chroma sums of the Q16 and direct Q16 forms within one of a multiple of
 // 2^16, rounded and truncated.
@@ -93,12 +92,12 @@ const std::vector<std::vector<int>>& EdgeTuples() {
     };
     for (int64_t bias : {int64_t{0}, int64_t{enc::kEncRound}, int64_t{enc::kEncTruncChroma}}) {
         add({kQ16YR, kQ16YG, kQ16YB}, bias);
-        add({-kQ16YR, -kQ16YG, 65536 - kQ16YB}, bias);                          // dB
-        add({65536 - kQ16YR, -kQ16YG, -kQ16YB}, bias);                          // dR
+        add({-kQ16YR, -kQ16YG, 65536 - kQ16YB}, bias);  // dB
+        add({65536 - kQ16YR, -kQ16YG, -kQ16YB}, bias);  // dR
     }
-    add({kQ16UR, kQ16UG, kQ16UB}, kQ16ChromaOffset);                           // direct U
-    add({2 * kQ16VR2, 2 * kQ16VG2, kQ16VB}, kQ16ChromaOffset);                 // direct V
-    add({kQ16YR, kQ16YGReduced, kQ16YB}, 0);                                   // Q15 planar luma
+    add({kQ16UR, kQ16UG, kQ16UB}, kQ16ChromaOffset);            // direct U
+    add({2 * kQ16VR2, 2 * kQ16VG2, kQ16VB}, kQ16ChromaOffset);  // direct V
+    add({kQ16YR, kQ16YGReduced, kQ16YB}, 0);                    // Q15 planar luma
     return t;
 }
 // Found on first use, not when the export table is built at start-up.
@@ -122,43 +121,77 @@ std::vector<ExportCase<>> Exports() {
     using moxcc::Interleaved;
     using moxcc::Planar;
     return {
-        {.name = "moxiRGBToYUV_8u_AC4P4R", .src = kAC4, .dst = kP4, .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
-         .call = [](const Call<>& c) { return moxiRGBToYUV_8u_AC4P4R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV_8u_AC4P4R(Img(Interleaved(c.Src(), c.SrcStep()), Planar<4>(c.DstPlanes(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+        {.name = "moxiRGBToYUV_8u_AC4P4R",
+         .src = kAC4,
+         .dst = kP4,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV_8u_AC4P4R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV_8u_AC4P4R(
+                     Img(Interleaved(c.Src(), c.SrcStep()), Planar<4>(c.DstPlanes(), c.DstStep()), c), isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(4)},
-        {.name = "moxiRGBToYUV_8u_AC4R", .src = kAC4, .dst = kAC4, .checks = {kNullSrc, kNullDst, kSize},
+        {.name = "moxiRGBToYUV_8u_AC4R",
+         .src = kAC4,
+         .dst = kAC4,
+         .checks = {kNullSrc, kNullDst, kSize},
          .vbmiQueries = 1,
-         .call = [](const Call<>& c) { return moxiRGBToYUV_8u_AC4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV_8u_AC4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+         .call =
+             [](const Call<>& c) { return moxiRGBToYUV_8u_AC4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV_8u_AC4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
+                                       isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(4)},
-        {.name = "moxiRGBToYUV_8u_C3P3R", .src = kC3, .dst = kP3, .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
-         .call = [](const Call<>& c) { return moxiRGBToYUV_8u_C3P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV_8u_C3P3R(Img(Interleaved(c.Src(), c.SrcStep()), Planar<3>(c.DstPlanes(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+        {.name = "moxiRGBToYUV_8u_C3P3R",
+         .src = kC3,
+         .dst = kP3,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV_8u_C3P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV_8u_C3P3R(
+                     Img(Interleaved(c.Src(), c.SrcStep()), Planar<3>(c.DstPlanes(), c.DstStep()), c), isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV_8u_C3R", .src = kC3, .dst = kC3, .checks = {kNullSrc, kNullDst, kSize},
+        {.name = "moxiRGBToYUV_8u_C3R",
+         .src = kC3,
+         .dst = kC3,
+         .checks = {kNullSrc, kNullDst, kSize},
          .vbmiQueries = 1,
          .call = [](const Call<>& c) { return moxiRGBToYUV_8u_C3R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV_8u_C3R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV_8u_C3R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
+                                      isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV_8u_P3R", .src = kP3, .dst = kP3,
+        {.name = "moxiRGBToYUV_8u_P3R",
+         .src = kP3,
+         .dst = kP3,
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
-         .call = [](const Call<>& c) { return moxiRGBToYUV_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::RGBToYUV_8u_P3R(Img(Planar<3>(c.SrcPlanes(), c.SrcStep()), Planar<3>(c.DstPlanes(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV_8u_P3R(
+                     Img(Planar<3>(c.SrcPlanes(), c.SrcStep()), Planar<3>(c.DstPlanes(), c.DstStep()), c), isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
     };
 }
@@ -204,7 +237,8 @@ TEST(RgbToYuv444Split, AC4FourthByteByAnswer) {
     const auto& c = Export("moxiRGBToYUV_8u_AC4R");
     for (int w : {1, 5, 16, 17}) {
         // Generic: the rounded Q16 form, fourth byte untouched.
-        moxtest::ExpectKnownPixels(c, false, w, {{0, 255, 255, 0x5a}, {179, 165, 0, kUnchanged}, {179, 165, 0, kUnchanged}});
+        moxtest::ExpectKnownPixels(c, false, w,
+                                   {{0, 255, 255, 0x5a}, {179, 165, 0, kUnchanged}, {179, 165, 0, kUnchanged}});
         moxtest::ExpectKnownPixels(c, false, w,
                                    {{100, 100, 100, 0x5a}, {100, 128, 128, kUnchanged}, {100, 128, 128, kUnchanged}});
         // VBMI: the direct form with rounded luma, fourth byte 0.

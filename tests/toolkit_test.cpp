@@ -18,8 +18,8 @@ using moxcc::Isa;
 
 TEST(ToolkitPlane, RowOffsetsAreFormedIn64Bits) {
     // A step near 2^30 and rows past 2^31 bytes: no 32-bit product may appear.
-    const moxcc::Plane<const uint8_t> p = moxcc::PlaneOf(reinterpret_cast<const uint8_t*>(uintptr_t{1} << 40),
-                                                         (1 << 30) + 64);
+    const moxcc::Plane<const uint8_t> p =
+        moxcc::PlaneOf(reinterpret_cast<const uint8_t*>(uintptr_t{1} << 40), (1 << 30) + 64);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p.Row(3)), (uintptr_t{1} << 40) + 3 * ((uintptr_t{1} << 30) + 64));
     const moxcc::Plane<uint8_t> n = moxcc::PlaneOf(reinterpret_cast<uint8_t*>(uintptr_t{1} << 40), INT32_MIN);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(n.Row(2)), (uintptr_t{1} << 40) - (uintptr_t{1} << 32));
@@ -36,8 +36,8 @@ TEST(ToolkitPlane, StepUnits) {
         ptrdiff_t shifted16, shifted32;  // byte steps after the element-by-shift rule
     };
     // The remainder of the byte step is dropped; a negative step rounds down.
-    const Case cases[] = {{8, 8, 8}, {9, 8, 8}, {7, 6, 4}, {3, 2, 0}, {-1, -2, -4}, {-3, -4, -4}, {-8, -8, -8},
-                          {-9, -10, -12}};
+    const Case cases[] = {{8, 8, 8},    {9, 8, 8},    {7, 6, 4},    {3, 2, 0},
+                          {-1, -2, -4}, {-3, -4, -4}, {-8, -8, -8}, {-9, -10, -12}};
     for (const Case& c : cases) {
         EXPECT_EQ(moxcc::PlaneOfShiftedStep(p16, c.step).step, c.shifted16) << c.step;
         EXPECT_EQ(moxcc::PlaneOfShiftedStep(p32, c.step).step, c.shifted32) << c.step;
@@ -76,8 +76,8 @@ TEST(ToolkitWalkers, RowsPairsAndGroups) {
     EXPECT_EQ(seen, (std::vector<ptrdiff_t>{0, 0, 3, 0, 6, 4}));
     seen.clear();
     moxcc::ForEachRowPair(2, s, d, [&](const auto& sr, const auto& dr, int64_t j) {
-        seen.insert(seen.end(), {sr[0][0] - src, sr[1][0] - src, dr[0][0] - y, dr[1][0] - y, dr[0][1] - c,
-                                 dr[1][1] - c, ptrdiff_t(j)});
+        seen.insert(seen.end(), {sr[0][0] - src, sr[1][0] - src, dr[0][0] - y, dr[1][0] - y, dr[0][1] - c, dr[1][1] - c,
+                                 ptrdiff_t(j)});
     });
     EXPECT_EQ(seen, (std::vector<ptrdiff_t>{0, 3, 0, 4, 0, 0, 0, 6, 9, 8, 12, 4, 4, 1}));
     seen.clear();
@@ -117,7 +117,9 @@ TEST(ToolkitKernelSets, SelectTakesTheBestSetAndRecordsIt) {
 TEST(ToolkitKernelSets, RunRowsWalksEveryRow) {
     uint8_t src[1] = {}, dst[12] = {};
     const moxcc::Image<moxcc::SrcSide<uint8_t, 1>, moxcc::DstSide<uint8_t, 1>> img = {
-        .src = moxcc::Interleaved<const uint8_t>(src, 0), .dst = moxcc::Interleaved(dst + 8, -4), .width = 7,
+        .src = moxcc::Interleaved<const uint8_t>(src, 0),
+        .dst = moxcc::Interleaved(dst + 8, -4),
+        .width = 7,
         .height = 3};
     moxcc::RunRows(RowB, img);
     EXPECT_EQ(dst[8], 107);

@@ -127,12 +127,15 @@ struct Images {
     Status Call(const Export& e) { return Call(e, {w, h}); }
     // The driver's image: Cb and Cr in their own planes or interleaved in one.
     Ycbcr420Image Image() {
-        DstSide3 d = twoPlane ? DstSide3{.plane = {moxcc::PlaneOf(y.row0(), y.step()), moxcc::PlaneOf(uv.row0(), uv.step()),
-                                                   moxcc::PlaneOf(uv.row0() + 1, uv.step())}}
-                              : DstSide3{.plane = {moxcc::PlaneOf(y.row0(), y.step()), moxcc::PlaneOf(cb.row0(), cb.step()),
-                                                   moxcc::PlaneOf(cr.row0(), cr.step())}};
-        return {.src = moxcc::Interleaved<const uint8_t>(src.row0(), src.step()), .dst = moxcc::ChromaSubsampled(d),
-                .width = w, .height = h};
+        DstSide3 d = twoPlane
+                         ? DstSide3{.plane = {moxcc::PlaneOf(y.row0(), y.step()), moxcc::PlaneOf(uv.row0(), uv.step()),
+                                              moxcc::PlaneOf(uv.row0() + 1, uv.step())}}
+                         : DstSide3{.plane = {moxcc::PlaneOf(y.row0(), y.step()), moxcc::PlaneOf(cb.row0(), cb.step()),
+                                              moxcc::PlaneOf(cr.row0(), cr.step())}};
+        return {.src = moxcc::Interleaved<const uint8_t>(src.row0(), src.step()),
+                .dst = moxcc::ChromaSubsampled(d),
+                .width = w,
+                .height = h};
     }
     uint8_t Cb(int k, int j) { return twoPlane ? uv.Row(j)[2 * k] : cb.Row(j)[k]; }
     uint8_t Cr(int k, int j) { return twoPlane ? uv.Row(j)[2 * k + 1] : cr.Row(j)[k]; }
@@ -199,7 +202,9 @@ using moxtest::ExportCase;
 // Pixels whose exact luma sum sits within one of a multiple of 2^16, for the
 // set of each export (R, G, B order; BGR layouts take them reversed).
 std::vector<std::vector<int>> EdgeTuples(const Export& e) {
-    const EncodeSet& set = e.exact == Form420::kExactCsc ? Bt709Csc : e.exact == Form420::kExactHdtv ? Bt709Hdtv : Bt601Video;
+    const EncodeSet& set = e.exact == Form420::kExactCsc    ? Bt709Csc
+                           : e.exact == Form420::kExactHdtv ? Bt709Hdtv
+                                                            : Bt601Video;
     auto t = moxtest::BoundaryTuples({set.y.r, set.y.g, set.y.b}, set.yOffset, 16, 0, 255, 96, 1);
     if (e.src.r == 2)
         for (auto& v : t) std::swap(v[0], v[2]);
@@ -210,8 +215,12 @@ std::vector<ExportCase<>> Table() {
     std::vector<ExportCase<>> t;
     for (const Export* ep : All()) {
         const Export& e = *ep;
-        ExportCase<> x{.name = e.name, .src = moxtest::InterleavedSide(e.src.bytes), .minWidth = e.minSize,
-                       .minHeight = e.minSize, .blockWidth = 2, .blockHeight = 2,
+        ExportCase<> x{.name = e.name,
+                       .src = moxtest::InterleavedSide(e.src.bytes),
+                       .minWidth = e.minSize,
+                       .minHeight = e.minSize,
+                       .blockWidth = 2,
+                       .blockHeight = 2,
                        .edgeFill = moxtest::LazyTupleFill([&e] { return EdgeTuples(e); }, e.src.bytes)};
         if (e.p2) {
             x.dst = moxtest::PlanesSide({moxtest::PlaneLayout{}, {.channels = 2, .x = {2}, .y = {2}}},
@@ -226,27 +235,30 @@ std::vector<ExportCase<>> Table() {
                     .dst = moxcc::ChromaSubsampled(DstSide3{.plane = {moxcc::PlaneOf(c.dst[0], c.DstStep(0)),
                                                                       moxcc::PlaneOf(c.dst[1], c.DstStep(1)),
                                                                       moxcc::PlaneOf(c.dst[1] + 1, c.DstStep(1))}}),
-                    .width = c.w(), .height = c.h()};
+                    .width = c.w(),
+                    .height = c.h()};
                 BGRToYCbCr420_8u_C3P3R(img, e.kernel, isa);
                 return moxcc::OddSizeStatus(c.roi, 2, 2);
             };
         } else {
             x.dst = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), moxtest::Steps::kPerPlane);
-            x.checks = e.planesAfterSize
-                           ? std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kDstPlanes,
-                                                Check::kDstSteps}
-                           : std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize,
-                                                Check::kDstSteps};
-            x.call = [&e](const Call<>& c) { return e.p3(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); };
+            x.checks = e.planesAfterSize ? std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kSize,
+                                                              Check::kDstPlanes, Check::kDstSteps}
+                                         : std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kDstPlanes,
+                                                              Check::kSize, Check::kDstSteps};
+            x.call = [&e](const Call<>& c) {
+                return e.p3(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+            };
             x.drive = [&e](const Call<>& c, Isa isa) {
                 // The caller's plane 1 takes Cr in the YCrCb order.
                 const int cb = e.crFirst ? 2 : 1;
                 const Ycbcr420Image img = {
                     .src = moxcc::Interleaved(c.Src(), c.SrcStep()),
-                    .dst = moxcc::ChromaSubsampled(DstSide3{.plane = {moxcc::PlaneOf(c.dst[0], c.DstStep(0)),
-                                                                      moxcc::PlaneOf(c.dst[cb], c.DstStep(cb)),
-                                                                      moxcc::PlaneOf(c.dst[3 - cb], c.DstStep(3 - cb))}}),
-                    .width = c.w(), .height = c.h()};
+                    .dst = moxcc::ChromaSubsampled(DstSide3{
+                        .plane = {moxcc::PlaneOf(c.dst[0], c.DstStep(0)), moxcc::PlaneOf(c.dst[cb], c.DstStep(cb)),
+                                  moxcc::PlaneOf(c.dst[3 - cb], c.DstStep(3 - cb))}}),
+                    .width = c.w(),
+                    .height = c.h()};
                 BGRToYCbCr420_8u_C3P3R(img, e.kernel, isa);
                 return moxcc::OddSizeStatus(c.roi, 2, 2);
             };
@@ -267,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(YCbCr420, YCbCr420Export, ::testing::ValuesIn(Table()),
 TEST(YCbCr420Rows, FarRows) {
     const auto table = Table();
     for (Isa isa : moxtest::AllIsas()) {
-        moxtest::ExpectFarRows(table[1], isa, 4);   // BGRToYCbCr420_709CSC_8u_AC4P3R: three planes
-        moxtest::ExpectFarRows(table[0], isa, 4);   // BGRToYCbCr420_709CSC_8u_AC4P2R: two planes
+        moxtest::ExpectFarRows(table[1], isa, 4);  // BGRToYCbCr420_709CSC_8u_AC4P3R: three planes
+        moxtest::ExpectFarRows(table[0], isa, 4);  // BGRToYCbCr420_709CSC_8u_AC4P2R: two planes
     }
 }
 

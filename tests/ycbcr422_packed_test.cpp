@@ -100,12 +100,16 @@ public:
                     RoiSize roi, Isa isa) {
         namespace enc = moxcc::ycbcr_encode;
         if (f.Planar()) {
-            enc::RGBToYCbCr422_8u_P3C2R({.src = moxcc::Planar<3>(src, srcStep), .dst = moxcc::Interleaved(dst, dstStep),
-                                         .width = roi.width, .height = roi.height},
+            enc::RGBToYCbCr422_8u_P3C2R({.src = moxcc::Planar<3>(src, srcStep),
+                                         .dst = moxcc::Interleaved(dst, dstStep),
+                                         .width = roi.width,
+                                         .height = roi.height},
                                         f.crFirst, isa);
         } else {
-            enc::RGBToYCbCr422_8u_C3C2R({.src = moxcc::Interleaved(src[0], srcStep), .dst = moxcc::Interleaved(dst, dstStep),
-                                         .width = roi.width, .height = roi.height},
+            enc::RGBToYCbCr422_8u_C3C2R({.src = moxcc::Interleaved(src[0], srcStep),
+                                         .dst = moxcc::Interleaved(dst, dstStep),
+                                         .width = roi.width,
+                                         .height = roi.height},
                                         *f.format, isa);
         }
     }
@@ -169,10 +173,11 @@ const std::vector<std::vector<int>>& EdgeTuples() {
         const auto& s = moxcc::ycbcr_encode::Bt601Video;
         std::vector<std::vector<int>> v;
         uint32_t rngSeed = 1;
-        for (auto& x : moxtest::BoundaryTuples({s.y.r, s.y.g, s.y.b}, s.yOffset, 16, 0, 255, 64, rngSeed++)) v.push_back(x);
+        for (auto& x : moxtest::BoundaryTuples({s.y.r, s.y.g, s.y.b}, s.yOffset, 16, 0, 255, 64, rngSeed++))
+            v.push_back(x);
         for (const auto& w : {s.cb, s.cr})
-            for (auto& x : moxtest::BoundaryTuples({2 * w.r, 2 * w.g, 2 * w.b}, moxcc::ycbcr_encode::kChromaOffset2, 17, 0,
-                                                   255, 48, rngSeed++))
+            for (auto& x : moxtest::BoundaryTuples({2 * w.r, 2 * w.g, 2 * w.b}, moxcc::ycbcr_encode::kChromaOffset2, 17,
+                                                   0, 255, 48, rngSeed++))
                 v.push_back(x);
         return v;
     }();
@@ -190,16 +195,21 @@ std::vector<ExportCase<>> Table() {
             return v;
         };
         const std::string n = f.name;
-        ExportCase<> e{.name = "moxi" + n.substr(0, n.find('_')) + "_8u" + n.substr(n.find('_')), .minWidth = f.minWidth,
-                       .drive = [&f](const Call<>& c, Isa isa) {
-                           return Source::Run(f, c.src.data(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, isa), StatusOk;
-                       },
+        ExportCase<> e{.name = "moxi" + n.substr(0, n.find('_')) + "_8u" + n.substr(n.find('_')),
+                       .minWidth = f.minWidth,
+                       .drive =
+                           [&f](const Call<>& c, Isa isa) {
+                               return Source::Run(f, c.src.data(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, isa),
+                                      StatusOk;
+                           },
                        .edgeFill = moxtest::LazyTupleFill(tuples, f.format ? f.format->pixelBytes : 1)};
         e.dst = moxtest::InterleavedSide(2);
         if (f.Planar()) {
             e.src = moxtest::PlanarSide(3);
             e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kSrcPlanes};
-            e.call = [&f](const Call<>& c) { return f.planes(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); };
+            e.call = [&f](const Call<>& c) {
+                return f.planes(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+            };
         } else {
             e.src = moxtest::InterleavedSide(f.format->pixelBytes);
             e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize};

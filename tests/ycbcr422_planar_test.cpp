@@ -63,18 +63,24 @@ std::vector<ExportCase<>> Table() {
     };
     std::vector<ExportCase<>> t;
     for (const Export& e : kExports) {
-        t.push_back({.name = std::string("moxi") + e.name, .src = moxtest::InterleavedSide(e.bpp), .dst = ycc,
-                     .minWidth = 2,
-                     .checks = {Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kDstSteps},
-                     .call = [&e](const Call<>& c) { return e.fn(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); },
-                     .drive = [&e](const Call<>& c, Isa isa) {
-                         e.driver({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
-                                   .dst = moxcc::Planar<3>(c.dst.data(), c.dstSteps.data()), .width = c.w(),
-                                   .height = c.h()},
-                                  isa);
-                         return StatusOk;
-                     },
-                     .edgeFill = moxtest::LazyTupleFill([&e, tuples] { return tuples(e.rgb); }, e.bpp)});
+        t.push_back(
+            {.name = std::string("moxi") + e.name,
+             .src = moxtest::InterleavedSide(e.bpp),
+             .dst = ycc,
+             .minWidth = 2,
+             .checks = {Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kDstSteps},
+             .call =
+                 [&e](const Call<>& c) { return e.fn(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); },
+             .drive =
+                 [&e](const Call<>& c, Isa isa) {
+                     e.driver({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                               .dst = moxcc::Planar<3>(c.dst.data(), c.dstSteps.data()),
+                               .width = c.w(),
+                               .height = c.h()},
+                              isa);
+                     return StatusOk;
+                 },
+             .edgeFill = moxtest::LazyTupleFill([&e, tuples] { return tuples(e.rgb); }, e.bpp)});
     }
     return t;
 }

@@ -143,8 +143,10 @@ struct DecodeBuffers {
         const int32_t steps[3] = {y.step(), u.step(), v.step()};
         uint8_t* d[3] = {};
         for (size_t p = 0; p < dst.size(); ++p) d[p] = dst[p].row0();
-        return {.src = moxcc::ChromaSubsampled(moxcc::Planar<3>(s, steps)), .dst = moxcc::Planar<3>(d, dst[0].step()),
-                .width = w, .height = h};
+        return {.src = moxcc::ChromaSubsampled(moxcc::Planar<3>(s, steps)),
+                .dst = moxcc::Planar<3>(d, dst[0].step()),
+                .width = w,
+                .height = h};
     }
 
     void Run(Isa isa) const {
@@ -233,7 +235,9 @@ moxtest::SideLayout Packed(moxtest::SideLayout s) {
 
 Yuv420DecodeImage ImageOf(const Call<>& c) {
     return {.src = moxcc::ChromaSubsampled(moxcc::Planar<3>(c.src.data(), c.srcSteps.data())),
-            .dst = moxcc::Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()};
+            .dst = moxcc::Planar<3>(c.dst.data(), c.DstStep()),
+            .width = c.w(),
+            .height = c.h()};
 }
 
 std::vector<ExportCase<>> Table() {
@@ -241,29 +245,67 @@ std::vector<ExportCase<>> Table() {
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kSrcSteps = Check::kSrcSteps;
     const auto odd = [](const Call<>& c) { return moxcc::OddSizeStatus(c.roi, 2, 2); };
     return {
-        {.name = "moxiYUV420ToBGR_8u_P3C3R", .src = kYuvSteps, .dst = moxtest::InterleavedSide(3), .minWidth = 2,
-         .minHeight = 2, .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiYUV420ToBGR_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi); },
+        {.name = "moxiYUV420ToBGR_8u_P3C3R",
+         .src = kYuvSteps,
+         .dst = moxtest::InterleavedSide(3),
+         .minWidth = 2,
+         .minHeight = 2,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToBGR_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
          .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3C3R(ImageOf(c), true, isa), odd(c); }},
-        {.name = "moxiYUV420ToRGB_8u_P3", .src = kYuvPacked, .dst = Packed(moxtest::PlanarSide(3)),
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes}, .blockWidth = 2, .blockHeight = 2,
+        {.name = "moxiYUV420ToRGB_8u_P3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::PlanarSide(3)),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
          .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3(c.SrcPlanes(), c.DstPlanes(), c.roi); },
          .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3R(ImageOf(c), isa), odd(c); }},
-        {.name = "moxiYUV420ToRGB_8u_P3AC4R", .src = kYuvSteps, .dst = moxtest::InterleavedSide(4),
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3AC4R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi); },
+        {.name = "moxiYUV420ToRGB_8u_P3AC4R",
+         .src = kYuvSteps,
+         .dst = moxtest::InterleavedSide(4),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToRGB_8u_P3AC4R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
          .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3AC4R(ImageOf(c), isa), odd(c); }},
-        {.name = "moxiYUV420ToRGB_8u_P3C3", .src = kYuvPacked, .dst = Packed(moxtest::InterleavedSide(3)),
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes}, .blockWidth = 2, .blockHeight = 2,
+        {.name = "moxiYUV420ToRGB_8u_P3C3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::InterleavedSide(3)),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
          .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3C3(c.SrcPlanes(), c.Dst(), c.roi); },
          .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3C3R(ImageOf(c), false, isa), odd(c); }},
-        {.name = "moxiYUV420ToRGB_8u_P3C3R", .src = kYuvSteps, .dst = moxtest::InterleavedSide(3),
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi); },
+        {.name = "moxiYUV420ToRGB_8u_P3C3R",
+         .src = kYuvSteps,
+         .dst = moxtest::InterleavedSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
          .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3C3R(ImageOf(c), false, isa), odd(c); }},
-        {.name = "moxiYUV420ToRGB_8u_P3R", .src = kYuvSteps, .dst = moxtest::PlanarSide(3),
-         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kSrcSteps}, .blockWidth = 2, .blockHeight = 2,
-         .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3R(c.SrcPlanes(), c.SrcStepArray(), c.DstPlanes(), c.DstStep(), c.roi); },
+        {.name = "moxiYUV420ToRGB_8u_P3R",
+         .src = kYuvSteps,
+         .dst = moxtest::PlanarSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToRGB_8u_P3R(c.SrcPlanes(), c.SrcStepArray(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
          .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3R(ImageOf(c), isa), odd(c); }},
     };
 }

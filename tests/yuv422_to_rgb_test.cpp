@@ -39,54 +39,89 @@ std::vector<ExportCase<>> Table() {
     constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kSrcSteps = Check::kSrcSteps;
     return {
-        {.name = "moxiYUV422ToRGB_8u_C2C3R", .src = moxtest::InterleavedSide(2), .dst = moxtest::InterleavedSide(3),
+        {.name = "moxiYUV422ToRGB_8u_C2C3R",
+         .src = moxtest::InterleavedSide(2),
+         .dst = moxtest::InterleavedSide(3),
          .checks = {kNullSrc, kNullDst, kSize},
-         .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_C2C3R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUV422ToRGB_8u_C2C3R({.src = Interleaved(c.Src(), c.SrcStep()), .dst = Interleaved(c.Dst(), c.DstStep()),
-                                        .width = c.w(), .height = c.h()}, isa);
-             return StatusOk;
-         }},
-        {.name = "moxiYUV422ToRGB_8u_P3", .src = kYuvPacked, .dst = Packed(moxtest::PlanarSide(3)),
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_C2C3R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_C2C3R({.src = Interleaved(c.Src(), c.SrcStep()),
+                                            .dst = Interleaved(c.Dst(), c.DstStep()),
+                                            .width = c.w(),
+                                            .height = c.h()},
+                                           isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::PlanarSide(3)),
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
          .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3(c.SrcPlanes(), c.DstArray(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUV422ToRGB_8u_P3({.src = Yuv(c), .dst = Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()},
-                                    isa);
-             return StatusOk;
-         }},
-        {.name = "moxiYUV422ToRGB_8u_P3AC4R", .src = kYuv, .dst = moxtest::InterleavedSide(4),
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3(
+                     {.src = Yuv(c), .dst = Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()},
+                     isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3AC4R",
+         .src = kYuv,
+         .dst = moxtest::InterleavedSide(4),
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
-         .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3AC4R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUV422ToRGB_8u_P3AC4R({.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()},
-                                        isa);
-             return StatusOk;
-         }},
-        {.name = "moxiYUV422ToRGB_8u_P3C3", .src = kYuvPacked, .dst = Packed(moxtest::InterleavedSide(3)),
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_P3AC4R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3AC4R(
+                     {.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()}, isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3C3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::InterleavedSide(3)),
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes},
          .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3C3(c.SrcPlanes(), c.Dst(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUV422ToRGB_8u_P3C3({.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()},
-                                      isa);
-             return StatusOk;
-         }},
-        {.name = "moxiYUV422ToRGB_8u_P3C3R", .src = kYuv, .dst = moxtest::InterleavedSide(3),
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3C3(
+                     {.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()}, isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3C3R",
+         .src = kYuv,
+         .dst = moxtest::InterleavedSide(3),
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
-         .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUV422ToRGB_8u_P3C3R({.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()},
-                                       isa);
-             return StatusOk;
-         }},
-        {.name = "moxiYUV422ToRGB_8u_P3R", .src = kYuv, .dst = moxtest::PlanarSide(3),
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3C3R(
+                     {.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()}, isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3R",
+         .src = kYuv,
+         .dst = moxtest::PlanarSide(3),
          .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kSrcSteps},
-         .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3R(c.SrcPlanes(), c.SrcStepArray(), c.DstArray(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUV422ToRGB_8u_P3R({.src = Yuv(c), .dst = Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()},
-                                     isa);
-             return StatusOk;
-         }},
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_P3R(c.SrcPlanes(), c.SrcStepArray(), c.DstArray(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3R(
+                     {.src = Yuv(c), .dst = Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()},
+                     isa);
+                 return StatusOk;
+             }},
     };
 }
 

@@ -45,7 +45,6 @@ TEST(Yuv444ToRgbForms, NamedValues) {
     }
 }
 
-
 // Pixels where a rounding term or a weight off by one shows: the sums of the
 // Q16 and Q13 inverse forms within one of a multiple of their scale.
 const std::vector<std::vector<int>>& EdgeTuples() {
@@ -90,46 +89,77 @@ std::vector<ExportCase<>> Exports() {
     using moxcc::Interleaved;
     using moxcc::Planar;
     return {
-        {.name = "moxiYUVToRGB_8u_AC4R", .src = kAC4, .dst = kAC4, .checks = {kNullSrc, kNullDst, kSize},
+        {.name = "moxiYUVToRGB_8u_AC4R",
+         .src = kAC4,
+         .dst = kAC4,
+         .checks = {kNullSrc, kNullDst, kSize},
          .vbmiQueries = 1,
-         .call = [](const Call<>& c) { return moxiYUVToRGB_8u_AC4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUVToRGB_8u_AC4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+         .call =
+             [](const Call<>& c) { return moxiYUVToRGB_8u_AC4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUVToRGB_8u_AC4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
+                                       isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(4)},
-        {.name = "moxiYUVToRGB_8u_C3C4R", .src = kC3, .dst = kAC4, .checks = {kNullSrc, kNullDst, kSize},
-         .call = [](const Call<>& c) {
-             return moxiYUVToRGB_8u_C3C4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, kAlpha);
-         },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUVToRGB_8u_C3C4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
-                                    kAlpha, isa);
-             return StatusOk;
-         },
+        {.name = "moxiYUVToRGB_8u_C3C4R",
+         .src = kC3,
+         .dst = kAC4,
+         .checks = {kNullSrc, kNullDst, kSize},
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUVToRGB_8u_C3C4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, kAlpha);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUVToRGB_8u_C3C4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
+                                        kAlpha, isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiYUVToRGB_8u_C3R", .src = kC3, .dst = kC3, .checks = {kNullSrc, kNullDst, kSize},
+        {.name = "moxiYUVToRGB_8u_C3R",
+         .src = kC3,
+         .dst = kC3,
+         .checks = {kNullSrc, kNullDst, kSize},
          .vbmiQueries = 1,
          .call = [](const Call<>& c) { return moxiYUVToRGB_8u_C3R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUVToRGB_8u_C3R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUVToRGB_8u_C3R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
+                                      isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiYUVToRGB_8u_P3C3R", .src = kP3, .dst = kC3, .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes},
-         .call = [](const Call<>& c) { return moxiYUVToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUVToRGB_8u_P3C3R(Img(Planar<3>(c.SrcPlanes(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+        {.name = "moxiYUVToRGB_8u_P3C3R",
+         .src = kP3,
+         .dst = kC3,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes},
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUVToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUVToRGB_8u_P3C3R(
+                     Img(Planar<3>(c.SrcPlanes(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c), isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiYUVToRGB_8u_P3R", .src = kP3, .dst = kP3,
+        {.name = "moxiYUVToRGB_8u_P3R",
+         .src = kP3,
+         .dst = kP3,
          .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kSrcPlanes},
-         .call = [](const Call<>& c) { return moxiYUVToRGB_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
-         .drive = [](const Call<>& c, Isa isa) {
-             yuv::YUVToRGB_8u_P3R(Img(Planar<3>(c.SrcPlanes(), c.SrcStep()), Planar<3>(c.DstPlanes(), c.DstStep()), c), isa);
-             return StatusOk;
-         },
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUVToRGB_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUVToRGB_8u_P3R(
+                     Img(Planar<3>(c.SrcPlanes(), c.SrcStep()), Planar<3>(c.DstPlanes(), c.DstStep()), c), isa);
+                 return StatusOk;
+             },
          .edgeFill = EdgeFill(3)},
     };
 }
@@ -171,7 +201,8 @@ TEST(Yuv444ToRgbSplit, C3RowsByAnswer) {
 TEST(Yuv444ToRgbSplit, AC4FourthByteByAnswer) {
     const auto& c = Export("moxiYUVToRGB_8u_AC4R");
     for (int w : {1, 5, 16, 17}) {
-        moxtest::ExpectKnownPixels(c, false, w, {Px(kSample, {0x5a}), {209, 30, 4, kUnchanged}, {209, 30, 4, kUnchanged}});
+        moxtest::ExpectKnownPixels(c, false, w,
+                                   {Px(kSample, {0x5a}), {209, 30, 4, kUnchanged}, {209, 30, 4, kUnchanged}});
         moxtest::ExpectKnownPixels(c, false, w, {{128, 0, 0, 0x5a}, {0, 252, 0, kUnchanged}, {0, 252, 0, kUnchanged}});
         moxtest::ExpectKnownPixels(c, true, w, {Px(kSample, {0x5a}), {208, 31, 4, 0}, {208, 31, 4, 0}});
     }
@@ -197,7 +228,8 @@ TEST(Yuv444ToRgbSplit, PlanarSources) {
                                        {{255, 255, 255}, {255, 130, 255}, {255, 131, 255}, w / 16 * 16});
             moxtest::ExpectKnownPixels(Export("moxiYUVToRGB_8u_P3R"), vbmi, w,
                                        {{255, 255, 255}, {255, 131, 255}, {255, 131, 255}, 0});
-            moxtest::ExpectKnownPixels(Export("moxiYUVToRGB_8u_P3R"), vbmi, w, {Px(kSample), {208, 30, 3}, {208, 30, 3}, 0});
+            moxtest::ExpectKnownPixels(Export("moxiYUVToRGB_8u_P3R"), vbmi, w,
+                                       {Px(kSample), {208, 30, 3}, {208, 30, 3}, 0});
         }
     }
 }

@@ -123,7 +123,9 @@ Status Checked(Status checks, Driver&& driver) {
 template <auto Driver, class S, class D>
 Status CheckedInterleaved(Status checks, const S* src, int srcStep, D* dst, int dstStep, RoiSize roi) {
     return Checked(checks, [&](Isa isa) {
-        return Driver({.src = Interleaved(src, srcStep), .dst = Interleaved(dst, dstStep), .width = roi.width,
+        return Driver({.src = Interleaved(src, srcStep),
+                       .dst = Interleaved(dst, dstStep),
+                       .width = roi.width,
                        .height = roi.height},
                       isa);
     });

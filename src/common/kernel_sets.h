@@ -42,8 +42,8 @@ struct KernelSets {
     // AVX-512 set on AVX-512 processors, else the base set.
     [[gnu::always_inline]] inline const K& Select(Isa isa) const {
         const Isa selected = isa >= Isa::kAvx512Vbmi && avx512vbmi ? Isa::kAvx512Vbmi
-                             : isa >= Isa::kAvx512                ? Isa::kAvx512
-                                                                  : Isa::kBase;
+                             : isa >= Isa::kAvx512                 ? Isa::kAvx512
+                                                                   : Isa::kBase;
         NoteKernelSet(isa, selected);
         return selected == Isa::kAvx512Vbmi ? *avx512vbmi : selected == Isa::kAvx512 ? avx512 : base;
     }

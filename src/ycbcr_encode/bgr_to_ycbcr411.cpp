@@ -42,25 +42,29 @@ extern "C" {
 // Y per pixel, Cb and Cr per group of four pixels, from B, G, R interleaved.
 MOXCC_API Status moxiBGRToYCbCr411_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                             const int32_t dstStep[3], RoiSize roi) {
-    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, kGroup411, 1),
-                          NotNull(dstStep)),
-                   [&](Isa isa) {
-                       return BGRToYCbCr411_8u_C3P3R({.src = Interleaved(src, srcStep), .dst = Planar<3>(dst, dstStep),
-                                                      .width = roi.width, .height = roi.height},
-                                                     isa);
-                   });
+    return Checked(
+        Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, kGroup411, 1), NotNull(dstStep)),
+        [&](Isa isa) {
+            return BGRToYCbCr411_8u_C3P3R({.src = Interleaved(src, srcStep),
+                                           .dst = Planar<3>(dst, dstStep),
+                                           .width = roi.width,
+                                           .height = roi.height},
+                                          isa);
+        });
 }
 
 // As C3P3R with 4-byte pixels; the fourth byte has no influence.
 MOXCC_API Status moxiBGRToYCbCr411_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                              const int32_t dstStep[3], RoiSize roi) {
-    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, kGroup411, 1),
-                          NotNull(dstStep)),
-                   [&](Isa isa) {
-                       return BGRToYCbCr411_8u_AC4P3R({.src = Interleaved(src, srcStep), .dst = Planar<3>(dst, dstStep),
-                                                       .width = roi.width, .height = roi.height},
-                                                      isa);
-                   });
+    return Checked(
+        Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, kGroup411, 1), NotNull(dstStep)),
+        [&](Isa isa) {
+            return BGRToYCbCr411_8u_AC4P3R({.src = Interleaved(src, srcStep),
+                                            .dst = Planar<3>(dst, dstStep),
+                                            .width = roi.width,
+                                            .height = roi.height},
+                                           isa);
+        });
 }
 
 }  // extern "C"

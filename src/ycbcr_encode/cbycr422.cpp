@@ -8,13 +8,18 @@
 namespace moxcc::ycbcr_encode {
 
 constexpr KernelSets<CbYCr422Kernels> kCbYCr422Kernels = {
-    .base = {.bgraVideo = base::BgraToCbYCr422Row, .bgraHdtv = base::BgraToCbYCr422HdtvRow,
-             .bgraHdtvPermutes = base::BgraToCbYCr422HdtvRow, .bgrHdtv = base::BgrToCbYCr422HdtvRow,
+    .base = {.bgraVideo = base::BgraToCbYCr422Row,
+             .bgraHdtv = base::BgraToCbYCr422HdtvRow,
+             .bgraHdtvPermutes = base::BgraToCbYCr422HdtvRow,
+             .bgrHdtv = base::BgrToCbYCr422HdtvRow,
              .rgbFiltered = base::RgbToCbYCr422FilterRow},
-    .avx512 = {.bgraVideo = avx512::BgraToCbYCr422Row, .bgraHdtv = avx512::BgraToCbYCr422HdtvRow,
-               .bgraHdtvPermutes = avx512::BgraToCbYCr422HdtvRow, .bgrHdtv = avx512::BgrToCbYCr422HdtvRow,
+    .avx512 = {.bgraVideo = avx512::BgraToCbYCr422Row,
+               .bgraHdtv = avx512::BgraToCbYCr422HdtvRow,
+               .bgraHdtvPermutes = avx512::BgraToCbYCr422HdtvRow,
+               .bgrHdtv = avx512::BgrToCbYCr422HdtvRow,
                .rgbFiltered = avx512::RgbToCbYCr422FilterRow},
-    .avx512vbmi = CbYCr422Kernels{.bgraVideo = avx512::BgraToCbYCr422Row, .bgraHdtv = avx512::BgraToCbYCr422HdtvRow,
+    .avx512vbmi = CbYCr422Kernels{.bgraVideo = avx512::BgraToCbYCr422Row,
+                                  .bgraHdtv = avx512::BgraToCbYCr422HdtvRow,
                                   .bgraHdtvPermutes = avx512vbmi::BgraToCbYCr422HdtvRow,
                                   .bgrHdtv = avx512::BgrToCbYCr422HdtvRow,
                                   .rgbFiltered = avx512::RgbToCbYCr422FilterRow},
@@ -68,8 +73,10 @@ extern "C" MOXCC_API Status moxiBGRToCbYCr422_709HDTV_8u_AC4C2R(const uint8_t* s
                                                                  int32_t dstStep, RoiSize roi) {
     const bool vbmi = AskVbmi();
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), [&](Isa isa) {
-        BGRToCbYCr422_709HDTV_8u_AC4C2R({.src = Interleaved(src, srcStep), .dst = Interleaved(dst, dstStep),
-                                         .width = roi.width, .height = roi.height},
+        BGRToCbYCr422_709HDTV_8u_AC4C2R({.src = Interleaved(src, srcStep),
+                                         .dst = Interleaved(dst, dstStep),
+                                         .width = roi.width,
+                                         .height = roi.height},
                                         vbmi, isa);
     });
 }

@@ -11,20 +11,26 @@
 namespace moxcc::ycbcr_encode {
 
 constexpr KernelSets<RgbToYcc444Kernels> kRgbToYcc444Kernels = {
-    .base = {.c3 = base::RgbToYcc444GenericC3Row, .ac4 = base::RgbToYcc444GenericAC4Row,
-             .c3p3 = base::RgbToYcc444GenericC3P3Row, .ac4p3 = base::RgbToYcc444GenericAC4P3Row,
-             .alignedP3 = base::RgbToYcc444AlignedP3Row, .exactP3 = base::RgbToYcc444ExactP3Row},
-    .avx512 = {.c3 = avx512::RgbToYcc444GenericC3Row, .ac4 = avx512::RgbToYcc444GenericAC4Row,
-               .c3p3 = avx512::RgbToYcc444GenericC3P3Row, .ac4p3 = avx512::RgbToYcc444GenericAC4P3Row,
-               .alignedP3 = avx512::RgbToYcc444AlignedP3Row, .exactP3 = avx512::RgbToYcc444ExactP3Row},
+    .base = {.c3 = base::RgbToYcc444GenericC3Row,
+             .ac4 = base::RgbToYcc444GenericAC4Row,
+             .c3p3 = base::RgbToYcc444GenericC3P3Row,
+             .ac4p3 = base::RgbToYcc444GenericAC4P3Row,
+             .alignedP3 = base::RgbToYcc444AlignedP3Row,
+             .exactP3 = base::RgbToYcc444ExactP3Row},
+    .avx512 = {.c3 = avx512::RgbToYcc444GenericC3Row,
+               .ac4 = avx512::RgbToYcc444GenericAC4Row,
+               .c3p3 = avx512::RgbToYcc444GenericC3P3Row,
+               .ac4p3 = avx512::RgbToYcc444GenericAC4P3Row,
+               .alignedP3 = avx512::RgbToYcc444AlignedP3Row,
+               .exactP3 = avx512::RgbToYcc444ExactP3Row},
 };
 
 // The exact forms have vector kernels on the VBMI code path only.
 constexpr KernelSets<RgbToYcc444VbmiKernels> kRgbToYcc444VbmiKernels = {
     .base = {.c3 = base::RgbToYcc444ExactC3Row, .ac4 = base::RgbToYcc444ExactAC4Row},
     .avx512 = {.c3 = base::RgbToYcc444ExactC3Row, .ac4 = base::RgbToYcc444ExactAC4Row},
-    .avx512vbmi = RgbToYcc444VbmiKernels{.c3 = avx512vbmi::RgbToYcc444ExactC3Row,
-                                         .ac4 = avx512vbmi::RgbToYcc444ExactAC4Row},
+    .avx512vbmi =
+        RgbToYcc444VbmiKernels{.c3 = avx512vbmi::RgbToYcc444ExactC3Row, .ac4 = avx512vbmi::RgbToYcc444ExactAC4Row},
 };
 
 namespace {
@@ -32,7 +38,8 @@ namespace {
 // Forms (behaviour): the core library's VBMI answer, once per call.
 // Code (speed): `isa`.
 void InterleavedRows(const Image<Ycc444In1, Ycc444Out1>& img, Isa isa,
-                     Ycc444InterleavedRow RgbToYcc444Kernels::*generic, Ycc444InterleavedRow RgbToYcc444VbmiKernels::*exact) {
+                     Ycc444InterleavedRow RgbToYcc444Kernels::*generic,
+                     Ycc444InterleavedRow RgbToYcc444VbmiKernels::*exact) {
     const Ycc444InterleavedRow row =
         AskVbmi() ? kRgbToYcc444VbmiKernels.Select(isa).*exact : kRgbToYcc444Kernels.Select(isa).*generic;
     ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width); });
@@ -88,7 +95,8 @@ PlanesPath ChoosePlanesPath(const Image<Ycc444In3, Ycc444Out3>& img) {
         const ByteRange d = RangeOf(img.dst.plane[i], img.width, img.height);
         for (int j = 0; j < 3; ++j) {
             if (Overlap(d, RangeOf(img.src.plane[j], img.width, img.height))) return PlanesPath::kExactPerPixel;
-            if (j > i && Overlap(d, RangeOf(img.dst.plane[j], img.width, img.height))) return PlanesPath::kExactPerPixel;
+            if (j > i && Overlap(d, RangeOf(img.dst.plane[j], img.width, img.height)))
+                return PlanesPath::kExactPerPixel;
         }
     }
     return PlanesPath::kExactVector;
@@ -125,8 +133,8 @@ MOXCC_API Status moxiRGBToYCbCr_8u_C3R(const uint8_t* src, int32_t srcStep, uint
 // As C3R with 4-byte pixels; the source's fourth byte is never read into a result.
 MOXCC_API Status moxiRGBToYCbCr_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                         RoiSize roi) {
-    return CheckedInterleaved<RGBToYCbCr_8u_AC4R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src,
-                                                  srcStep, dst, dstStep, roi);
+    return CheckedInterleaved<RGBToYCbCr_8u_AC4R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src, srcStep,
+                                                  dst, dstStep, roi);
 }
 
 // Y, Cb, Cr planes (one step) from interleaved R, G, B. The source, the
@@ -134,7 +142,9 @@ MOXCC_API Status moxiRGBToYCbCr_8u_AC4R(const uint8_t* src, int32_t srcStep, uin
 MOXCC_API Status moxiRGBToYCbCr_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                          int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, 1, 1)), [&](Isa isa) {
-        RGBToYCbCr_8u_C3P3R({.src = Interleaved(src, srcStep), .dst = Planar<3>(dst, dstStep), .width = roi.width,
+        RGBToYCbCr_8u_C3P3R({.src = Interleaved(src, srcStep),
+                             .dst = Planar<3>(dst, dstStep),
+                             .width = roi.width,
                              .height = roi.height},
                             isa);
     });
@@ -143,7 +153,9 @@ MOXCC_API Status moxiRGBToYCbCr_8u_C3P3R(const uint8_t* src, int32_t srcStep, ui
 MOXCC_API Status moxiRGBToYCbCr_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                           int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, 1, 1)), [&](Isa isa) {
-        RGBToYCbCr_8u_AC4P3R({.src = Interleaved(src, srcStep), .dst = Planar<3>(dst, dstStep), .width = roi.width,
+        RGBToYCbCr_8u_AC4P3R({.src = Interleaved(src, srcStep),
+                              .dst = Planar<3>(dst, dstStep),
+                              .width = roi.width,
                               .height = roi.height},
                              isa);
     });
@@ -154,8 +166,10 @@ MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcS
                                        int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
                    [&](Isa isa) {
-                       RGBToYCbCr_8u_P3R({.src = Planar<3>(src, srcStep), .dst = Planar<3>(dst, dstStep),
-                                          .width = roi.width, .height = roi.height},
+                       RGBToYCbCr_8u_P3R({.src = Planar<3>(src, srcStep),
+                                          .dst = Planar<3>(dst, dstStep),
+                                          .width = roi.width,
+                                          .height = roi.height},
                                          isa);
                    });
 }

@@ -135,7 +135,7 @@ void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uin
 }
 
 void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
-                  int w) {
+                             int w) {
     // Blocks of 16 pixels in order, each read whole before it is written, as
     // the planes may coincide. Samples as 16-bit words in a 256-bit register.
     const Weights& wy = kSet444.y;
@@ -164,7 +164,7 @@ void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* 
 }
 
 void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
-                int w) {
+                           int w) {
     Blocks(w, [&](int x, int n) {
         const Bytes3 v = Exact64(LoadBytes(r + x, n), LoadBytes(g + x, n), LoadBytes(b + x, n));
         StoreBytes(y + x, v.c0, n);

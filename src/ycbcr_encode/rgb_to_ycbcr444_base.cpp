@@ -18,9 +18,13 @@ void RgbToYcc444GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     InterleavedPixels<4, 4, false>(src, dst, split, w, kExactForm);  // byte 3 left as it is
 }
 
-void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w) { InterleavedPixels<3, 3, false>(src, dst, 0, w, kExactForm); }
+void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w) {
+    InterleavedPixels<3, 3, false>(src, dst, 0, w, kExactForm);
+}
 
-void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w) { InterleavedPixels<4, 4, true>(src, dst, 0, w, kExactForm); }
+void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w) {
+    InterleavedPixels<4, 4, true>(src, dst, 0, w, kExactForm);
+}
 
 void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
     const int split = GenericColumns(w);
@@ -35,7 +39,7 @@ void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uin
 }
 
 void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
-                  int w) {
+                             int w) {
     for (int x0 = 0; x0 < w; x0 += kAlignedBlock) {
         // The whole block is read before any result is written: planes may coincide.
         uint8_t sr[kAlignedBlock], sg[kAlignedBlock], sb[kAlignedBlock];
@@ -53,7 +57,7 @@ void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* 
 }
 
 void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
-                int w) {
+                           int w) {
     PlanesPixelsExact(r, g, b, y, cb, cr, 0, w);
 }
 

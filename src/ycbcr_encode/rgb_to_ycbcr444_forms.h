@@ -70,11 +70,11 @@ void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w);
 void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w);
 void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
 void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
-void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
-                             uint8_t* cr, int w);
+void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                             int w);
 // Exact form pixel by pixel, left to right (safe in place).
-void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
-                           uint8_t* cr, int w);
+void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                           int w);
 }  // namespace moxcc::base
 
 namespace moxcc::avx512 {
@@ -82,10 +82,10 @@ void RgbToYcc444GenericC3Row(const uint8_t* src, uint8_t* dst, int w);
 void RgbToYcc444GenericAC4Row(const uint8_t* src, uint8_t* dst, int w);
 void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
 void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
-void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
-                             uint8_t* cr, int w);
-void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
-                           uint8_t* cr, int w);
+void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                             int w);
+void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                           int w);
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {

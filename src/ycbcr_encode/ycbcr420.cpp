@@ -32,8 +32,10 @@ Status Encode420P3(Status checks, Kernel420 kernel, PlaneOrder420 order, const u
         const int c = order == PlaneOrder420::kCbCr ? 1 : 2;  // the caller's plane that takes Cb
         uint8_t* const planes[3] = {dst[0], dst[c], dst[3 - c]};
         const int32_t steps[3] = {dstStep[0], dstStep[c], dstStep[3 - c]};
-        BGRToYCbCr420_8u_C3P3R({.src = Interleaved(src, srcStep), .dst = ChromaSubsampled(Planar<3>(planes, steps)),
-                                .width = roi.width, .height = roi.height},
+        BGRToYCbCr420_8u_C3P3R({.src = Interleaved(src, srcStep),
+                                .dst = ChromaSubsampled(Planar<3>(planes, steps)),
+                                .width = roi.width,
+                                .height = roi.height},
                                kernel, isa);
         return OddSizeStatus(roi, 2, 2);
     });
@@ -107,8 +109,8 @@ extern "C" MOXCC_API Status moxiBGRToYCrCb420_8u_AC4P3R(const uint8_t* src, int3
 // RGB pixels; the minimum size is 1x1 and the planes are tested after it.
 extern "C" MOXCC_API Status moxiRGBToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                        const int32_t dstStep[3], RoiSize roi) {
-    return Encode420P3(Size1x1ThenPlanes(src, dst, dstStep, roi), K::kRGBToYCbCr420_C3P3Rows, PlaneOrder420::kCbCr,
-                       src, srcStep, dst, dstStep, roi);
+    return Encode420P3(Size1x1ThenPlanes(src, dst, dstStep, roi), K::kRGBToYCbCr420_C3P3Rows, PlaneOrder420::kCbCr, src,
+                       srcStep, dst, dstStep, roi);
 }
 
 // Four-byte RGB pixels (fourth byte ignored), Cr in plane 1 and Cb in plane 2.
@@ -194,8 +196,8 @@ extern "C" MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P3R(const uint8_t* src
 extern "C" MOXCC_API Status moxiBGRToYCbCr420_709HDTV_8u_AC4P3R(const uint8_t* src, int32_t srcStep,
                                                                 uint8_t* const dst[3], const int32_t dstStep[3],
                                                                 RoiSize roi) {
-    return Encode420P3(PlanesThen2x2(src, dst, dstStep, roi), K::kBGRToYCbCr420_709HDTV_AC4P3Rows,
-                       PlaneOrder420::kCbCr, src, srcStep, dst, dstStep, roi);
+    return Encode420P3(PlanesThen2x2(src, dst, dstStep, roi), K::kBGRToYCbCr420_709HDTV_AC4P3Rows, PlaneOrder420::kCbCr,
+                       src, srcStep, dst, dstStep, roi);
 }
 
 // As moxiBGRToYCbCr420_709CSC_8u_AC4P3R with Cr in plane 1 and Cb in plane 2.

@@ -42,8 +42,8 @@ enum class Kernel420 : uint8_t {
 // One row pair: source rows s0, s1, luma rows y0, y1 and chroma row cb, cr
 // (for two-plane kernels cr = cb + 1, samples two bytes apart). Converts the
 // whole 2x2 blocks of `width` columns, each in the form its column is given.
-using RowPair420Fn = void (*)(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb,
-                              uint8_t* cr, int width);
+using RowPair420Fn = void (*)(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr,
+                              int width);
 // A code path's row-pair kernels, indexed by Kernel420.
 using Ycbcr420RowPairs = std::array<RowPair420Fn, size_t(Kernel420::kCount)>;
 extern const KernelSets<const Ycbcr420RowPairs*> kYcbcr420Kernels;

@@ -12,8 +12,8 @@ constexpr KernelSets<Packed422Kernels> kPacked422Kernels = {
     .avx512 = {.interleaved = avx512::Packed422InterleavedRow, .planes = avx512::Packed422PlanesRow},
 };
 
-void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img,
-                            const InterleavedFormat& format, Isa isa) {
+void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, const InterleavedFormat& format,
+                            Isa isa) {
     const auto row = kPacked422Kernels.Select(isa).interleaved;
     ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width, format); });
 }
@@ -27,11 +27,13 @@ void RGBToYCbCr422_8u_P3C2R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>
 namespace {
 
 // The interleaved exports: src, dst, width >= minWidth, height >= 1.
-Status Interleaved422(const InterleavedFormat& format, int minWidth, const uint8_t* src, int32_t srcStep,
-                      uint8_t* dst, int32_t dstStep, RoiSize roi) {
+Status Interleaved422(const InterleavedFormat& format, int minWidth, const uint8_t* src, int32_t srcStep, uint8_t* dst,
+                      int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, minWidth, 1)), [&](Isa isa) {
-        RGBToYCbCr422_8u_C3C2R({.src = Interleaved(src, srcStep), .dst = Interleaved(dst, dstStep),
-                                .width = roi.width, .height = roi.height},
+        RGBToYCbCr422_8u_C3C2R({.src = Interleaved(src, srcStep),
+                                .dst = Interleaved(dst, dstStep),
+                                .width = roi.width,
+                                .height = roi.height},
                                format, isa);
     });
 }
@@ -41,8 +43,10 @@ Status Interleaved422(const InterleavedFormat& format, int minWidth, const uint8
 Status Planes422(bool crFirst, const uint8_t* const src[3], int32_t srcStep, uint8_t* dst, int32_t dstStep,
                  RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src)), [&](Isa isa) {
-        RGBToYCbCr422_8u_P3C2R({.src = Planar<3>(src, srcStep), .dst = Interleaved(dst, dstStep),
-                                .width = roi.width, .height = roi.height},
+        RGBToYCbCr422_8u_P3C2R({.src = Planar<3>(src, srcStep),
+                                .dst = Interleaved(dst, dstStep),
+                                .width = roi.width,
+                                .height = roi.height},
                                crFirst, isa);
     });
 }

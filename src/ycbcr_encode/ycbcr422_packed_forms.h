@@ -33,19 +33,21 @@ extern const KernelSets<Packed422Kernels> kPacked422Kernels;
 // every processor and never ask the core library; `isa` picks base or
 // AVX-512 kernels, which give the same bytes. The interleaved exports share
 // one driver (their formats differ), the two planes exports another.
-void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img,
-                            const InterleavedFormat& format, Isa isa);
+void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, const InterleavedFormat& format,
+                            Isa isa);
 void RGBToYCbCr422_8u_P3C2R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, bool crFirst, Isa isa);
 
 }  // namespace moxcc::ycbcr_encode
 
 namespace moxcc::base {
-void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const ycbcr_encode::InterleavedFormat& format);
+void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width,
+                             const ycbcr_encode::InterleavedFormat& format);
 void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
 }  // namespace moxcc::base
 
 namespace moxcc::avx512 {
-void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const ycbcr_encode::InterleavedFormat& format);
+void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width,
+                             const ycbcr_encode::InterleavedFormat& format);
 void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
 }  // namespace moxcc::avx512
 

@@ -7,16 +7,19 @@
 namespace moxcc::ycbcr_encode {
 
 constexpr KernelSets<Ycbcr422PlanarKernels> kYcbcr422PlanarKernels = {
-    .base = {.bgra = base::BgraToYcbcr422PlanarRow, .bgr = base::BgrToYcbcr422PlanarRow,
+    .base = {.bgra = base::BgraToYcbcr422PlanarRow,
+             .bgr = base::BgrToYcbcr422PlanarRow,
              .rgb = base::RgbToYcbcr422PlanarRow},
-    .avx512 = {.bgra = avx512::BgraToYcbcr422PlanarRow, .bgr = avx512::BgrToYcbcr422PlanarRow,
+    .avx512 = {.bgra = avx512::BgraToYcbcr422PlanarRow,
+               .bgr = avx512::BgrToYcbcr422PlanarRow,
                .rgb = avx512::RgbToYcbcr422PlanarRow},
 };
 
 namespace {
 void Rows(Ycbcr422PlanarRow row, const Ycbcr422PlanarImage& img) {
-    ForEachRow(img.height, img.src, img.dst,
-               [&](const auto& s, const auto& d) { row(s[0], PlanarRow{d[0], d[1], d[2]}, img.width); });
+    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        row(s[0], PlanarRow{d[0], d[1], d[2]}, img.width);
+    });
 }
 }  // namespace
 
@@ -39,7 +42,9 @@ template <void (*Driver)(const Ycbcr422PlanarImage&, Isa)>
 Status Convert(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(dst), MinSize(roi, 2, 1), NotNull(dstStep)),
                    [&](Isa isa) {
-                       Driver({.src = Interleaved(src, srcStep), .dst = Planar<3>(dst, dstStep), .width = roi.width,
+                       Driver({.src = Interleaved(src, srcStep),
+                               .dst = Planar<3>(dst, dstStep),
+                               .width = roi.width,
                                .height = roi.height},
                               isa);
                    });

@@ -8,14 +8,18 @@ namespace moxcc::yuv {
 
 constexpr KernelSets<RgbToYuv420Kernels> kRgbToYuv420Kernels = {
     .base = {.c3 = base::RgbToYuv420C3Image, .p3 = base::RgbToYuv420P3Image, .bgrAc4 = base::BgrToYuv420Ac4Image},
-    .avx512 = {.c3 = avx512::RgbToYuv420C3Image, .p3 = avx512::RgbToYuv420P3Image,
+    .avx512 = {.c3 = avx512::RgbToYuv420C3Image,
+               .p3 = avx512::RgbToYuv420P3Image,
                .bgrAc4 = avx512::BgrToYuv420Ac4Image},
-    .avx512vbmi = RgbToYuv420Kernels{.c3 = avx512vbmi::RgbToYuv420C3Image, .p3 = avx512::RgbToYuv420P3Image,
+    .avx512vbmi = RgbToYuv420Kernels{.c3 = avx512vbmi::RgbToYuv420C3Image,
+                                     .p3 = avx512::RgbToYuv420P3Image,
                                      .bgrAc4 = avx512::BgrToYuv420Ac4Image},
 };
 
 bool RgbToYuv420C3Aligned(const Yuv420EncodeImage& img) {
-    const auto aligned = [](const auto& p) { return reinterpret_cast<uintptr_t>(p.base) % 16 == 0 && p.step % 16 == 0; };
+    const auto aligned = [](const auto& p) {
+        return reinterpret_cast<uintptr_t>(p.base) % 16 == 0 && p.step % 16 == 0;
+    };
     return aligned(img.src.plane[0]) && aligned(img.dst.plane[0]) && aligned(img.dst.plane[1]) &&
            aligned(img.dst.plane[2]);
 }
@@ -72,7 +76,8 @@ extern "C" MOXCC_API Status moxiBGRToYUV420_8u_AC4P3R(const uint8_t* src, int32_
 /* R, G, B pixels, rows back to back: rounded-term vector form, Q14 block form on the tail. */
 extern "C" MOXCC_API Status moxiRGBToYUV420_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst)), [&](Isa isa) {
-        RGBToYUV420_8u_C3P3R(EncodeImage(OneSource(src, 3 * int64_t{roi.width}), PackedDestination(dst, roi), roi), isa);
+        RGBToYUV420_8u_C3P3R(EncodeImage(OneSource(src, 3 * int64_t{roi.width}), PackedDestination(dst, roi), roi),
+                             isa);
         return OddSizeStatus(roi, 2, 2);
     });
 }
@@ -91,7 +96,8 @@ extern "C" MOXCC_API Status moxiRGBToYUV420_8u_C3P3R(const uint8_t* src, int32_t
 extern "C" MOXCC_API Status moxiRGBToYUV420_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
                    [&](Isa isa) {
-                       RGBToYUV420_8u_P3R(EncodeImage(Planar<3>(src, roi.width), PackedDestination(dst, roi), roi), isa);
+                       RGBToYUV420_8u_P3R(EncodeImage(Planar<3>(src, roi.width), PackedDestination(dst, roi), roi),
+                                          isa);
                        return OddSizeStatus(roi, 2, 2);
                    });
 }

@@ -21,9 +21,8 @@ void Put(const BlockYuv& o, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, in
 // src[t][c] is row t of source plane c.
 template <class Fn>
 void ForRowPairs(const Yuv420EncodeImage& img, Fn fn) {
-    ForEachRowPair(img.height / 2, img.src, img.dst, [&](const auto& s, const auto& d, int64_t) {
-        fn(s, d[0][0], d[1][0], d[0][1], d[0][2]);
-    });
+    ForEachRowPair(img.height / 2, img.src, img.dst,
+                   [&](const auto& s, const auto& d, int64_t) { fn(s, d[0][0], d[1][0], d[0][1], d[0][2]); });
 }
 
 }  // namespace

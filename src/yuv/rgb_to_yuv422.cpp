@@ -7,10 +7,14 @@
 namespace moxcc::yuv {
 
 constexpr KernelSets<RgbToYuv422Kernels> kRgbToYuv422Kernels = {
-    .base = {.c3c2 = base::RGBToYUV422_C3C2Row, .c3p3 = base::RGBToYUV422_C3P3Row,
-             .c3p3Aligned = base::RGBToYUV422_C3P3RowAligned, .p3 = base::RGBToYUV422_P3Row},
-    .avx512 = {.c3c2 = avx512::RGBToYUV422_C3C2Row, .c3p3 = avx512::RGBToYUV422_C3P3Row,
-               .c3p3Aligned = avx512::RGBToYUV422_C3P3RowAligned, .p3 = avx512::RGBToYUV422_P3Row},
+    .base = {.c3c2 = base::RGBToYUV422_C3C2Row,
+             .c3p3 = base::RGBToYUV422_C3P3Row,
+             .c3p3Aligned = base::RGBToYUV422_C3P3RowAligned,
+             .p3 = base::RGBToYUV422_P3Row},
+    .avx512 = {.c3c2 = avx512::RGBToYUV422_C3C2Row,
+               .c3p3 = avx512::RGBToYUV422_C3P3Row,
+               .c3p3Aligned = avx512::RGBToYUV422_C3P3RowAligned,
+               .p3 = avx512::RGBToYUV422_P3Row},
 };
 
 namespace {
@@ -28,8 +32,8 @@ void RGBToYUV422_8u_C3C2R(const Image<Yuv422In1, Yuv422Out1>& img, Isa isa) {
 void RGBToYUV422_8u_C3P3R(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa) {
     // Behaviour: the buffers' alignment picks the forms (the aligned kernel
     // computes other ones). Speed: `isa` picks the code computing them.
-    const bool aligned = Multiple16(img.src.plane[0]) && Multiple16(img.dst.plane[0]) &&
-                         Multiple16(img.dst.plane[1]) && Multiple16(img.dst.plane[2]);
+    const bool aligned = Multiple16(img.src.plane[0]) && Multiple16(img.dst.plane[0]) && Multiple16(img.dst.plane[1]) &&
+                         Multiple16(img.dst.plane[2]);
     const RgbToYuv422Kernels& k = kRgbToYuv422Kernels.Select(isa);
     const auto row = aligned ? k.c3p3Aligned : k.c3p3;
     ForEachRow(img.height, img.src, img.dst,
@@ -83,19 +87,23 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t
 // Interleaved RGB to Y, U, V planes with rows back to back.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst)), [&](Isa isa) {
-        RGBToYUV422_8u_C3P3({.src = Interleaved(src, 3 * int64_t{roi.width}), .dst = PackedYuv(dst, roi.width),
-                             .width = roi.width, .height = roi.height},
+        RGBToYUV422_8u_C3P3({.src = Interleaved(src, 3 * int64_t{roi.width}),
+                             .dst = PackedYuv(dst, roi.width),
+                             .width = roi.width,
+                             .height = roi.height},
                             isa);
     });
 }
 
 // Interleaved RGB to Y, U, V planes with a step each.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* dst[3],
-                                                      const int32_t dstStep[3], RoiSize roi) {
+                                                     const int32_t dstStep[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst), NotNull(dstStep)),
                    [&](Isa isa) {
-                       RGBToYUV422_8u_C3P3R({.src = Interleaved(src, srcStep), .dst = Planar<3>(dst, dstStep),
-                                             .width = roi.width, .height = roi.height},
+                       RGBToYUV422_8u_C3P3R({.src = Interleaved(src, srcStep),
+                                             .dst = Planar<3>(dst, dstStep),
+                                             .width = roi.width,
+                                             .height = roi.height},
                                             isa);
                    });
 }
@@ -104,20 +112,24 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
                    [&](Isa isa) {
-                       RGBToYUV422_8u_P3({.src = Planar<3>(src, roi.width), .dst = PackedYuv(dst, roi.width),
-                                          .width = roi.width, .height = roi.height},
+                       RGBToYUV422_8u_P3({.src = Planar<3>(src, roi.width),
+                                          .dst = PackedYuv(dst, roi.width),
+                                          .width = roi.width,
+                                          .height = roi.height},
                                          isa);
                    });
 }
 
 // R, G, B planes (one shared step) to Y, U, V planes with a step each.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst[3],
-                                                    const int32_t dstStep[3], RoiSize roi) {
+                                                   const int32_t dstStep[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
                           NotNull(dstStep)),
                    [&](Isa isa) {
-                       RGBToYUV422_8u_P3R({.src = Planar<3>(src, srcStep), .dst = Planar<3>(dst, dstStep),
-                                           .width = roi.width, .height = roi.height},
+                       RGBToYUV422_8u_P3R({.src = Planar<3>(src, srcStep),
+                                           .dst = Planar<3>(dst, dstStep),
+                                           .width = roi.width,
+                                           .height = roi.height},
                                           isa);
                    });
 }

@@ -8,17 +8,23 @@
 namespace moxcc::yuv {
 
 constexpr KernelSets<RgbToYuv444Kernels> kRgbToYuv444Kernels = {
-    .base = {.ac4 = base::RGBToYUV_AC4Row, .c3 = base::RGBToYUV_C3Row, .c3p3 = base::RGBToYUV_C3P3Row,
-             .p3 = base::RGBToYUV_P3Row, .ac4p4 = base::RGBToYUV_AC4P4Row},
-    .avx512 = {.ac4 = avx512::RGBToYUV_AC4Row, .c3 = avx512::RGBToYUV_C3Row, .c3p3 = avx512::RGBToYUV_C3P3Row,
-               .p3 = avx512::RGBToYUV_P3Row, .ac4p4 = avx512::RGBToYUV_AC4P4Row},
+    .base = {.ac4 = base::RGBToYUV_AC4Row,
+             .c3 = base::RGBToYUV_C3Row,
+             .c3p3 = base::RGBToYUV_C3P3Row,
+             .p3 = base::RGBToYUV_P3Row,
+             .ac4p4 = base::RGBToYUV_AC4P4Row},
+    .avx512 = {.ac4 = avx512::RGBToYUV_AC4Row,
+               .c3 = avx512::RGBToYUV_C3Row,
+               .c3p3 = avx512::RGBToYUV_C3P3Row,
+               .p3 = avx512::RGBToYUV_P3Row,
+               .ac4p4 = avx512::RGBToYUV_AC4P4Row},
 };
 
 constexpr KernelSets<RgbToYuv444VbmiKernels> kRgbToYuv444VbmiKernels = {
     .base = {.ac4 = base::RGBToYUV_AC4Image_VBMI, .c3 = base::RGBToYUV_C3Image_VBMI},
     .avx512 = {.ac4 = avx512::RGBToYUV_AC4Image_VBMI, .c3 = avx512::RGBToYUV_C3Image_VBMI},
-    .avx512vbmi = RgbToYuv444VbmiKernels{.ac4 = avx512vbmi::RGBToYUV_AC4Image_VBMI,
-                                         .c3 = avx512vbmi::RGBToYUV_C3Image_VBMI},
+    .avx512vbmi =
+        RgbToYuv444VbmiKernels{.ac4 = avx512vbmi::RGBToYUV_AC4Image_VBMI, .c3 = avx512vbmi::RGBToYUV_C3Image_VBMI},
 };
 
 // Forms: the core library's VBMI answer, asked once for the call, picks the
@@ -52,8 +58,10 @@ extern "C" {
 MOXCC_API Status moxiRGBToYUV_8u_AC4P4R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[4], int dstStep,
                                         RoiSize roi) {
     return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<4>(pDst)), [&](Isa isa) {
-        yuv::RGBToYUV_8u_AC4P4R({.src = Interleaved(pSrc, srcStep), .dst = Planar<4>(pDst, dstStep),
-                                 .width = roi.width, .height = roi.height},
+        yuv::RGBToYUV_8u_AC4P4R({.src = Interleaved(pSrc, srcStep),
+                                 .dst = Planar<4>(pDst, dstStep),
+                                 .width = roi.width,
+                                 .height = roi.height},
                                 isa);
     });
 }
@@ -66,8 +74,10 @@ MOXCC_API Status moxiRGBToYUV_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t*
 MOXCC_API Status moxiRGBToYUV_8u_C3P3R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[3], int dstStep,
                                        RoiSize roi) {
     return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pDst)), [&](Isa isa) {
-        yuv::RGBToYUV_8u_C3P3R({.src = Interleaved(pSrc, srcStep), .dst = Planar<3>(pDst, dstStep),
-                                .width = roi.width, .height = roi.height},
+        yuv::RGBToYUV_8u_C3P3R({.src = Interleaved(pSrc, srcStep),
+                                .dst = Planar<3>(pDst, dstStep),
+                                .width = roi.width,
+                                .height = roi.height},
                                isa);
     });
 }
@@ -79,13 +89,15 @@ MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* 
 
 MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
                                      int dstStep, RoiSize roi) {
-    return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pSrc),
-                          NotNullPlanes<3>(pDst)),
-                   [&](Isa isa) {
-                       yuv::RGBToYUV_8u_P3R({.src = Planar<3>(pSrc, srcStep), .dst = Planar<3>(pDst, dstStep),
-                                             .width = roi.width, .height = roi.height},
-                                            isa);
-                   });
+    return Checked(
+        Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pSrc), NotNullPlanes<3>(pDst)),
+        [&](Isa isa) {
+            yuv::RGBToYUV_8u_P3R({.src = Planar<3>(pSrc, srcStep),
+                                  .dst = Planar<3>(pDst, dstStep),
+                                  .width = roi.width,
+                                  .height = roi.height},
+                                 isa);
+        });
 }
 
 }  // extern "C"

@@ -9,8 +9,9 @@ namespace moxcc::yuv {
 constexpr KernelSets<Yuv420ToRgbKernels> kYuv420ToRgbKernels = {
     .base = {.c3 = base::Yuv420ToRgbC3Image, .p3 = base::Yuv420ToRgbP3Image, .ac4 = base::Yuv420ToRgbAc4Image},
     .avx512 = {.c3 = avx512::Yuv420ToRgbC3Image, .p3 = avx512::Yuv420ToRgbP3Image, .ac4 = avx512::Yuv420ToRgbAc4Image},
-    .avx512vbmi = Yuv420ToRgbKernels{.c3 = avx512vbmi::Yuv420ToRgbC3Image, .p3 = avx512::Yuv420ToRgbP3Image,
-                                     .ac4 = avx512::Yuv420ToRgbAc4Image},
+    .avx512vbmi =
+        Yuv420ToRgbKernels{
+            .c3 = avx512vbmi::Yuv420ToRgbC3Image, .p3 = avx512::Yuv420ToRgbP3Image, .ac4 = avx512::Yuv420ToRgbAc4Image},
 };
 
 void YUV420ToRGB_8u_P3C3R(const Yuv420DecodeImage& img, bool bgr, Isa isa) {
@@ -53,12 +54,11 @@ using namespace moxcc::yuv;
 /* B, G, R pixels: halved form with the Q13 inverse set. Minimum size 2 x 2. */
 extern "C" MOXCC_API Status moxiYUV420ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                                     uint8_t* dst, int32_t dstStep, RoiSize roi) {
-    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 2, 2), NotNullPlanes<3>(src), NotNull(srcStep)),
-                   [&](Isa isa) {
-                       YUV420ToRGB_8u_P3C3R(DecodeImage(Source(src, srcStep), OneDestination(dst, dstStep), roi), true,
-                                            isa);
-                       return OddSizeStatus(roi, 2, 2);
-                   });
+    return Checked(
+        Checks(NotNull(src), NotNull(dst), MinSize(roi, 2, 2), NotNullPlanes<3>(src), NotNull(srcStep)), [&](Isa isa) {
+            YUV420ToRGB_8u_P3C3R(DecodeImage(Source(src, srcStep), OneDestination(dst, dstStep), roi), true, isa);
+            return OddSizeStatus(roi, 2, 2);
+        });
 }
 
 /* R, G, B planes, rows back to back: Q16 truncated form. */
@@ -92,12 +92,11 @@ extern "C" MOXCC_API Status moxiYUV420ToRGB_8u_P3C3(const uint8_t* const src[3],
 /* R, G, B pixels: halved form with the reduced Q13 set. */
 extern "C" MOXCC_API Status moxiYUV420ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                                     uint8_t* dst, int32_t dstStep, RoiSize roi) {
-    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNull(srcStep)),
-                   [&](Isa isa) {
-                       YUV420ToRGB_8u_P3C3R(DecodeImage(Source(src, srcStep), OneDestination(dst, dstStep), roi), false,
-                                            isa);
-                       return OddSizeStatus(roi, 2, 2);
-                   });
+    return Checked(
+        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNull(srcStep)), [&](Isa isa) {
+            YUV420ToRGB_8u_P3C3R(DecodeImage(Source(src, srcStep), OneDestination(dst, dstStep), roi), false, isa);
+            return OddSizeStatus(roi, 2, 2);
+        });
 }
 
 /* R, G, B planes with one shared step: Q16 truncated form. */

@@ -7,10 +7,14 @@
 namespace moxcc::yuv {
 
 constexpr KernelSets<Yuv422ToRgbKernels> kYuv422ToRgbKernels = {
-    .base = {.c2c3 = base::YUV422ToRGB_C2C3Row, .p3 = base::YUV422ToRGB_P3Row, .p3ac4 = base::YUV422ToRGB_P3AC4Row,
+    .base = {.c2c3 = base::YUV422ToRGB_C2C3Row,
+             .p3 = base::YUV422ToRGB_P3Row,
+             .p3ac4 = base::YUV422ToRGB_P3AC4Row,
              .p3c3 = base::YUV422ToRGB_P3C3Row},
-    .avx512 = {.c2c3 = avx512::YUV422ToRGB_C2C3Row, .p3 = avx512::YUV422ToRGB_P3Row,
-               .p3ac4 = avx512::YUV422ToRGB_P3AC4Row, .p3c3 = avx512::YUV422ToRGB_P3C3Row},
+    .avx512 = {.c2c3 = avx512::YUV422ToRGB_C2C3Row,
+               .p3 = avx512::YUV422ToRGB_P3Row,
+               .p3ac4 = avx512::YUV422ToRGB_P3AC4Row,
+               .p3c3 = avx512::YUV422ToRGB_P3C3Row},
 };
 
 void YUV422ToRGB_8u_C2C3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, Isa isa) {
@@ -33,12 +37,14 @@ void YUV422ToRGB_8u_P3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>& i
 
 void YUV422ToRGB_8u_P3AC4R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa) {
     const auto row = kYuv422ToRgbKernels.Select(isa).p3ac4;
-    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], img.width); });
+    ForEachRow(img.height, img.src, img.dst,
+               [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], img.width); });
 }
 
 void YUV422ToRGB_8u_P3C3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa) {
     const auto row = kYuv422ToRgbKernels.Select(isa).p3c3;
-    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], img.width); });
+    ForEachRow(img.height, img.src, img.dst,
+               [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], img.width); });
 }
 
 // One call on all w h pixels: the vector part runs over row ends, and an even
@@ -83,8 +89,10 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
                    [&](Isa isa) {
-                       YUV422ToRGB_8u_P3({.src = PackedYuv(src, roi.width), .dst = Planar<3>(dst, roi.width),
-                                          .width = roi.width, .height = roi.height},
+                       YUV422ToRGB_8u_P3({.src = PackedYuv(src, roi.width),
+                                          .dst = Planar<3>(dst, roi.width),
+                                          .width = roi.width,
+                                          .height = roi.height},
                                          isa);
                    });
 }
@@ -94,8 +102,10 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3AC4R(const uint8_t* const src[3
                                                        uint8_t* dst, int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNull(srcStep)),
                    [&](Isa isa) {
-                       YUV422ToRGB_8u_P3AC4R({.src = Planar<3>(src, srcStep), .dst = Interleaved(dst, dstStep),
-                                              .width = roi.width, .height = roi.height},
+                       YUV422ToRGB_8u_P3AC4R({.src = Planar<3>(src, srcStep),
+                                              .dst = Interleaved(dst, dstStep),
+                                              .width = roi.width,
+                                              .height = roi.height},
                                              isa);
                    });
 }
@@ -103,8 +113,10 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3AC4R(const uint8_t* const src[3
 // Y, U, V planes to interleaved RGB, rows back to back.
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src)), [&](Isa isa) {
-        YUV422ToRGB_8u_P3C3({.src = PackedYuv(src, roi.width), .dst = Interleaved(dst, 3 * int64_t{roi.width}),
-                             .width = roi.width, .height = roi.height},
+        YUV422ToRGB_8u_P3C3({.src = PackedYuv(src, roi.width),
+                             .dst = Interleaved(dst, 3 * int64_t{roi.width}),
+                             .width = roi.width,
+                             .height = roi.height},
                             isa);
     });
 }
@@ -114,20 +126,24 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3C3R(const uint8_t* const src[3]
                                                       uint8_t* dst, int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNull(srcStep)),
                    [&](Isa isa) {
-                       YUV422ToRGB_8u_P3C3R({.src = Planar<3>(src, srcStep), .dst = Interleaved(dst, dstStep),
-                                             .width = roi.width, .height = roi.height},
+                       YUV422ToRGB_8u_P3C3R({.src = Planar<3>(src, srcStep),
+                                             .dst = Interleaved(dst, dstStep),
+                                             .width = roi.width,
+                                             .height = roi.height},
                                             isa);
                    });
 }
 
 // Y, U, V planes to R, G, B planes (one shared destination step).
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
-                                                    uint8_t* dst[3], int32_t dstStep, RoiSize roi) {
+                                                   uint8_t* dst[3], int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
                           NotNull(srcStep)),
                    [&](Isa isa) {
-                       YUV422ToRGB_8u_P3R({.src = Planar<3>(src, srcStep), .dst = Planar<3>(dst, dstStep),
-                                           .width = roi.width, .height = roi.height},
+                       YUV422ToRGB_8u_P3R({.src = Planar<3>(src, srcStep),
+                                           .dst = Planar<3>(dst, dstStep),
+                                           .width = roi.width,
+                                           .height = roi.height},
                                           isa);
                    });
 }

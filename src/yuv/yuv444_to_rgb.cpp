@@ -8,17 +8,23 @@
 namespace moxcc::yuv {
 
 constexpr KernelSets<Yuv444ToRgbKernels> kYuv444ToRgbKernels = {
-    .base = {.ac4 = base::YUVToRGB_AC4Row, .c3 = base::YUVToRGB_C3Row, .p3c3 = base::YUVToRGB_P3C3Row,
-             .p3 = base::YUVToRGB_P3Row, .c3c4 = base::YUVToRGB_C3C4Row},
-    .avx512 = {.ac4 = avx512::YUVToRGB_AC4Row, .c3 = avx512::YUVToRGB_C3Row, .p3c3 = avx512::YUVToRGB_P3C3Row,
-               .p3 = avx512::YUVToRGB_P3Row, .c3c4 = avx512::YUVToRGB_C3C4Row},
+    .base = {.ac4 = base::YUVToRGB_AC4Row,
+             .c3 = base::YUVToRGB_C3Row,
+             .p3c3 = base::YUVToRGB_P3C3Row,
+             .p3 = base::YUVToRGB_P3Row,
+             .c3c4 = base::YUVToRGB_C3C4Row},
+    .avx512 = {.ac4 = avx512::YUVToRGB_AC4Row,
+               .c3 = avx512::YUVToRGB_C3Row,
+               .p3c3 = avx512::YUVToRGB_P3C3Row,
+               .p3 = avx512::YUVToRGB_P3Row,
+               .c3c4 = avx512::YUVToRGB_C3C4Row},
 };
 
 constexpr KernelSets<Yuv444ToRgbVbmiKernels> kYuv444ToRgbVbmiKernels = {
     .base = {.ac4 = base::YUVToRGB_AC4Image_VBMI, .c3 = base::YUVToRGB_C3Image_VBMI},
     .avx512 = {.ac4 = avx512::YUVToRGB_AC4Image_VBMI, .c3 = avx512::YUVToRGB_C3Image_VBMI},
-    .avx512vbmi = Yuv444ToRgbVbmiKernels{.ac4 = avx512vbmi::YUVToRGB_AC4Image_VBMI,
-                                         .c3 = avx512vbmi::YUVToRGB_C3Image_VBMI},
+    .avx512vbmi =
+        Yuv444ToRgbVbmiKernels{.ac4 = avx512vbmi::YUVToRGB_AC4Image_VBMI, .c3 = avx512vbmi::YUVToRGB_C3Image_VBMI},
 };
 
 // Forms: the core library's VBMI answer, asked once for the call, picks the
@@ -62,8 +68,10 @@ MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t*
 MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi,
                                        uint8_t alphaValue) {
     return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1)), [&](Isa isa) {
-        yuv::YUVToRGB_8u_C3C4R({.src = Interleaved(pSrc, srcStep), .dst = Interleaved(pDst, dstStep),
-                                .width = roi.width, .height = roi.height},
+        yuv::YUVToRGB_8u_C3C4R({.src = Interleaved(pSrc, srcStep),
+                                .dst = Interleaved(pDst, dstStep),
+                                .width = roi.width,
+                                .height = roi.height},
                                alphaValue, isa);
     });
 }
@@ -76,21 +84,25 @@ MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* 
 MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* pDst, int dstStep,
                                        RoiSize roi) {
     return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pSrc)), [&](Isa isa) {
-        yuv::YUVToRGB_8u_P3C3R({.src = Planar<3>(pSrc, srcStep), .dst = Interleaved(pDst, dstStep),
-                                .width = roi.width, .height = roi.height},
+        yuv::YUVToRGB_8u_P3C3R({.src = Planar<3>(pSrc, srcStep),
+                                .dst = Interleaved(pDst, dstStep),
+                                .width = roi.width,
+                                .height = roi.height},
                                isa);
     });
 }
 
 MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
                                      int dstStep, RoiSize roi) {
-    return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pDst),
-                          NotNullPlanes<3>(pSrc)),
-                   [&](Isa isa) {
-                       yuv::YUVToRGB_8u_P3R({.src = Planar<3>(pSrc, srcStep), .dst = Planar<3>(pDst, dstStep),
-                                             .width = roi.width, .height = roi.height},
-                                            isa);
-                   });
+    return Checked(
+        Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pDst), NotNullPlanes<3>(pSrc)),
+        [&](Isa isa) {
+            yuv::YUVToRGB_8u_P3R({.src = Planar<3>(pSrc, srcStep),
+                                  .dst = Planar<3>(pDst, dstStep),
+                                  .width = roi.width,
+                                  .height = roi.height},
+                                 isa);
+        });
 }
 
 }  // extern "C"

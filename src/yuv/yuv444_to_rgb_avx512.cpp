@@ -108,9 +108,8 @@ void YUVToRGB_AC4Image_VBMI(const Image<In1, Out1>& img) {
 }
 
 void YUVToRGB_C3Image_VBMI(const Image<In1, Out1>& img) {
-    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
-        VectorSpan<ByteDotV>(0, w, InC3{s[0]}, OutC3{d[0]});
-    });
+    ForEachRow(img.height, img.src, img.dst,
+               [w = img.width](const auto& s, const auto& d) { VectorSpan<ByteDotV>(0, w, InC3{s[0]}, OutC3{d[0]}); });
 }
 
 }  // namespace moxcc::avx512

@@ -21,7 +21,8 @@ SideLayout PlanarSide(int planes, int elemBytes, Sample kind) {
 }
 
 SideLayout PlanesSide(std::vector<PlaneLayout> planes, Steps steps, bool planeArray) {
-    return {.planes = std::move(planes), .steps = steps, .planeArray = planeArray, .stepArray = steps == Steps::kPerPlane};
+    return {
+        .planes = std::move(planes), .steps = steps, .planeArray = planeArray, .stepArray = steps == Steps::kPerPlane};
 }
 
 std::vector<PlaneLayout> YuvPlanes(Extent cx, Extent cy) {
@@ -80,9 +81,10 @@ SourceFill ValueFill(std::vector<T> values) {
 template <class T>
 std::vector<T> EdgeValues(const std::vector<T>& thresholds) {
     using L = std::numeric_limits<T>;
-    std::vector<T> v = {T(0), -T(0), L::denorm_min(), -L::denorm_min(), L::min() - L::denorm_min(), L::min(),
-                        -L::min(), L::max(), -L::max(), L::infinity(), -L::infinity(), L::quiet_NaN(),
-                        -L::quiet_NaN(), L::signaling_NaN(), T(1), T(-1)};
+    std::vector<T> v = {T(0),           -T(0),          L::denorm_min(), -L::denorm_min(),   L::min() - L::denorm_min(),
+                        L::min(),       -L::min(),      L::max(),        -L::max(),          L::infinity(),
+                        -L::infinity(), L::quiet_NaN(), -L::quiet_NaN(), L::signaling_NaN(), T(1),
+                        T(-1)};
     // NaNs with payloads.
     using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
     const Bits exp = static_cast<Bits>(sizeof(T) == 4 ? 0x7f800000ull : 0x7ff0000000000000ull);
@@ -162,8 +164,9 @@ std::vector<Plane> MakeSide(const SideLayout& side, const SweepCase& g, Guard gu
         if (align && side.steps != Steps::kRowsBackToBack) stride = (stride + align - 1) / align * align;
         // Aligned: the first row on a page start (for a negative step the
         // first row in memory is the last row, one stride multiple away).
-        planes.emplace_back(PlaneShape{rowBytes, static_cast<int>(p.y.Of(g.height)), static_cast<int>(stride - rowBytes),
-                                       negative, align ? Guard::kStart : guard, align ? 0 : g.offset});
+        planes.emplace_back(PlaneShape{rowBytes, static_cast<int>(p.y.Of(g.height)),
+                                       static_cast<int>(stride - rowBytes), negative, align ? Guard::kStart : guard,
+                                       align ? 0 : g.offset});
     }
     return planes;
 }
@@ -220,8 +223,7 @@ std::string Locate(const TestImage& im, size_t plane, int64_t y, int64_t byte, c
     const uint8_t* g = got - (byte % s.elemBytes);
     const uint8_t* w = want - (byte % s.elemBytes);
     o << "destination plane " << plane << " pixel x " << x << " y " << y << " channel " << c << ": got "
-      << FormatElem(g, s) << ", expected " << FormatElem(w, s) << ";"
-      << SourceSamples(im, x * s.x.div, y * s.y.div);
+      << FormatElem(g, s) << ", expected " << FormatElem(w, s) << ";" << SourceSamples(im, x * s.x.div, y * s.y.div);
     return o.str();
 }
 
@@ -257,8 +259,10 @@ TestImage MakeImage(const SideLayout& src, const SideLayout& dst, const SweepCas
             if (im.srcLayout[i].kind != Sample::kFloat) continue;
             std::vector<Plane> one;
             one.push_back(std::move(im.src[i]));
-            if (im.srcLayout[i].elemBytes == 4) FloatFill(FloatEdgeValues())(one, g.width, g.height, rng);
-            else DoubleFill(DoubleEdgeValues())(one, g.width, g.height, rng);
+            if (im.srcLayout[i].elemBytes == 4)
+                FloatFill(FloatEdgeValues())(one, g.width, g.height, rng);
+            else
+                DoubleFill(DoubleEdgeValues())(one, g.width, g.height, rng);
             im.src[i] = std::move(one[0]);
         }
     }
@@ -304,9 +308,9 @@ std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes) {
             const int64_t memRow = static_cast<int64_t>(i) / stride, byte = static_cast<int64_t>(i) % stride;
             const int64_t y = s.negative ? s.rows - 1 - memRow : memRow;
             if (byte >= s.rowBytes) {
-                return ::testing::AssertionFailure() << "destination plane " << p << " gap byte " << byte
-                                                     << " after row " << y << ": got " << int(a.buffer().data()[i])
-                                                     << ", expected " << int(b.buffer().data()[i]);
+                return ::testing::AssertionFailure()
+                       << "destination plane " << p << " gap byte " << byte << " after row " << y << ": got "
+                       << int(a.buffer().data()[i]) << ", expected " << int(b.buffer().data()[i]);
             }
             return ::testing::AssertionFailure()
                    << Locate(want, p, y, byte, a.buffer().data() + i, b.buffer().data() + i);
@@ -350,7 +354,10 @@ std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes) {
 std::string Where(const std::string& name, moxcc::Isa isa, bool vbmi, const SweepCase& g, Input input) {
     std::ostringstream o;
     o << name << ", " << IsaName(isa) << ", VBMI answer " << (vbmi ? "yes" : "no") << ", " << g.Name() << ", "
-      << (input == Input::kRandom ? "random" : input == Input::kExtremes ? "extreme" : "edge-biased") << " data";
+      << (input == Input::kRandom     ? "random"
+          : input == Input::kExtremes ? "extreme"
+                                      : "edge-biased")
+      << " data";
     return o.str();
 }
 
@@ -438,8 +445,7 @@ FarSide MakeFarSide(const SideLayout& layout, int64_t w, int64_t h, bool negativ
     return side;
 }
 
-void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps,
-                     int64_t* stepsL) {
+void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps, int64_t* stepsL) {
     for (size_t i = 0; i < side.planes.size(); ++i) {
         ptrs[i] = side.planes[i].row0();
         stepsL[i] = layout.elementSteps ? side.planes[i].step() / layout.planes[i].elemBytes : side.planes[i].step();

@@ -55,21 +55,21 @@ struct PlaneLayout {
     int channels = 1;   // samples per pixel of this plane
     int elemBytes = 1;  // 1 (8u), 2 (16u/16s), 4 (32s/32f), 8 (64f)
     Sample kind = Sample::kUnsigned;
-    Extent x, y;        // subsampling against the image
+    Extent x, y;  // subsampling against the image
     int64_t RowBytes(int64_t w) const { return x.Of(w) * channels * elemBytes; }
 };
 
 enum class Steps {
-    kShared,           // one step for every plane of the side
-    kPerPlane,         // a step each
-    kRowsBackToBack,   // no step: rows packed without gaps
+    kShared,          // one step for every plane of the side
+    kPerPlane,        // a step each
+    kRowsBackToBack,  // no step: rows packed without gaps
 };
 
 struct SideLayout {
     std::vector<PlaneLayout> planes;
     Steps steps = Steps::kShared;
-    bool planeArray = false;  // plane pointers passed as one array (else one pointer each)
-    bool stepArray = false;   // per-plane steps passed as one array
+    bool planeArray = false;    // plane pointers passed as one array (else one pointer each)
+    bool stepArray = false;     // per-plane steps passed as one array
     bool elementSteps = false;  // steps counted in elements, not bytes
 };
 
@@ -128,15 +128,15 @@ struct ExportCase {
     SideLayout src, dst;
     int64_t minWidth = 1, minHeight = 1;
     std::vector<Check> checks;
-    int vbmiQueries = 0;        // core-library feature queries of a valid call
-    bool queriesFirst = false;  // the query comes before the checks (failing calls ask too)
+    int vbmiQueries = 0;                  // core-library feature queries of a valid call
+    bool queriesFirst = false;            // the query comes before the checks (failing calls ask too)
     int blockWidth = 1, blockHeight = 1;  // StatusOddSize unless the size is a multiple
-    std::vector<int> inPlace;  // destination plane i may be source plane inPlace[i]
-    int alignTo = 0;            // forms that follow the buffers' alignment: the sweep also runs every case
-                                // with all planes and steps on multiples of alignTo bytes
-    std::function<Status(const Call<S, D>&)> call;                // the export
+    std::vector<int> inPlace;             // destination plane i may be source plane inPlace[i]
+    int alignTo = 0;                      // forms that follow the buffers' alignment: the sweep also runs every case
+                                          // with all planes and steps on multiples of alignTo bytes
+    std::function<Status(const Call<S, D>&)> call;               // the export
     std::function<Status(const Call<S, D>&, moxcc::Isa)> drive;  // its driver
-    SourceFill edgeFill;       // optional: boundary-biased source data
+    SourceFill edgeFill;                                         // optional: boundary-biased source data
     friend std::ostream& operator<<(std::ostream& o, const ExportCase& e) { return o << e.name; }
 };
 
@@ -237,9 +237,7 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
     const auto faults = [&](Check k) {
         std::vector<std::pair<std::string, Fault>> f;
         switch (k) {
-            case Check::kNullSrc:
-                f.push_back({"null source", [](Call<S, D>& c) { c.nullSrcArray = true; }});
-                break;
+            case Check::kNullSrc: f.push_back({"null source", [](Call<S, D>& c) { c.nullSrcArray = true; }}); break;
             case Check::kNullDst:
                 f.push_back({"null destination", [](Call<S, D>& c) { c.nullDstArray = true; }});
                 break;
@@ -339,8 +337,9 @@ void ExpectSweep(const ExportCase<S, D>& e) {
             const bool stepless = e.src.steps == Steps::kRowsBackToBack && e.dst.steps == Steps::kRowsBackToBack;
             if (stepless && (g.pad != 0 || g.negative)) continue;
             for (int align : aligns) {
-                const Input input =
-                    k % 3 == 1 && e.edgeFill ? Input::kEdges : k % 3 == 2 ? Input::kExtremes : Input::kRandom;
+                const Input input = k % 3 == 1 && e.edgeFill ? Input::kEdges
+                                    : k % 3 == 2             ? Input::kExtremes
+                                                             : Input::kRandom;
                 const uint32_t rngSeed = static_cast<uint32_t>(g.width * 131 + g.height + k++);
                 const auto fresh = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align); };
                 const std::string where = Where(e.name, moxcc::Isa::kBase, vbmi, g, input) +
@@ -393,7 +392,8 @@ void ExpectSweep(const ExportCase<S, D>& e) {
 // the driver makes (`selections`).
 template <class S, class D>
 void ExpectVectorSetSelected(const ExportCase<S, D>& e, size_t selections = 1) {
-    const SweepCase g = {static_cast<int>(e.minWidth) + 16, static_cast<int>(e.minHeight) + 1, 0, false, 0, Guard::kEnd};
+    const SweepCase g = {
+        static_cast<int>(e.minWidth) + 16, static_cast<int>(e.minHeight) + 1, 0, false, 0, Guard::kEnd};
     for (bool vbmi : {false, true}) {
         ScopedVbmiAnswer answer(vbmi);
         TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 5);
@@ -452,8 +452,7 @@ struct FarSide {
     std::vector<SparseRows> planes;
 };
 FarSide MakeFarSide(const SideLayout& layout, int64_t w, int64_t h, bool negative, Random& rng, bool fill);
-void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps,
-                     int64_t* stepsL);
+void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps, int64_t* stepsL);
 void DescribeFarSide(const SideLayout& layout, const FarSide& side, uint8_t** ptrs, int32_t* steps, int64_t* stepsL);
 // Copies the rows of the far source into a compact image, or compares the
 // far destination rows with the compact result.

@@ -8,8 +8,7 @@
 
 namespace moxtest {
 
-SparseRows::SparseRows(int64_t rows, int64_t step, int64_t rowBytes, bool upward)
-    : rows_(rows), rowBytes_(rowBytes) {
+SparseRows::SparseRows(int64_t rows, int64_t step, int64_t rowBytes, bool upward) : rows_(rows), rowBytes_(rowBytes) {
     const int64_t page = sysconf(_SC_PAGESIZE);
     const int64_t span = rows > 0 ? (rows - 1) * step + rowBytes : 0;
     size_ = static_cast<size_t>((span + page - 1) / page * page + page);
