@@ -35,7 +35,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #define MOXCC_INLINE [[gnu::always_inline]] inline
 
@@ -46,10 +45,10 @@ struct Plane {
     T* base;         // row 0
     ptrdiff_t step;  // bytes from a row to the next, signed
 
-    // Row y, the byte offset formed in 64 bits.
+    // Row y, the byte offset formed in 64 bits. The address is formed as an
+    // integer: a side's unused plane (null) has rows too, never dereferenced.
     MOXCC_INLINE T* Row(int64_t y) const {
-        using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
-        return reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + y * step);
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(base) + static_cast<uintptr_t>(y * step));
     }
 };
 
