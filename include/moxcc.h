@@ -2,15 +2,57 @@
  * moxcc: image colour-conversion primitives for x86-64.
  *
  * Every function converts a region of interest (ROI) of caller-owned
- * buffers, described by base pointers, signed row steps in bytes and a
- * RoiSize, and returns a Status: 0 success, negative error (nothing was
+ * buffers and returns a Status: 0 success, negative error (nothing was
  * written), positive warning. The library allocates nothing, starts no
- * threads and keeps no state between calls.
+ * threads, takes no locks and keeps no state between calls: any function may
+ * run on several threads at once as long as their destinations differ.
+ *
+ * Conventions, for every function unless its comment says otherwise:
+ * - Arguments come as src, srcStep, dst, dstStep, roiSize. A step is the
+ *   signed distance in bytes from the start of one row to the start of the
+ *   next (int32_t); steps are not checked, and a negative one walks the rows
+ *   upward in memory. A planar side is an array of plane pointers
+ *   (const uint8_t* const src[3], uint8_t* const dst[3]) in the order of its
+ *   name (Y, U, V; R, G, B; Y, Cb, Cr), each pointing at the ROI's first
+ *   sample, with one step shared by the planes or an array of one step per
+ *   plane (const int32_t dstStep[3]), as the prototype shows. Functions whose
+ *   names lack the trailing R take no steps: their rows lie back to back.
+ * - Layouts: C3 three interleaved bytes per pixel, AC4 four of which the
+ *   fourth (alpha) is never read into a result and, on a destination, left
+ *   unwritten, C4 four with the fourth ignored, C2 packed 4:2:2 (four bytes
+ *   per pixel pair), P3 three planes, P2 a luma plane and a plane of
+ *   interleaved chroma pairs. RGB in a name means bytes R, G, B; BGR means
+ *   B, G, R.
+ * - Checks run in the order each comment gives; the first that fails decides
+ *   the status and nothing is written. "null" is StatusNullPointer, a width
+ *   or height below the minimum is StatusBadSize. A null step array, where a
+ *   function takes one, is StatusNullPointer after every other check.
+ * - Exact results: every function computes fixed-point forms, named in its
+ *   comment. One row may take several forms (vector columns, the last
+ *   columns, an odd last pixel), which can differ by one in some outputs;
+ *   which pixel takes which form
+ *   depends on the width (and, where said, on the alignment of pointers and
+ *   steps or on the VBMI answer), never on the pixel values. The VBMI answer
+ *   is what the core library libvividuv.so reports for the processor's
+ *   AVX-512 VBMI extension; only the functions whose comment names it give
+ *   other results when it says yes. Everything else gives the same bytes on
+ *   every x86-64 processor, with or without AVX-512.
+ * - The functions write nothing outside the ROI's rows (row gaps, padding
+ *   and the bytes after a row stay as they were), and read nothing outside
+ *   the source rows. Source and destination must not overlap.
+ *
+ * Names: besides the moxi... and moxcc... functions and the MOXCC_ macros,
+ * this header declares unprefixed names that are part of the interface:
+ * Status and the Status... constants, RoiSize, RoiSize64, RoiRect, RoiRect64,
+ * CfaGrid and the CfaGrid... constants, and VersionRecord. They belong to the
+ * C namespace of every file that includes it; do not declare them yourself.
  */
 #ifndef MOXCC_H
 #define MOXCC_H
 
 #include <stdint.h>
+
+#include "moxcc_version.h" /* MOXCC_VERSION_MAJOR, _MINOR, _PATCH */
 
 #if defined(__GNUC__)
 #define MOXCC_API __attribute__((visibility("default")))
@@ -44,6 +86,7 @@ enum {
 
 /* --------------------------------------------------------------- records */
 
+/* ROI size in pixels, passed by value. */
 typedef struct RoiSize {
     int32_t width;
     int32_t height;
@@ -78,241 +121,438 @@ enum {
 };
 
 typedef struct VersionRecord {
-    int32_t major;
-    int32_t minor;
-    int32_t update;
-    int32_t revision;
+    int32_t major;            /* MOXCC_VERSION_MAJOR of the library's own build */
+    int32_t minor;            /* MOXCC_VERSION_MINOR */
+    int32_t update;           /* MOXCC_VERSION_PATCH */
+    int32_t revision;         /* source revision, shown in versionText */
     char processorVariant[4]; /* two characters and two zero bytes */
-    const char* libraryName;
-    const char* versionText;
-    const char* buildDate;
+    const char* libraryName;  /* name, needed processor features, variant */
+    const char* versionText;  /* as "0.1.0 (r0x00000001)": the numbers, the revision in hex */
+    const char* buildDate;    /* "Mmm d yyyy" */
 } VersionRecord;
 
-/* The library's constant version record; never null, same address always. */
+/* The library's constant version record; never null, the same address on
+ * every call. Do not write through it or free it. Compare major and minor
+ * with the MOXCC_VERSION_ macros to see that header and library agree. */
 MOXCC_API const VersionRecord* moxccGetLibVersion(void);
 
+/* ======================================================== YUV conversions
+ *
+ * One model for every YUV section, on full-range samples (no 16..235 video
+ * range; U and V carry an offset of 128):
+ *   Y = 0.299 R + 0.587 G + 0.114 B, U = 0.492 (B - Y) + 128, V = 0.877 (R - Y) + 128
+ *   R = Y + 1.140 v, G = Y - 0.394 u - 0.581 v, B = Y + 2.032 u (u = U - 128, v = V - 128)
+ * computed in fixed point with integer weights of 16 (Q16), 15, 14 or 13
+ * fractional bits. The encoders clamp V to 0..255 (U stays in 16..239 and
+ * needs none); the decoders clamp R, G and B. "Rounded" adds one half before
+ * the final shift, "truncated" drops the fraction (toward minus infinity).
+ * "16-bit" columns compute in 16-bit lanes and truncate each product on its
+ * own, so they can differ by one from the Q16 results (an encoder's 16-bit
+ * columns give most greys a Y one below the grey). The encoders and
+ * decoders are not exact inverses.
+ */
+
 /* ------------------------------------------------- RGB to YUV 4:4:4 */
-/* Y = 0.299 R + 0.587 G + 0.114 B, U = 0.492 (B - Y) + 128, V = 0.877 (R - Y) + 128
- * in fixed point, V clamped to 0..255. Planar sides take plane arrays with one step. */
-/* AC4 source to planes Y, U, V and alpha; the alpha plane takes the fourth byte. */
-MOXCC_API Status moxiRGBToYUV_8u_AC4P4R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[4], int dstStep,
-                                        RoiSize roi);
-/* The fourth destination byte is written as 0 on VBMI processors, else left as it was. */
-MOXCC_API Status moxiRGBToYUV_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
-MOXCC_API Status moxiRGBToYUV_8u_C3P3R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[3], int dstStep,
-                                       RoiSize roi);
-MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
-MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
-                                     int dstStep, RoiSize roi);
+/* R, G, B (C3, or AC4 with the fourth byte ignored, or P3 planes R, G, B) to
+ * one Y, U and V per pixel. Minimum 1 x 1; always StatusOk once the checks
+ * pass. Checks: src or dst (the pointer or the plane array) null; width or
+ * height below 1; then the plane pointers (src[0..2] before dst[0..2]; dst[0..3]
+ * for AC4P4R) null.
+ * Column split: "the first 16*floor(w/16)" counts pixels of each row. AC4R
+ * and C3R depend on the VBMI answer; the others give the same bytes on every
+ * processor.
+ *
+ * AC4P4R: planes Y, U, V and alpha (dst[0..3]); the alpha plane gets the
+ * source's fourth byte of every pixel. First 8*floor(w/8) pixels 16-bit
+ * (luma at twice the resolution, then halved), the rest Q16 rounded.
+ * AC4R: depends on the VBMI answer. Yes: every pixel Q16 rounded luma with
+ * per-channel chroma weights, and the fourth byte of every pixel written as
+ * 0. No: every pixel Q16 rounded, the fourth byte left as it was.
+ * C3P3R: planes Y, U, V, one step; first 8*floor(w/8) pixels 16-bit, the rest
+ * Q16 truncated.
+ * C3R: depends on the VBMI answer. Yes: every pixel Q16 with per-channel
+ * chroma weights, luma truncated. No: first 16*floor(w/16) pixels 16-bit,
+ * the rest Q16 truncated.
+ * P3R: planes to planes, one step per side; first 16*floor(w/16) pixels
+ * 16-bit, the rest truncated with slightly reduced weights (Q15 chroma;
+ * greys give Y one below the grey). */
+MOXCC_API Status moxiRGBToYUV_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4],
+                                        int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                       int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                     int32_t dstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- YUV 4:4:4 to RGB */
-/* R = Y + 1.140 v, G = Y - 0.394 u - 0.581 v, B = Y + 2.032 u (u = U - 128, v = V - 128)
- * in fixed point, clamped to 0..255. Planar sides take plane arrays with one step. */
-/* The fourth destination byte is written as 0 on VBMI processors, else left as it was. */
-MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
-/* Every destination pixel gets alphaValue as its fourth byte. */
-MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi,
-                                       uint8_t alphaValue);
-MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi);
-MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* pDst, int dstStep,
-                                       RoiSize roi);
-MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
-                                     int dstStep, RoiSize roi);
+/* Y, U, V (C3, or AC4 with the fourth byte ignored, or P3 planes Y, U, V) to
+ * R, G, B per pixel. Minimum 1 x 1; always StatusOk once the checks pass.
+ * Checks: src or dst (the pointer or the plane array) null; width or height
+ * below 1; then the plane pointers (P3R: dst[0..2] before src[0..2]) null.
+ * Y, 128, 128 gives R = G = B = Y in every form. AC4R and C3R depend on the
+ * VBMI answer; the others give the same bytes on every processor.
+ *
+ * AC4R: depends on the VBMI answer. Yes: every pixel in a byte dot-product
+ * form (weights of 6 fractional bits, U and V with their offset folded in)
+ * and the fourth byte of every pixel written as 0. No: every pixel Q16, R and
+ * B rounded, G truncated; the fourth byte left as it was.
+ * C3C4R: four bytes R, G, B, alphaValue per pixel; first 8*floor(w/8) pixels
+ * 16-bit with 3 fractional bits, rounded; the rest Q16 rounded.
+ * C3R: depends on the VBMI answer. Yes: every pixel in the byte dot-product
+ * form. No: first 8*floor(w/8) pixels 16-bit Q13, the rest Q16 as AC4R.
+ * P3C3R: first 16*floor(w/16) pixels 16-bit Q13 (slightly reduced weights,
+ * halved), the rest Q16 truncated with the reduced weights.
+ * P3R: every pixel Q16 truncated with the reduced weights. */
+MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                       RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                       int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                     int32_t dstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to YUV 4:2:0 */
-
-/* A full-size Y plane and U, V planes of one sample per 2x2 block (dst[0..2]);
- * the exports ending in R take dstStep[3] = {Y, U, V}, the others pack rows
- * back to back. An odd last column or row is neither read nor written and
- * gives StatusOddSize. */
-/* B, G, R, A source (A ignored). */
+/* To a full-size Y plane and U, V planes of one sample per 2x2 block (dst[0..2]:
+ * Y, U, V; U and V floor(w/2) wide and floor(h/2) high), chroma from the
+ * block's sums. The exports ending in R take dstStep[3] = {Y, U, V}; the
+ * others take no steps (source rows 3*w or w bytes, Y rows w, U and V rows
+ * floor(w/2)). Minimum 1 x 1. Checks: src (pointer or plane array) or dst
+ * null; width or height below 1; src[0..2] (P3) null; dst[0..2] null. An odd
+ * last column or row is neither read nor written and gives StatusOddSize; a
+ * width or height of 1 writes nothing and gives StatusOddSize. Same bytes on
+ * every processor.
+ *
+ * AC4P3R: source B, G, R, A (A ignored). Blocks of columns below
+ * 16*floor(w/16) 16-bit (Q15, truncated products), the rest Q16 with luma
+ * truncated.
+ * C3P3R, C3P3: source R, G, B. Of the n = floor(w/2) blocks of a row pair, the
+ * first 8*floor(n/8) (and 4 more when n mod 8 >= 4) 16-bit (Q14, products
+ * rounded), the last n mod 4 Q14 truncated, whose luma adds 2/16384 before
+ * the shift unless src, the three planes and the four steps are all
+ * multiples of 16 (results depend on that alignment).
+ * P3R, P3: source planes R, G, B with one step; every block Q16 as AC4P3R. */
 MOXCC_API Status moxiBGRToYUV420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                          const int32_t dstStep[3], RoiSize roi);
-/* R, G, B source. */
-MOXCC_API Status moxiRGBToYUV420_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roi);
+                                          const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV420_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roiSize);
 MOXCC_API Status moxiRGBToYUV420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                         const int32_t dstStep[3], RoiSize roi);
-/* R, G, B planes (src[0..2]), one shared source step. */
-MOXCC_API Status moxiRGBToYUV420_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi);
+                                         const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV420_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roiSize);
 MOXCC_API Status moxiRGBToYUV420_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
-                                       const int32_t dstStep[3], RoiSize roi);
+                                       const int32_t dstStep[3], RoiSize roiSize);
 
 /* ------------------------------------------------- YUV 4:2:0 to RGB */
-
-/* Y, U, V planes (src[0..2]), U and V one sample per 2x2 block; the exports
- * ending in R take srcStep[3] = {Y, U, V}, the others pack rows back to back.
- * An odd last column or row is neither read nor written and gives
- * StatusOddSize. */
-/* B, G, R destination; minimum size 2 x 2. */
+/* From Y, U, V planes (src[0..2]; U and V one sample per 2x2 block, which
+ * feeds the block's four pixels). The exports ending in R take
+ * srcStep[3] = {Y, U, V}; the others take no steps (Y rows w bytes, U and V
+ * rows floor(w/2), destination rows w or 3*w). Minimum 1 x 1, BGR_8u_P3C3R
+ * 2 x 2. Checks: src or dst (pointer or plane array) null; width or height
+ * below the minimum; src[0..2] null; dst[0..2] (P3 destinations) null. An odd
+ * last column or row is neither read nor written and gives StatusOddSize.
+ * Same bytes on every processor.
+ *
+ * BGR_8u_P3C3R: B, G, R; every pixel 16-bit Q13, halved.
+ * RGB_8u_P3R (one step for the three destination planes), RGB_8u_P3: planes
+ * R, G, B; every pixel Q16 truncated.
+ * RGB_8u_P3AC4R: R, G, B, 0 (the fourth byte written as 0); the first
+ * 2*floor(n/2) column pairs of a row pair (n = floor(w/2)) 16-bit rounded,
+ * the last pair of an odd n Q16 rounded.
+ * RGB_8u_P3C3R, RGB_8u_P3C3: R, G, B; every pixel 16-bit Q13 with slightly
+ * reduced weights, halved. */
 MOXCC_API Status moxiYUV420ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
-                                         int32_t dstStep, RoiSize roi);
-/* R, G, B planes (dst[0..2]). */
-MOXCC_API Status moxiYUV420ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi);
-/* R, G, B, 0 destination. */
+                                         int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUV420ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roiSize);
 MOXCC_API Status moxiYUV420ToRGB_8u_P3AC4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
-                                          int32_t dstStep, RoiSize roi);
-/* R, G, B destination. */
-MOXCC_API Status moxiYUV420ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roi);
+                                          int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUV420ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roiSize);
 MOXCC_API Status moxiYUV420ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
-                                         int32_t dstStep, RoiSize roi);
-/* R, G, B planes (dst[0..2]), one shared destination step. */
+                                         int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiYUV420ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
-                                       uint8_t* const dst[3], int32_t dstStep, RoiSize roi);
+                                       uint8_t* const dst[3], int32_t dstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to YUV 4:2:2 */
-
-/* Y0 U Y1 V per pixel pair; an odd last pixel stores its Y and its own U. */
+/* From R, G, B (C3, or P3 planes with one step) to Y per pixel and U, V per
+ * horizontal pixel pair, from the pair's sums. C3C2R writes packed
+ * Y0 U Y1 V; the others planes Y, U, V (U and V ceil(w/2) wide) with
+ * dstStep[3] = {Y, U, V}, or no steps (rows back to back). Minimum 1 x 1.
+ * Checks: src or dst (pointer or plane array) null; width or height below 1;
+ * src[0..2] (P3) null; dst[0..2] null. An odd width is converted in full and
+ * gives StatusOk: the last pixel gets its Y and a U (and, on planes, a V) of
+ * its own; C3C2R writes only Y and U for it. Same bytes on every processor.
+ *
+ * Forms: the first 16*floor(w/16) pixels of a row 16-bit, the other pairs and
+ * the odd pixel Q16 or Q15. C3C2R: 16-bit Q15 with luma rounded, pairs Q16
+ * rounded. C3P3R, C3P3: when src, the three planes and the four steps are all
+ * multiples of 16, 16-bit Q14 with rounded products and pairs 16-bit Q15;
+ * otherwise 16-bit Q15 truncated and pairs Q16 with luma truncated. P3R, P3:
+ * 16-bit from samples widened to 10 bits, pairs Q16 with luma truncated.
+ * The exports without steps take an image of even width and at least 256
+ * pixels as one long row (C3P3 then never takes the aligned forms): the split
+ * counts pixels from the image's start, not the row's. */
 MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                          RoiSize roi);
-/* Y, U, V planes (U and V ceil(w/2) wide), rows back to back. */
-MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* dst[3], RoiSize roi);
-MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* dst[3],
-                                          const int32_t dstStep[3], RoiSize roi);
-MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi);
-MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst[3],
-                                        const int32_t dstStep[3], RoiSize roi);
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                          const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                        const int32_t dstStep[3], RoiSize roiSize);
 
 /* ------------------------------------------------- YUV 4:2:2 to RGB */
-
-/* Packed Y0 U Y1 V to R, G, B; an odd last pixel takes the preceding pair's V. */
+/* From packed Y0 U Y1 V (C2C3R) or Y, U, V planes (U and V ceil(w/2) wide;
+ * srcStep[3] = {Y, U, V}, or no steps: rows back to back); both pixels of a
+ * pair take the pair's U and V. Minimum 1 x 1. Checks: src or dst (pointer
+ * or plane array) null; width or height below 1; src[0..2] (planes) null;
+ * dst[0..2] (P3 destinations) null. An odd width is converted in full and
+ * gives StatusOk. Same bytes on every processor.
+ *
+ * C2C3R: to R, G, B; the last pixel of an odd row takes its own Y and U and
+ * the V of the pair before it (a row of width 1 takes its U as V). First
+ * 16*floor(w/16) pixels 16-bit Q13 with slightly reduced weights, halved; the
+ * rest Q16 rounded.
+ * P3R (one destination step for planes R, G, B), P3: first 16*floor(w/16)
+ * pixels as C2C3R, pairs Q16 truncated, the odd pixel Q13 truncated.
+ * P3AC4R: R, G, B, 0 (the fourth byte written as 0); first 8*floor(w/8)
+ * pixels (and 4 more when w mod 8 >= 4) 16-bit rounded, the rest Q16
+ * truncated.
+ * P3C3R, P3C3: R, G, B; first 16*floor(w/16) pixels as C2C3R, the rest Q16
+ * truncated.
+ * The exports without steps take an image of even width and at least 256
+ * pixels as one long row: the split counts pixels from the image's start. */
 MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                          RoiSize roi);
-/* Y, U, V planes (U and V ceil(w/2) wide) to R, G, B planes, rows back to back. */
-MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi);
-/* R, G, B, 0 per pixel. */
+                                          RoiSize roiSize);
+MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roiSize);
 MOXCC_API Status moxiYUV422ToRGB_8u_P3AC4R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
-                                           int32_t dstStep, RoiSize roi);
-MOXCC_API Status moxiYUV422ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roi);
+                                           int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUV422ToRGB_8u_P3C3(const uint8_t* const src[3], uint8_t* dst, RoiSize roiSize);
 MOXCC_API Status moxiYUV422ToRGB_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
-                                          int32_t dstStep, RoiSize roi);
-MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst[3],
-                                        int32_t dstStep, RoiSize roi);
+                                          int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                        uint8_t* const dst[3], int32_t dstStep, RoiSize roiSize);
+
+/* ====================================================== YCbCr encoders
+ *
+ * Three coefficient sets; the name says which (no _709 word: Bt601Video):
+ *   Bt601Video  Y = 0.257 R + 0.504 G + 0.098 B + 16,  Cb = -0.148 R - 0.291 G + 0.439 B + 128,
+ *               Cr = 0.439 R - 0.368 G - 0.071 B + 128  (Y 16..235, Cb and Cr 16..240)
+ *   Bt709Csc    Y = 0.183 R + 0.614 G + 0.062 B + 16,  Cb = -0.101 R - 0.338 G + 0.439 B + 128,
+ *               Cr = 0.439 R - 0.399 G - 0.040 B + 128  (the _709CSC functions; same ranges)
+ *   Bt709Hdtv   Y = 0.213 R + 0.715 G + 0.072 B,  Cb = -0.117 R - 0.394 G + 0.511 B + 128,
+ *               Cr = 0.511 R - 0.464 G - 0.047 B + 128  (the _709HDTV functions; every
+ *               output clamped to 1..254, so 0 and 255 never appear)
+ * "Exact" is the Q16 form (weights times 65536, rounded to integers): one
+ * pixel rounded by one half; the chroma of a pair or a 2x2 block from its
+ * summed samples, rounded by one eighth unless said. "16-bit" columns
+ * compute in 16-bit lanes, with the luma weights halved (Q15), each product
+ * truncated on its own and the sum rounded by one half; a 16-bit value
+ * equals the exact one or differs by one. Chroma of a subsampled layout comes
+ * from the summed samples of the pixels it covers. A grey gives
+ * Cb = Cr = 128.
+ */
 
 /* ------------------------------------------------- RGB to YCbCr 4:4:4 */
-
-/* Bt601Video, one Y, Cb, Cr per pixel. Most pixels of a row take a 16-bit
- * form, the last width mod 16 the exact form; with VBMI (C3R, AC4R) every
- * pixel takes the exact form. AC4R writes 0 to byte 3 of 16-bit-form pixels
- * (of every pixel with VBMI). */
+/* Bt601Video, one Y, Cb, Cr per pixel from R, G, B. Minimum 1 x 1; always
+ * StatusOk once the checks pass. Checks: C3R, AC4R: src or dst null; width or
+ * height below 1. C3P3R, AC4P3R: src, dst, dst[0..2] null; width, then height
+ * below 1. P3R: src or dst null; width or height below 1; src[0..2], then
+ * dst[0..2] null.
+ * C3R, AC4R: depend on the VBMI answer. Yes: every pixel exact. No: the first
+ * w - (w mod 16) pixels of a row 16-bit, the last w mod 16 exact. AC4R writes
+ * the fourth byte as 0 for the 16-bit pixels (for every pixel with VBMI) and
+ * leaves it as it was for the exact ones.
+ * C3P3R, AC4P3R: to planes Y, Cb, Cr with one step; split as C3R without
+ * VBMI, on every processor.
+ * P3R: planes R, G, B to planes Y, Cb, Cr, one step per side. When the six
+ * plane pointers, both steps and the width are multiples of 16, every pixel
+ * 16-bit with Y from the Q16 weights (rounded, one below exact for some
+ * colours); otherwise every pixel exact. Works in place: a destination plane
+ * may be its source plane (same step). */
 MOXCC_API Status moxiRGBToYCbCr_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                       RoiSize roi);
+                                       RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                        RoiSize roi);
+                                        RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                         int32_t dstStep, RoiSize roi);
+                                         int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                          int32_t dstStep, RoiSize roi);
-/* Planes to planes: a 16-bit form when every pointer, both steps and the
- * width are multiples of 16; otherwise exact (pixel by pixel when planes
- * overlap, so it works in place). */
+                                          int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
-                                       int32_t dstStep, RoiSize roi);
+                                       int32_t dstStep, RoiSize roiSize);
 
-/* ------------------------------------------------- RGB to YCbCr 4:2:0 (709 sets) */
-/* BGR (C3 or AC4) to 4:2:0 with Bt709Csc or Bt709Hdtv; at least 2x2; only
- * whole 2x2 blocks are converted (StatusOddSize otherwise). P3: planes Y, Cb,
- * Cr (YCrCb: Y, Cr, Cb) with one step each; P2: Y plane and CbCr pairs. */
+/* ------------------------------------------------- BGR to YCbCr 4:2:0 (709 sets) */
+/* B, G, R (C3, or AC4 with the fourth byte ignored) to 4:2:0: Y per pixel,
+ * Cb and Cr per 2x2 block. P3: planes Y, Cb, Cr (YCrCb: Y, Cr, Cb) with
+ * dstStep[3] in the same order; P2: Y plane and a plane of Cb, Cr pairs.
+ * Minimum 2 x 2. Checks: src null, dst or dst[0..2] null (P2: dstY or
+ * dstUV null); width or height below 2. Only whole 2x2 blocks are converted:
+ * an odd last column or row is neither read nor written and gives
+ * StatusOddSize. Same bytes on every processor.
+ * 709CSC (Bt709Csc): the first 8*floor(w/8) columns (AC4) or 16*floor(w/16)
+ * columns (C3) 16-bit, the rest exact; the 16-bit chroma may be one above
+ * exact, least often in AC4P2R (offset 128 plus one eighth).
+ * 709HDTV (Bt709Hdtv): split as the AC4 709CSC exports; the 16-bit chroma
+ * uses halved weights; every output clamped to 1..254. */
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
-    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
-    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_709HDTV_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to YCbCr 4:2:0 */
-/* RGB or BGR (C3, AC4, C4) to 4:2:0 with Bt601Video; only whole 2x2 blocks
- * are converted (StatusOddSize otherwise). P3: planes Y, Cb, Cr (YCrCb: Y,
- * Cr, Cb) with one step each; P2: Y plane and CbCr pairs. */
+/* Bt601Video; RGB or BGR (C3, or AC4 and C4 with the fourth byte ignored) to
+ * 4:2:0: Y per pixel, Cb and Cr per 2x2 block. P3: planes Y, Cb, Cr (YCrCb:
+ * Y, Cr, Cb) with dstStep[3] in the same order; P2: Y plane and a plane of
+ * Cb, Cr pairs. Only whole 2x2 blocks are converted: an odd last column or
+ * row is neither read nor written and gives StatusOddSize. Same bytes on
+ * every processor.
+ * P3 exports but RGBToYCbCr420_8u_C3P3R: minimum 2 x 2; checks src, dst,
+ * dst[0..2] null, then width, then height below 2.
+ * RGBToYCbCr420_8u_C3P3R: minimum 1 x 1; checks src or dst null, width, then
+ * height below 1, then dst[0..2] null.
+ * P2 exports: minimum 1 x 1; checks dstY, dstUV, src null, then width, then
+ * height below 1. A width or height of 1 writes nothing (StatusOddSize).
+ * Forms: the P3 exports: the first 16*floor(w/16) columns 16-bit (chroma
+ * equal to exact or one above), the rest exact. BGRToYCbCr420_8u_C3P2R (the
+ * first 16*floor(w/16) columns), BGRToYCbCr420_8u_AC4P2R and
+ * RGBToYCbCr420_8u_C4P2R (the first 8*floor(w/8)): 16-bit with rounded
+ * products (Q14; luma and chroma equal to exact or one below), the rest
+ * exact. RGBToYCbCr420_8u_C3P2R: every column Q14 truncated (equal to exact
+ * or one below). */
 MOXCC_API Status moxiBGRToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCrCb420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCrCb420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCrCb420_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-    const int32_t dstStep[3], RoiSize roi);
+    const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_8u_C3P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
-    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_8u_AC4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
-    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr420_8u_C4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
-    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr420_8u_C3P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
-    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roi);
+    int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to YCbCr 4:1:1 */
-
-/* BGR to Y, Cb, Cr planes; one Cb and Cr per group of four pixels of a row.
- * Columns below 16*floor(w/16) take a 16-bit form, the other whole groups the
- * exact form; a last incomplete group is neither read nor written and gives
- * StatusOddSize. dstStep: three steps, one per plane. */
+/* Bt601Video; B, G, R (C3, or AC4 with the fourth byte ignored) to planes Y,
+ * Cb, Cr with dstStep[3]: Y per pixel, Cb and Cr per group of four pixels of
+ * a row (floor(w/4) per row, every row). Minimum 4 x 1. Checks: src, dst,
+ * dst[0..2] null; width below 4 or height below 1. A last incomplete group
+ * (w not a multiple of 4) is neither read nor written and gives
+ * StatusOddSize. The first 16*floor(w/16) columns 16-bit, the other whole
+ * groups exact. Same bytes on every processor. */
 MOXCC_API Status moxiBGRToYCbCr411_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                            const int32_t dstStep[3], RoiSize roi);
+                                            const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr411_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                             const int32_t dstStep[3], RoiSize roi);
+                                             const int32_t dstStep[3], RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to CbYCr 4:2:2 */
+/* To packed Cb Y0 Cr Y1 per pixel pair (2*w bytes per row). Minimum 1 x 1.
+ * Checks: src null, dst null, width below 1, height below 1. An odd width is
+ * converted in full and gives StatusOk: the last pixel writes its own exact
+ * Cb and its Y. Same bytes on every processor.
+ * BGRToCbYCr422_8u_AC4C2R: Bt601Video from B, G, R, A (A ignored); every
+ * pair 16-bit from its summed samples.
+ * BGRToCbYCr422_709HDTV_8u_C3C2R, _AC4C2R: the same with Bt709Hdtv, every
+ * output clamped to 1..254. The AC4 export asks for the VBMI answer (before
+ * its checks) only to pick its code; the bytes are the same either way.
+ * RGBToCbYCr422_8u_C3C2R: Bt601Video from R, G, B with filtered chroma: pair
+ * k takes pixels 2k-1, 2k, 2k+1 weighted 1/4, 1/2, 1/4 (pair 0 has no left
+ * pixel, counted as neutral chroma). The first 8*floor(p/8) of the p pairs
+ * of a row take 16-bit terms with rounded products (Q14), the rest Q16
+ * terms with Y exact. */
 MOXCC_API Status moxiBGRToCbYCr422_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                              RoiSize roi);
+                                              RoiSize roiSize);
 MOXCC_API Status moxiBGRToCbYCr422_709HDTV_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
-                                                     int32_t dstStep, RoiSize roi);
+                                                     int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToCbYCr422_709HDTV_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
-                                                      int32_t dstStep, RoiSize roi);
+                                                      int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiRGBToCbYCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                             RoiSize roi);
+                                             RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to CbYCr 4:2:2 with gamma */
+/* Each R, G, B sample first passes the BT.709 transfer curve (a 256-entry
+ * table: 255 V(i/255) rounded, V(L) = 4.5 L below 0.018, else
+ * 1.099 L^0.45 - 0.099), then Bt601Video to packed Cb Y0 Cr Y1 with the
+ * filtered chroma of RGBToCbYCr422_8u_C3C2R. Every pair Q15 (exact sums,
+ * one final truncating shift); the last pixel of an odd row writes its own
+ * exact Cb and its Y. Minimum 1 x 1. Checks: src null, dst null, width below
+ * 1, height below 1. An odd width gives StatusOk. Same bytes on every
+ * processor. */
 MOXCC_API Status moxiRGBToCbYCr422Gamma_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                                  RoiSize roi);
+                                                  RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to planar YCbCr 4:2:2 */
-/* dst: the Y, Cb and Cr planes; dstStep: one step per plane (a null array is StatusNullPointer). */
+/* Bt601Video; B, G, R (C3, or AC4 with the fourth byte ignored) or R, G, B
+ * (RGBToYCbCr422_8u_C3P3R) to planes Y, Cb, Cr with dstStep[3]: Y per pixel
+ * (w per row), Cb and Cr per pixel pair (floor(w/2) per row). Minimum 2 x 1.
+ * Checks: src, dst, dst[0..2] null; width below 2; height below 1. An odd
+ * width gives StatusOk: the last pixel gets its exact Y and no chroma. The
+ * first 16*floor(w/16) pixels (C3: and 8 more when w & 8, else 4 more when
+ * w & 4) 16-bit, the other pairs exact. Same bytes on every processor. */
 MOXCC_API Status moxiBGRToYCbCr422_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                              const int32_t dstStep[3], RoiSize roi);
+                                              const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                             const int32_t dstStep[3], RoiSize roi);
+                                             const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                             const int32_t dstStep[3], RoiSize roi);
+                                             const int32_t dstStep[3], RoiSize roiSize);
 
 /* ------------------------------------------------- BGR to packed YCbCr 4:2:2 */
-
-/* 8-bit BGR (C3) or BGR plus ignored alpha (AC4) to packed Y0 Cb Y1 Cr,
- * Bt601Video. Width >= 2, height >= 1; the last pixel of an odd row gets its
- * Y and a Cb of its own. */
+/* Bt601Video; B, G, R (C3) or B, G, R, A (AC4, A ignored) to packed
+ * Y0 Cb Y1 Cr (2*w bytes per row). Minimum 2 x 1. Checks: src null, dst
+ * null, width below 2, height below 1. Every pair 16-bit from its summed
+ * samples. An odd width gives StatusOk: the last pixel writes its exact Y and
+ * a Cb of its own, rounded by one eighth (C3C2R) or one half (AC4C2R; its
+ * alpha byte is not read). Same bytes on every processor. */
 MOXCC_API Status moxiBGRToYCbCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                            RoiSize roi);
+                                            RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr422_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                             RoiSize roi);
+                                             RoiSize roiSize);
 
 /* ------------------------------------------------- RGB to packed YCbCr 4:2:2 */
-
-/* 8-bit RGB to packed Y0 Cb Y1 Cr / Y0 Cr Y1 Cb, Bt601Video. Size >= 1x1;
- * the last pixel of an odd row gets its Y and the first chroma byte. */
+/* Bt601Video; R, G, B to packed Y0 Cb Y1 Cr (YCbCr422) or Y0 Cr Y1 Cb
+ * (YCrCb422), 2*w bytes per row. Minimum 1 x 1. Checks: src null, dst null,
+ * width below 1, height below 1. Every pair 16-bit from its summed samples.
+ * An odd width gives StatusOk: the last pixel writes its exact Y and its
+ * own first chroma byte (Cb, or Cr for YCrCb), rounded by one eighth. Same
+ * bytes on every processor. */
 MOXCC_API Status moxiRGBToYCbCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                            RoiSize roi);
+                                            RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCrCb422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                            RoiSize roi);
+                                            RoiSize roiSize);
 
 /* ------------------------------------------------- RGB planes to packed YCbCr 4:2:2 */
-
-/* 8-bit R, G, B planes (one shared step) to packed Y0 Cb Y1 Cr / Y0 Cr Y1 Cb,
- * Bt601Video. Size >= 1x1; the plane pointers are checked after the sizes. */
+/* Bt601Video; planes R, G, B (src[0..2], one step) to packed Y0 Cb Y1 Cr or
+ * Y0 Cr Y1 Cb, 2*w bytes per row. Minimum 1 x 1. Checks: src null, dst null,
+ * width below 1, height below 1, then src[0..2] null (after the sizes). The
+ * first 16*floor(w/16) pixels of a row, and 8 more when w mod 16 >= 8 or else
+ * 4 more when it is >= 4, 16-bit; the pairs after them exact with chroma
+ * rounded by one half. An odd width gives StatusOk: the last pixel writes its
+ * exact Y and its own first chroma byte, rounded by one half. Same bytes on
+ * every processor. */
 MOXCC_API Status moxiRGBToYCbCr422_8u_P3C2R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
-                                            int32_t dstStep, RoiSize roi);
+                                            int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCrCb422_8u_P3C2R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
-                                            int32_t dstStep, RoiSize roi);
+                                            int32_t dstStep, RoiSize roiSize);
 
 #ifdef __cplusplus
 }

@@ -77,15 +77,28 @@ TEST(LibraryEntry, ReportsSuccessForEveryReason) {
 // On an AVX-512 processor the vector kernels must be the ones chosen: a fast
 // path must not vanish silently.
 TEST(HostIsa, MatchesTheProcessor) {
+    // The OS state read here from the identification instruction itself.
+    const bool osState = moxcc::cpu::OsSavesExtendedState() && (moxcc::cpu::ReadXcr0() & 0xe6) == 0xe6;
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd") &&
                         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-                        __builtin_cpu_supports("avx512vl") && moxcc::cpu::OsEnabledAvx512State();
+                        __builtin_cpu_supports("avx512vl") && osState;
     const bool vbmi = avx512 && __builtin_cpu_supports("avx512vbmi") &&
                       __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vnni");
     const moxcc::Isa expected = vbmi ? moxcc::Isa::kAvx512Vbmi
                                 : avx512 ? moxcc::Isa::kAvx512
                                          : moxcc::Isa::kBase;
     EXPECT_EQ(moxcc::HostIsa(), expected);
+}
+
+// AVX-512 kernels need the instructions and the OS's saving of their state.
+TEST(HostIsa, NeedsTheOsToSaveTheAvx512State) {
+    using moxcc::Isa;
+    struct Case { bool avx512, vbmi, osState; Isa expected; };
+    for (const Case c : {Case{false, false, false, Isa::kBase}, {false, true, true, Isa::kBase},
+                         {true, false, false, Isa::kBase}, {true, true, false, Isa::kBase},
+                         {true, false, true, Isa::kAvx512}, {true, true, true, Isa::kAvx512Vbmi}}) {
+        EXPECT_EQ(moxcc::IsaFor(c.avx512, c.vbmi, c.osState), c.expected) << c.avx512 << c.vbmi << c.osState;
+    }
 }
 
 TEST(HostIsa, PickFollowsTheLevel) {

@@ -362,6 +362,31 @@ TEST_F(UtilityFp, X87StatusFlags) {
     EXPECT_EQ(moxcc::GetX87StatusPortable(), 0u);
 }
 
+TEST_F(UtilityFp, MaskX87ExceptionsAndClearFlags) {
+    uint16_t saved = 0, scratch = 0;
+    moxcc::LoadX87Control(0x037f);  // all masked: nothing changes
+    EXPECT_EQ(moxcc::MaskX87Exceptions(&saved, &scratch), 0);
+    EXPECT_EQ(saved, 0x037f);
+    EXPECT_EQ(scratch, 0);
+    EXPECT_EQ(moxcc::GetX87Control(), 0x037fu);
+    volatile long double zero = 0.0L;
+    volatile long double r = 1.0L / zero;  // a pending divide-by-zero flag
+    (void)r;
+    moxcc::LoadX87Control(0x0b7a);  // invalid and divide-by-zero unmasked, rounding down
+    EXPECT_EQ(moxcc::MaskX87Exceptions(&saved, &scratch), 1);
+    EXPECT_EQ(saved, 0x0b7a);
+    EXPECT_EQ(scratch, 0x0b7f);
+    EXPECT_EQ(moxcc::GetX87Control(), 0x0b7fu);
+    EXPECT_EQ(moxcc::GetX87Status() & 0x3f, 0u);  // cleared before the load
+    r = 1.0L / zero;
+    EXPECT_EQ(moxcc::GetX87Status() & 0x3f, 0x4u);
+    moxcc::ClearX87ExceptionFlags();
+    EXPECT_EQ(moxcc::GetX87Status() & 0x3f, 0u);
+    moxcc::LoadX87Control(0x037f);
+    moxcc::LoadSseControl(0x1f80 | 0x8000 | 0x21);
+    EXPECT_EQ(moxcc::GetSseControl(), 0x9fa1u);
+}
+
 TEST_F(UtilityFp, SseControlWord) {
     _mm_setcsr(0x1f80 | 0x6000 | 0x8000 | 0x40 | 0x1);  // toward zero, FTZ, DAZ, a flag
     EXPECT_EQ(moxcc::ResetSseControl(), 0xff81u | 0x40);

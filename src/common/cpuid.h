@@ -30,9 +30,15 @@ inline uint64_t ReadXcr0() {
 
 inline bool OsSavesExtendedState() { return (Cpuid(1).ecx >> 27) & 1u; }
 
-// The OS saves SSE, AVX, opmask and both halves of the upper ZMM state.
+// The OS saves SSE, AVX, opmask and both halves of the upper ZMM state
+// (extended control register 0 bits 1, 2, 5, 6, 7). OSXSAVE, which makes
+// that register readable, comes from the compiler runtime's copy of CPUID
+// leaf 1 (it cannot change while a process runs): the identification
+// instruction itself costs microseconds under a hypervisor, and HostIsa()
+// asks on every call.
 inline bool OsEnabledAvx512State() {
-    if (!OsSavesExtendedState()) return false;
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("osxsave")) return false;
     constexpr uint64_t kNeeded = (1u << 1) | (1u << 2) | (1u << 5) | (1u << 6) | (1u << 7);
     return (ReadXcr0() & kNeeded) == kNeeded;
 }

@@ -5,8 +5,9 @@
 namespace moxcc {
 
 Isa HostIsa() {
-    if (!cpu::HasAvx512Base()) return Isa::kBase;
-    return cpu::HasAvx512Vbmi() ? Isa::kAvx512Vbmi : Isa::kAvx512;
+    // The cheap answers first: a processor without AVX-512 never reads XCR0.
+    const bool avx512 = cpu::HasAvx512Base();
+    return IsaFor(avx512, avx512 && cpu::HasAvx512Vbmi(), avx512 && cpu::OsEnabledAvx512State());
 }
 
 }  // namespace moxcc

@@ -19,7 +19,17 @@ enum class Isa : int {
     kAvx512Vbmi = 2,  // the above plus VBMI, VBMI2 and VNNI
 };
 
-// The kernel set this processor runs (a few loads; nothing is cached here).
+// The kernel set that the processor's answers allow: AVX-512 kernels need the
+// five base extensions and an OS that saves the opmask and ZMM state (a
+// processor may have the instructions while its OS leaves them unusable).
+constexpr Isa IsaFor(bool avx512Base, bool vbmi, bool osSavesAvx512State) {
+    if (!avx512Base || !osSavesAvx512State) return Isa::kBase;
+    return vbmi ? Isa::kAvx512Vbmi : Isa::kAvx512;
+}
+
+// The kernel set this processor runs: the compiler runtime's feature answers
+// and our own read of the OS's enabled state (a few loads and one XGETBV;
+// nothing is cached here).
 Isa HostIsa();
 
 namespace {

@@ -105,6 +105,13 @@ int32_t IsFinite64(double x);  // zeros and denormals are finite
 int32_t HasDenormalsAreZero();  // the saved MXCSR mask field is nonzero with bit 6 set
 void UpdateX87ControlBits(uint32_t value, uint32_t mask);  // loads only when (current & mask) != value
 void LoadX87Control(uint32_t word);
+void ClearX87ExceptionFlags();          // FNCLEX: the pending x87 exception flags
+void LoadSseControl(uint32_t word);     // loads `word` as MXCSR
+// Stores the x87 control word through `saved`. When its six exception masks
+// (bits 0..5) are all set, returns 0 and changes nothing; otherwise writes
+// the word with them set through `scratch`, clears the pending x87
+// exceptions, loads that word and returns 1 (the caller reloads *saved later).
+int32_t MaskX87Exceptions(uint16_t* saved, uint16_t* scratch);
 
 // The portable control layout: exception flags (and, in the control
 // direction, their masks), rounding, precision and infinity control.

@@ -49,6 +49,18 @@ void LoadX87Control(uint32_t word) {
 
 uint32_t GetX87Status() { return X87StatusWord(); }
 
+void ClearX87ExceptionFlags() { ClearX87Exceptions(); }
+
+void LoadSseControl(uint32_t word) { _mm_setcsr(word); }
+
+int32_t MaskX87Exceptions(uint16_t* saved, uint16_t* scratch) {
+    __asm__ volatile("fnstcw %0" : "=m"(*saved));
+    if ((*saved & 0x3fu) == 0x3fu) return 0;
+    *scratch = static_cast<uint16_t>(*saved | 0x3fu);
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(*scratch) : "memory");
+    return 1;
+}
+
 uint32_t GetAndClearX87Status() {
     const uint32_t sw = X87StatusWord();
     ClearX87Exceptions();

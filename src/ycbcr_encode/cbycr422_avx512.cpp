@@ -20,7 +20,8 @@ void PairSumRow(const EncodeSet& set, const uint8_t* src, uint8_t* dst, int widt
         const __m512i px = kBpp == 4 ? LoadBgra(p, n) : LoadThreeByte<false>(p, n, width - x);
         StoreUnits(dst + static_cast<ptrdiff_t>(x) * 2, Units(FloorChromaVec<kSet>(px), FloorYVec<kSet>(px)), n);
     }
-    if (width & 1) OddPixelCbY(set, kBgr, src + static_cast<ptrdiff_t>(width - 1) * kBpp, dst + 2 * (width - 1));
+    if (width & 1) OddPixelCbY(set, kBgr, src + static_cast<ptrdiff_t>(width - 1) * kBpp,
+                               dst + static_cast<ptrdiff_t>(width - 1) * 2);
 }
 
 }  // namespace

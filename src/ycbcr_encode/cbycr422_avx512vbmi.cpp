@@ -32,7 +32,8 @@ void BgraToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width) {
         if (n == 32) _mm512_storeu_si512(d, units);
         else _mm512_mask_storeu_epi8(d, LowBytes(2 * n), units);
     }
-    if (width & 1) OddPixelCbY(Bt709Hdtv, kBgr, src + static_cast<ptrdiff_t>(width - 1) * 4, dst + 2 * (width - 1));
+    if (width & 1) OddPixelCbY(Bt709Hdtv, kBgr, src + static_cast<ptrdiff_t>(width - 1) * 4,
+                               dst + static_cast<ptrdiff_t>(width - 1) * 2);
 }
 
 }  // namespace moxcc::avx512vbmi

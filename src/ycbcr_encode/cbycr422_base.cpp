@@ -19,7 +19,8 @@ void PairSumRow(const FloorSet& fs, const EncodeSet& set, const Order& o, const 
         d[2] = FloorChroma(fs, fs.cr, s.r, s.g, s.b);
         d[3] = FloorY(fs, b.r, b.g, b.b);
     });
-    if (width & 1) OddPixelCbY(set, o, src + static_cast<ptrdiff_t>(width - 1) * kBpp, dst + 2 * (width - 1));
+    if (width & 1) OddPixelCbY(set, o, src + static_cast<ptrdiff_t>(width - 1) * kBpp,
+                               dst + static_cast<ptrdiff_t>(width - 1) * 2);
 }
 
 }  // namespace

@@ -216,7 +216,8 @@ inline void FilterQ16Tail(const uint8_t* src, uint8_t* dst, int width, ChromaPai
         d[3] = ExactY(Bt601Video, p[3], p[4], p[5]);
         left = {Q16LeftAfterQ16(c1.cb), Q16LeftAfterQ16(c1.cr)};
     }
-    if (width & 1) OddPixelCbY(Bt601Video, kRgb, src + static_cast<ptrdiff_t>(width - 1) * 3, dst + 2 * (width - 1));
+    if (width & 1) OddPixelCbY(Bt601Video, kRgb, src + static_cast<ptrdiff_t>(width - 1) * 3,
+                               dst + static_cast<ptrdiff_t>(width - 1) * 2);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void RgbToCbYCr422GammaRow(const uint8_t* src, uint8_t* dst, int width) {
         d[3] = GammaY(r1, g1, b1);
         qPrev = q;
     }
-    if (width & 1) GammaOddPixel(src + static_cast<ptrdiff_t>(width - 1) * 3, dst + 2 * (width - 1));
+    if (width & 1) GammaOddPixel(src + static_cast<ptrdiff_t>(width - 1) * 3,
+                                 dst + static_cast<ptrdiff_t>(width - 1) * 2);
 }
 
 }  // namespace moxcc::base

@@ -4,6 +4,8 @@
 // Included only by *_avx512.cpp files: everything here is in moxcc::avx512.
 #pragma once
 
+#include "common/require_avx512.h"
+
 #include "common/intrinsics.h"
 
 #include <algorithm>

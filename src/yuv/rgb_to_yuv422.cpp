@@ -85,7 +85,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t
 }
 
 // Interleaved RGB to Y, U, V planes with rows back to back.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* dst[3], RoiSize roi) {
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst)), [&](Isa isa) {
         RGBToYUV422_8u_C3P3({.src = Interleaved(src, 3 * int64_t{roi.width}),
                              .dst = PackedYuv(dst, roi.width),
@@ -96,7 +96,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t*
 }
 
 // Interleaved RGB to Y, U, V planes with a step each.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* dst[3],
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                      const int32_t dstStep[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst), NotNull(dstStep)),
                    [&](Isa isa) {
@@ -109,7 +109,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t
 }
 
 // R, G, B planes to Y, U, V planes with rows back to back.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
                    [&](Isa isa) {
                        RGBToYUV422_8u_P3({.src = Planar<3>(src, roi.width),
@@ -121,7 +121,7 @@ extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], u
 }
 
 // R, G, B planes (one shared step) to Y, U, V planes with a step each.
-extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst[3],
+extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
                                                    const int32_t dstStep[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
                           NotNull(dstStep)),

@@ -55,45 +55,45 @@ using namespace moxcc;
 
 extern "C" {
 
-MOXCC_API Status moxiRGBToYUV_8u_AC4P4R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[4], int dstStep,
+MOXCC_API Status moxiRGBToYUV_8u_AC4P4R(const uint8_t* src, int srcStep, uint8_t* const dst[4], int dstStep,
                                         RoiSize roi) {
-    return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<4>(pDst)), [&](Isa isa) {
-        yuv::RGBToYUV_8u_AC4P4R({.src = Interleaved(pSrc, srcStep),
-                                 .dst = Planar<4>(pDst, dstStep),
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<4>(dst)), [&](Isa isa) {
+        yuv::RGBToYUV_8u_AC4P4R({.src = Interleaved(src, srcStep),
+                                 .dst = Planar<4>(dst, dstStep),
                                  .width = roi.width,
                                  .height = roi.height},
                                 isa);
     });
 }
 
-MOXCC_API Status moxiRGBToYUV_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi) {
-    return CheckedInterleaved<yuv::RGBToYUV_8u_AC4R>(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1)), pSrc,
-                                                     srcStep, pDst, dstStep, roi);
+MOXCC_API Status moxiRGBToYUV_8u_AC4R(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+    return CheckedInterleaved<yuv::RGBToYUV_8u_AC4R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src,
+                                                     srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiRGBToYUV_8u_C3P3R(const uint8_t* pSrc, int srcStep, uint8_t* const pDst[3], int dstStep,
+MOXCC_API Status moxiRGBToYUV_8u_C3P3R(const uint8_t* src, int srcStep, uint8_t* const dst[3], int dstStep,
                                        RoiSize roi) {
-    return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pDst)), [&](Isa isa) {
-        yuv::RGBToYUV_8u_C3P3R({.src = Interleaved(pSrc, srcStep),
-                                .dst = Planar<3>(pDst, dstStep),
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst)), [&](Isa isa) {
+        yuv::RGBToYUV_8u_C3P3R({.src = Interleaved(src, srcStep),
+                                .dst = Planar<3>(dst, dstStep),
                                 .width = roi.width,
                                 .height = roi.height},
                                isa);
     });
 }
 
-MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi) {
-    return CheckedInterleaved<yuv::RGBToYUV_8u_C3R>(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1)), pSrc,
-                                                    srcStep, pDst, dstStep, roi);
+MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+    return CheckedInterleaved<yuv::RGBToYUV_8u_C3R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src,
+                                                    srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
+MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int srcStep, uint8_t* const dst[3],
                                      int dstStep, RoiSize roi) {
     return Checked(
-        Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pSrc), NotNullPlanes<3>(pDst)),
+        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
         [&](Isa isa) {
-            yuv::RGBToYUV_8u_P3R({.src = Planar<3>(pSrc, srcStep),
-                                  .dst = Planar<3>(pDst, dstStep),
+            yuv::RGBToYUV_8u_P3R({.src = Planar<3>(src, srcStep),
+                                  .dst = Planar<3>(dst, dstStep),
                                   .width = roi.width,
                                   .height = roi.height},
                                  isa);

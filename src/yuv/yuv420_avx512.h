@@ -5,6 +5,8 @@
 // only from *_avx512.cpp files.
 #pragma once
 
+#include "common/require_avx512.h"
+
 #include "common/intrinsics.h"
 
 #include <array>

@@ -5,6 +5,8 @@
 // (yuv420_avx512_helpers.inc). Include only from *_avx512vbmi.cpp files.
 #pragma once
 
+#include "common/require_avx512vbmi.h"
+
 #include "common/intrinsics.h"
 
 #include <array>

@@ -86,7 +86,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t
 }
 
 // Y, U, V planes to R, G, B planes, rows back to back.
-extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* dst[3], RoiSize roi) {
+extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
                    [&](Isa isa) {
                        YUV422ToRGB_8u_P3({.src = PackedYuv(src, roi.width),
@@ -136,7 +136,7 @@ extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3C3R(const uint8_t* const src[3]
 
 // Y, U, V planes to R, G, B planes (one shared destination step).
 extern "C" MOXCC_API Status moxiYUV422ToRGB_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
-                                                   uint8_t* dst[3], int32_t dstStep, RoiSize roi) {
+                                                   uint8_t* const dst[3], int32_t dstStep, RoiSize roi) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
                           NotNull(srcStep)),
                    [&](Isa isa) {

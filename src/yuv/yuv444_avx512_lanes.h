@@ -4,6 +4,8 @@
 // is read or written. Include only from *_avx512.cpp files.
 #pragma once
 
+#include "common/require_avx512.h"
+
 #include "common/intrinsics.h"
 
 #include <cstdint>

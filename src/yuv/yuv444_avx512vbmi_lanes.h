@@ -6,6 +6,8 @@
 // from *_avx512vbmi.cpp files.
 #pragma once
 
+#include "common/require_avx512vbmi.h"
+
 #include "common/intrinsics.h"
 
 #include <cstdint>

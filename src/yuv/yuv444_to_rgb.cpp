@@ -60,45 +60,45 @@ using namespace moxcc;
 
 extern "C" {
 
-MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi) {
-    return CheckedInterleaved<yuv::YUVToRGB_8u_AC4R>(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1)), pSrc,
-                                                     srcStep, pDst, dstStep, roi);
+MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+    return CheckedInterleaved<yuv::YUVToRGB_8u_AC4R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src,
+                                                     srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi,
+MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi,
                                        uint8_t alphaValue) {
-    return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1)), [&](Isa isa) {
-        yuv::YUVToRGB_8u_C3C4R({.src = Interleaved(pSrc, srcStep),
-                                .dst = Interleaved(pDst, dstStep),
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), [&](Isa isa) {
+        yuv::YUVToRGB_8u_C3C4R({.src = Interleaved(src, srcStep),
+                                .dst = Interleaved(dst, dstStep),
                                 .width = roi.width,
                                 .height = roi.height},
                                alphaValue, isa);
     });
 }
 
-MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roi) {
-    return CheckedInterleaved<yuv::YUVToRGB_8u_C3R>(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1)), pSrc,
-                                                    srcStep, pDst, dstStep, roi);
+MOXCC_API Status moxiYUVToRGB_8u_C3R(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+    return CheckedInterleaved<yuv::YUVToRGB_8u_C3R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src,
+                                                    srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* pDst, int dstStep,
+MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const src[3], int srcStep, uint8_t* dst, int dstStep,
                                        RoiSize roi) {
-    return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pSrc)), [&](Isa isa) {
-        yuv::YUVToRGB_8u_P3C3R({.src = Planar<3>(pSrc, srcStep),
-                                .dst = Interleaved(pDst, dstStep),
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src)), [&](Isa isa) {
+        yuv::YUVToRGB_8u_P3C3R({.src = Planar<3>(src, srcStep),
+                                .dst = Interleaved(dst, dstStep),
                                 .width = roi.width,
                                 .height = roi.height},
                                isa);
     });
 }
 
-MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const pSrc[3], int srcStep, uint8_t* const pDst[3],
+MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const src[3], int srcStep, uint8_t* const dst[3],
                                      int dstStep, RoiSize roi) {
     return Checked(
-        Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1), NotNullPlanes<3>(pDst), NotNullPlanes<3>(pSrc)),
+        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst), NotNullPlanes<3>(src)),
         [&](Isa isa) {
-            yuv::YUVToRGB_8u_P3R({.src = Planar<3>(pSrc, srcStep),
-                                  .dst = Planar<3>(pDst, dstStep),
+            yuv::YUVToRGB_8u_P3R({.src = Planar<3>(src, srcStep),
+                                  .dst = Planar<3>(dst, dstStep),
                                   .width = roi.width,
                                   .height = roi.height},
                                  isa);

@@ -1,0 +1,134 @@
+// Test support of the vector power: bit helpers, a hook that records its
+// calls, the MXCSR and x87 words, and the list of routines with their
+// properties.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <xmmintrin.h>
+
+#include "frame/isa.h"
+#include "vector_power/vector_power.h"
+
+namespace vptest {
+
+using moxcc::ErrorHook;
+using moxcc::ErrorHookSlot;
+using moxcc::Isa;
+
+inline uint32_t Bits(float x) { return std::bit_cast<uint32_t>(x); }
+inline float F(uint32_t b) { return std::bit_cast<float>(b); }
+
+inline std::string Hex(uint32_t b) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%08X", b);
+    return s;
+}
+
+// The code paths this processor runs: base, then the vector ones.
+inline std::vector<Isa> AllIsas() {
+    std::vector<Isa> v{Isa::kBase};
+    if (moxcc::HostIsa() >= Isa::kAvx512) v.push_back(Isa::kAvx512);
+    return v;
+}
+
+// One hook call as the recorder saw it.
+struct HookCall {
+    int32_t code, index;
+    const float *src, *src2;
+    float *dst, *dst2;
+    ErrorHookSlot* slot;
+    uint32_t stored;  // dst[index] when the hook ran
+    bool operator==(const HookCall&) const = default;
+};
+
+// The value the recording hook leaves in dst[index], which the routine must keep.
+inline float Marker(int32_t index) { return 100000.0f + static_cast<float>(index); }
+
+// One routine of the family in the one-argument shape; the power with a fixed e.
+struct Routine {
+    std::string name;
+    std::function<Status(const float*, float*, int32_t, Isa, ErrorHook)> call;
+    ErrorHookSlot* slot;  // the slot its hook calls pass; null when it reports no code
+    float codeInput;      // an input that reports `code` (when slot is set)
+    int32_t code;
+    float codeInput2;  // an input that reports `code2` (0: none)
+    int32_t code2;
+    bool hookSeesDst = false;  // the reciprocal after a chain runs on dst in place
+};
+
+// The recorder keeps the calls of the current test (QuietRecordingHook) and
+// also overwrites dst[index] with Marker(index) (RecordingHook).
+
+inline std::vector<HookCall>& HookCalls() {
+    static std::vector<HookCall> calls;
+    return calls;
+}
+
+inline void QuietRecordingHook(int32_t code, int32_t index, const float* src, const float* src2, float* dst, float* dst2,
+                        ErrorHookSlot* slot) {
+    HookCalls().push_back({code, index, src, src2, dst, dst2, slot, Bits(dst[index])});
+}
+
+inline void RecordingHook(int32_t code, int32_t index, const float* src, const float* src2, float* dst, float* dst2,
+                   ErrorHookSlot* slot) {
+    QuietRecordingHook(code, index, src, src2, dst, dst2, slot);
+    dst[index] = Marker(index);
+}
+
+inline Status PowWith(float e, const float* s, float* d, int32_t n, Isa isa, ErrorHook h) {
+    return moxcc::VectorPow(s, e, d, n, isa, h);
+}
+
+inline const std::vector<Routine>& Routines() {
+    using namespace moxcc;
+    namespace hs = moxcc::hook_slots;
+    using std::placeholders::_1, std::placeholders::_2, std::placeholders::_3, std::placeholders::_4,
+        std::placeholders::_5;
+    auto pow = [](float e) { return std::bind(PowWith, e, _1, _2, _3, _4, _5); };
+    static const std::vector<Routine> r = {
+        {"VectorReciprocal", VectorReciprocal, &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0},
+        {"VectorSqrt", VectorSqrt, &hs::sqrt, -1.0f, StatusPowDomain, 0, 0},
+        {"VectorInvSqrt", VectorInvSqrt, &hs::invSqrt, 0.0f, StatusPowZeroDivide, -1.0f, StatusPowDomain},
+        {"VectorPow1p5", VectorPow1p5, &hs::pow1p5, -1.0f, StatusPowDomain, 0, 0},
+        {"VectorPow(0.45)", pow(0.45f), &hs::powCompensated, -2.0f, StatusPowDomain, 0, 0},
+        {"VectorPow(-0.45)", pow(-0.45f), &hs::powCompensated, 0.0f, StatusPowDomain, 0, 0},
+        {"VectorPow(2.2222223)", pow(2.2222223f), &hs::powCompensated, -2.0f, StatusPowDomain, 0, 0},
+        {"VectorPow(+0)", pow(0.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPow(-0)", pow(-0.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPow(1)", pow(1.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPow(3)", pow(3.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPow(9)", pow(9.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPow(-1)", pow(-1.0f), &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0},
+        {"VectorPow(-3)", pow(-3.0f), &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0, true},
+        {"VectorPow(0.5)", pow(0.5f), &hs::sqrt, -4.0f, StatusPowDomain, 0, 0},
+        {"VectorPow(-0.5)", pow(-0.5f), &hs::invSqrt, 0.0f, StatusPowZeroDivide, -1.0f, StatusPowDomain},
+        {"VectorPow(1.5)", pow(1.5f), &hs::pow1p5, -1.0f, StatusPowDomain, 0, 0},
+    };
+    return r;
+}
+
+inline uint32_t GetMxcsr() { return _mm_getcsr(); }
+inline void SetMxcsr(uint32_t m) { _mm_setcsr(m); }
+
+inline uint16_t GetX87Cw() {
+    uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+inline void SetX87Cw(uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
+inline uint16_t GetX87Sw() {
+    uint16_t sw;
+    __asm__ volatile("fnstsw %0" : "=m"(sw));
+    return sw;
+}
+inline void RaiseX87ZeroDivide() { __asm__ volatile("fld1\n\tfldz\n\tfdivrp\n\tfstp %%st(0)" ::: "st", "memory"); }
+inline void ClearX87() { __asm__ volatile("fnclex" ::: "memory"); }
+
+}  // namespace vptest
