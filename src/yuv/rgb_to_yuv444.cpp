@@ -87,17 +87,16 @@ MOXCC_API Status moxiRGBToYUV_8u_C3R(const uint8_t* src, int srcStep, uint8_t* d
                                                     srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int srcStep, uint8_t* const dst[3],
-                                     int dstStep, RoiSize roi) {
-    return Checked(
-        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
-        [&](Isa isa) {
-            yuv::RGBToYUV_8u_P3R({.src = Planar<3>(src, srcStep),
-                                  .dst = Planar<3>(dst, dstStep),
-                                  .width = roi.width,
-                                  .height = roi.height},
-                                 isa);
-        });
+MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int srcStep, uint8_t* const dst[3], int dstStep,
+                                     RoiSize roi) {
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
+                   [&](Isa isa) {
+                       yuv::RGBToYUV_8u_P3R({.src = Planar<3>(src, srcStep),
+                                             .dst = Planar<3>(dst, dstStep),
+                                             .width = roi.width,
+                                             .height = roi.height},
+                                            isa);
+                   });
 }
 
 }  // extern "C"

@@ -92,17 +92,16 @@ MOXCC_API Status moxiYUVToRGB_8u_P3C3R(const uint8_t* const src[3], int srcStep,
     });
 }
 
-MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const src[3], int srcStep, uint8_t* const dst[3],
-                                     int dstStep, RoiSize roi) {
-    return Checked(
-        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst), NotNullPlanes<3>(src)),
-        [&](Isa isa) {
-            yuv::YUVToRGB_8u_P3R({.src = Planar<3>(src, srcStep),
-                                  .dst = Planar<3>(dst, dstStep),
-                                  .width = roi.width,
-                                  .height = roi.height},
-                                 isa);
-        });
+MOXCC_API Status moxiYUVToRGB_8u_P3R(const uint8_t* const src[3], int srcStep, uint8_t* const dst[3], int dstStep,
+                                     RoiSize roi) {
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst), NotNullPlanes<3>(src)),
+                   [&](Isa isa) {
+                       yuv::YUVToRGB_8u_P3R({.src = Planar<3>(src, srcStep),
+                                             .dst = Planar<3>(dst, dstStep),
+                                             .width = roi.width,
+                                             .height = roi.height},
+                                            isa);
+                   });
 }
 
 }  // extern "C"
