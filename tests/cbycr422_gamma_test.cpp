@@ -123,22 +123,13 @@ moxtest::SourceFill EdgeFill() {
     };
 }
 
-const ExportCase<> kGamma = {.name = "moxiRGBToCbYCr422Gamma_8u_C3C2R",
-                             .src = moxtest::InterleavedSide(3),
-                             .dst = moxtest::InterleavedSide(2),
-                             .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-                             .call =
-                                 [](const Call<>& c) {
-                                     return moxiRGBToCbYCr422Gamma_8u_C3C2R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(),
-                                                                            c.roi);
-                                 },
-                             .drive =
-                                 [](const Call<>& c, Isa isa) {
-                                     moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R(
-                                         Image(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h()), isa);
-                                     return StatusOk;
-                                 },
-                             .edgeFill = EdgeFill()};
+const ExportCase<> kGamma = [] {
+    auto e = moxtest::InterleavedExportCase<moxiRGBToCbYCr422Gamma_8u_C3C2R,
+                                            moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R>(
+        "moxiRGBToCbYCr422Gamma_8u_C3C2R", 3, 2);
+    e.edgeFill = EdgeFill();
+    return e;
+}();
 
 TEST(CbYCr422GammaExport, CheckOrder) { moxtest::ExpectCheckOrder(kGamma); }
 TEST(CbYCr422GammaExport, Sweep) { moxtest::ExpectSweep(kGamma); }

@@ -52,30 +52,20 @@ moxtest::SourceFill EdgeFill(int channels) {
     };
 }
 
+ExportCase<> WithEdges(ExportCase<> e, moxtest::SourceFill edgeFill) {
+    e.edgeFill = std::move(edgeFill);
+    return e;
+}
+
 std::vector<ExportCase<>> Table() {
     using moxcc::Interleaved;
     using moxcc::Planar;
     constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kDstSteps = Check::kDstSteps;
     return {
-        {.name = "moxiRGBToYUV422_8u_C3C2R",
-         .src = moxtest::InterleavedSide(3),
-         .dst = moxtest::InterleavedSide(2),
-         .checks = {kNullSrc, kNullDst, kSize},
-         .call =
-             [](const Call<>& c) {
-                 return moxiRGBToYUV422_8u_C3C2R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
-             },
-         .drive =
-             [](const Call<>& c, Isa isa) {
-                 yuv::RGBToYUV422_8u_C3C2R({.src = Interleaved(c.Src(), c.SrcStep()),
-                                            .dst = Interleaved(c.Dst(), c.DstStep()),
-                                            .width = c.w(),
-                                            .height = c.h()},
-                                           isa);
-                 return StatusOk;
-             },
-         .edgeFill = EdgeFill(3)},
+        WithEdges(moxtest::InterleavedExportCase<moxiRGBToYUV422_8u_C3C2R, yuv::RGBToYUV422_8u_C3C2R>(
+                      "moxiRGBToYUV422_8u_C3C2R", 3, 2),
+                  EdgeFill(3)),
         {.name = "moxiRGBToYUV422_8u_C3P3",
          .src = Packed(moxtest::InterleavedSide(3)),
          .dst = kYuvPacked,

@@ -117,6 +117,13 @@ moxcc::Image<Src, Dst> Img(Src src, Dst dst, const Call<>& c) {
     return {.src = src, .dst = dst, .width = c.w(), .height = c.h()};
 }
 
+// The exports that ask the core library for its VBMI answer once per call.
+ExportCase<> WithVbmiQuery(ExportCase<> e, moxtest::SourceFill edgeFill) {
+    e.vbmiQueries = 1;
+    e.edgeFill = std::move(edgeFill);
+    return e;
+}
+
 std::vector<ExportCase<>> Exports() {
     using moxcc::Interleaved;
     using moxcc::Planar;
@@ -136,20 +143,8 @@ std::vector<ExportCase<>> Exports() {
                  return StatusOk;
              },
          .edgeFill = EdgeFill(4)},
-        {.name = "moxiRGBToYUV_8u_AC4R",
-         .src = kAC4,
-         .dst = kAC4,
-         .checks = {kNullSrc, kNullDst, kSize},
-         .vbmiQueries = 1,
-         .call =
-             [](const Call<>& c) { return moxiRGBToYUV_8u_AC4R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive =
-             [](const Call<>& c, Isa isa) {
-                 yuv::RGBToYUV_8u_AC4R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
-                                       isa);
-                 return StatusOk;
-             },
-         .edgeFill = EdgeFill(4)},
+        WithVbmiQuery(moxtest::InterleavedExportCase<moxiRGBToYUV_8u_AC4R, yuv::RGBToYUV_8u_AC4R>("moxiRGBToYUV_8u_AC4R", 4, 4),
+                      EdgeFill(4)),
         {.name = "moxiRGBToYUV_8u_C3P3R",
          .src = kC3,
          .dst = kP3,
@@ -165,19 +160,8 @@ std::vector<ExportCase<>> Exports() {
                  return StatusOk;
              },
          .edgeFill = EdgeFill(3)},
-        {.name = "moxiRGBToYUV_8u_C3R",
-         .src = kC3,
-         .dst = kC3,
-         .checks = {kNullSrc, kNullDst, kSize},
-         .vbmiQueries = 1,
-         .call = [](const Call<>& c) { return moxiRGBToYUV_8u_C3R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-         .drive =
-             [](const Call<>& c, Isa isa) {
-                 yuv::RGBToYUV_8u_C3R(Img(Interleaved(c.Src(), c.SrcStep()), Interleaved(c.Dst(), c.DstStep()), c),
-                                      isa);
-                 return StatusOk;
-             },
-         .edgeFill = EdgeFill(3)},
+        WithVbmiQuery(moxtest::InterleavedExportCase<moxiRGBToYUV_8u_C3R, yuv::RGBToYUV_8u_C3R>("moxiRGBToYUV_8u_C3R", 3, 3),
+                      EdgeFill(3)),
         {.name = "moxiRGBToYUV_8u_P3R",
          .src = kP3,
          .dst = kP3,

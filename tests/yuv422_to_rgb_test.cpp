@@ -39,23 +39,8 @@ std::vector<ExportCase<>> Table() {
     constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kSrcSteps = Check::kSrcSteps;
     return {
-        {.name = "moxiYUV422ToRGB_8u_C2C3R",
-         .src = moxtest::InterleavedSide(2),
-         .dst = moxtest::InterleavedSide(3),
-         .checks = {kNullSrc, kNullDst, kSize},
-         .call =
-             [](const Call<>& c) {
-                 return moxiYUV422ToRGB_8u_C2C3R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
-             },
-         .drive =
-             [](const Call<>& c, Isa isa) {
-                 yuv::YUV422ToRGB_8u_C2C3R({.src = Interleaved(c.Src(), c.SrcStep()),
-                                            .dst = Interleaved(c.Dst(), c.DstStep()),
-                                            .width = c.w(),
-                                            .height = c.h()},
-                                           isa);
-                 return StatusOk;
-             }},
+        moxtest::InterleavedExportCase<moxiYUV422ToRGB_8u_C2C3R, yuv::YUV422ToRGB_8u_C2C3R>("moxiYUV422ToRGB_8u_C2C3R", 2,
+                                                                                           3),
         {.name = "moxiYUV422ToRGB_8u_P3",
          .src = kYuvPacked,
          .dst = Packed(moxtest::PlanarSide(3)),

@@ -28,8 +28,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "common/plane.h"
 #include "frame/isa.h"
 #include "moxcc.h"
 #include "support/harness.h"
@@ -385,6 +387,40 @@ void ExpectSweep(const ExportCase<S, D>& e) {
             }
         }
     }
+}
+
+// The common export shape, interleaved pixels on both sides:
+// `Export(const S* src, int srcStep, D* dst, int dstStep, RoiSize)` with the
+// driver `Driver(const Image<SrcSide<S, 1>, DstSide<D, 1>>&, Isa)`; checked
+// src, dst, then the size unless `checks` says otherwise. The other fields
+// keep their defaults for the caller to set.
+template <auto Export, auto Driver, class S = uint8_t, class D = uint8_t>
+ExportCase<S, D> InterleavedExportCase(std::string name, int srcChannels, int dstChannels,
+                                       std::vector<Check> checks = {Check::kNullSrc, Check::kNullDst, Check::kSize}) {
+    const auto kind = [](auto t) {
+        using T = decltype(t);
+        return std::is_floating_point_v<T> ? Sample::kFloat : std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
+    };
+    ExportCase<S, D> e;
+    e.name = std::move(name);
+    e.src = InterleavedSide(srcChannels, sizeof(S), kind(S{}));
+    e.dst = InterleavedSide(dstChannels, sizeof(D), kind(D{}));
+    e.checks = std::move(checks);
+    e.call = [](const Call<S, D>& c) { return Export(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); };
+    e.drive = [](const Call<S, D>& c, moxcc::Isa isa) {
+        const moxcc::Image<moxcc::SrcSide<S, 1>, moxcc::DstSide<D, 1>> img = {
+            .src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+            .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
+            .width = c.w(),
+            .height = c.h()};
+        if constexpr (std::is_void_v<decltype(Driver(img, isa))>) {
+            Driver(img, isa);
+            return StatusOk;
+        } else {
+            return Driver(img, isa);
+        }
+    };
+    return e;
 }
 
 // On both VBMI answers a valid call selects its kernels from the code path of
