@@ -143,8 +143,9 @@ std::vector<ExportCase<>> Exports() {
                  return StatusOk;
              },
          .edgeFill = EdgeFill(4)},
-        WithVbmiQuery(moxtest::InterleavedExportCase<moxiRGBToYUV_8u_AC4R, yuv::RGBToYUV_8u_AC4R>("moxiRGBToYUV_8u_AC4R", 4, 4),
-                      EdgeFill(4)),
+        WithVbmiQuery(
+            moxtest::InterleavedExportCase<moxiRGBToYUV_8u_AC4R, yuv::RGBToYUV_8u_AC4R>("moxiRGBToYUV_8u_AC4R", 4, 4),
+            EdgeFill(4)),
         {.name = "moxiRGBToYUV_8u_C3P3R",
          .src = kC3,
          .dst = kP3,
@@ -160,8 +161,9 @@ std::vector<ExportCase<>> Exports() {
                  return StatusOk;
              },
          .edgeFill = EdgeFill(3)},
-        WithVbmiQuery(moxtest::InterleavedExportCase<moxiRGBToYUV_8u_C3R, yuv::RGBToYUV_8u_C3R>("moxiRGBToYUV_8u_C3R", 3, 3),
-                      EdgeFill(3)),
+        WithVbmiQuery(
+            moxtest::InterleavedExportCase<moxiRGBToYUV_8u_C3R, yuv::RGBToYUV_8u_C3R>("moxiRGBToYUV_8u_C3R", 3, 3),
+            EdgeFill(3)),
         {.name = "moxiRGBToYUV_8u_P3R",
          .src = kP3,
          .dst = kP3,

@@ -39,8 +39,8 @@ std::vector<ExportCase<>> Table() {
     constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
                     kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kSrcSteps = Check::kSrcSteps;
     return {
-        moxtest::InterleavedExportCase<moxiYUV422ToRGB_8u_C2C3R, yuv::YUV422ToRGB_8u_C2C3R>("moxiYUV422ToRGB_8u_C2C3R", 2,
-                                                                                           3),
+        moxtest::InterleavedExportCase<moxiYUV422ToRGB_8u_C2C3R, yuv::YUV422ToRGB_8u_C2C3R>("moxiYUV422ToRGB_8u_C2C3R",
+                                                                                            2, 3),
         {.name = "moxiYUV422ToRGB_8u_P3",
          .src = kYuvPacked,
          .dst = Packed(moxtest::PlanarSide(3)),

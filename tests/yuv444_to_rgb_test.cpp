@@ -96,8 +96,9 @@ std::vector<ExportCase<>> Exports() {
     using moxcc::Interleaved;
     using moxcc::Planar;
     return {
-        WithVbmiQuery(moxtest::InterleavedExportCase<moxiYUVToRGB_8u_AC4R, yuv::YUVToRGB_8u_AC4R>("moxiYUVToRGB_8u_AC4R", 4, 4),
-                      EdgeFill(4)),
+        WithVbmiQuery(
+            moxtest::InterleavedExportCase<moxiYUVToRGB_8u_AC4R, yuv::YUVToRGB_8u_AC4R>("moxiYUVToRGB_8u_AC4R", 4, 4),
+            EdgeFill(4)),
         {.name = "moxiYUVToRGB_8u_C3C4R",
          .src = kC3,
          .dst = kAC4,
@@ -113,8 +114,9 @@ std::vector<ExportCase<>> Exports() {
                  return StatusOk;
              },
          .edgeFill = EdgeFill(3)},
-        WithVbmiQuery(moxtest::InterleavedExportCase<moxiYUVToRGB_8u_C3R, yuv::YUVToRGB_8u_C3R>("moxiYUVToRGB_8u_C3R", 3, 3),
-                      EdgeFill(3)),
+        WithVbmiQuery(
+            moxtest::InterleavedExportCase<moxiYUVToRGB_8u_C3R, yuv::YUVToRGB_8u_C3R>("moxiYUVToRGB_8u_C3R", 3, 3),
+            EdgeFill(3)),
         {.name = "moxiYUVToRGB_8u_P3C3R",
          .src = kP3,
          .dst = kC3,

@@ -319,7 +319,8 @@ std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult SameRows(const Plane& got, const Plane& want, const PlaneLayout& layout, int64_t w, int64_t h) {
+::testing::AssertionResult SameRows(const Plane& got, const Plane& want, const PlaneLayout& layout, int64_t w,
+                                    int64_t h) {
     const int64_t rows = layout.y.Of(h), bytes = layout.RowBytes(w);
     for (int64_t y = 0; y < rows; ++y) {
         const uint8_t* a = got.Row(int(y));
@@ -445,7 +446,8 @@ FarSide MakeFarSide(const SideLayout& layout, int64_t w, int64_t h, bool negativ
     return side;
 }
 
-void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps, int64_t* stepsL) {
+void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps,
+                     int64_t* stepsL) {
     for (size_t i = 0; i < side.planes.size(); ++i) {
         ptrs[i] = side.planes[i].row0();
         stepsL[i] = layout.elementSteps ? side.planes[i].step() / layout.planes[i].elemBytes : side.planes[i].step();
@@ -459,7 +461,8 @@ void DescribeFarSide(const SideLayout& layout, const FarSide& side, uint8_t** pt
     for (size_t i = 0; i < side.planes.size(); ++i) ptrs[i] = side.planes[i].row0();
 }
 
-void CopyRows(const FarSide& from, std::vector<Plane>& to, const std::vector<PlaneLayout>& layout, int64_t w, int64_t h) {
+void CopyRows(const FarSide& from, std::vector<Plane>& to, const std::vector<PlaneLayout>& layout, int64_t w,
+              int64_t h) {
     for (size_t p = 0; p < to.size(); ++p) {
         for (int64_t y = 0; y < layout[p].y.Of(h); ++y)
             std::memcpy(to[p].Row(int(y)), from.planes[p].Row(y), static_cast<size_t>(layout[p].RowBytes(w)));

@@ -212,7 +212,8 @@ Call<S, D> CallFor(const ExportCase<S, D>& e, const TestImage& im) {
 // as plane, pixel x, y and channel, with the source samples of that pixel.
 ::testing::AssertionResult SamePlanes(const TestImage& got, const TestImage& want);
 // The image rows of one plane against another of the same extent (any geometry).
-::testing::AssertionResult SameRows(const Plane& got, const Plane& want, const PlaneLayout& layout, int64_t w, int64_t h);
+::testing::AssertionResult SameRows(const Plane& got, const Plane& want, const PlaneLayout& layout, int64_t w,
+                                    int64_t h);
 // Gaps of the destination unchanged against `before`, the source untouched.
 ::testing::AssertionResult GapsAndSourceKept(const TestImage& im, const std::vector<std::vector<uint8_t>>& dstBefore,
                                              const std::vector<std::vector<uint8_t>>& srcBefore);
@@ -488,11 +489,13 @@ struct FarSide {
     std::vector<SparseRows> planes;
 };
 FarSide MakeFarSide(const SideLayout& layout, int64_t w, int64_t h, bool negative, Random& rng, bool fill);
-void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps, int64_t* stepsL);
+void DescribeFarSide(const SideLayout& layout, const FarSide& side, const uint8_t** ptrs, int32_t* steps,
+                     int64_t* stepsL);
 void DescribeFarSide(const SideLayout& layout, const FarSide& side, uint8_t** ptrs, int32_t* steps, int64_t* stepsL);
 // Copies the rows of the far source into a compact image, or compares the
 // far destination rows with the compact result.
-void CopyRows(const FarSide& from, std::vector<Plane>& to, const std::vector<PlaneLayout>& layout, int64_t w, int64_t h);
+void CopyRows(const FarSide& from, std::vector<Plane>& to, const std::vector<PlaneLayout>& layout, int64_t w,
+              int64_t h);
 ::testing::AssertionResult SameFarRows(const FarSide& got, const std::vector<Plane>& want,
                                        const std::vector<PlaneLayout>& layout, int64_t w, int64_t h);
 
