@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/checks.h"
 #include "support/family_harness.h"
 
 namespace {
@@ -48,3 +49,82 @@ TEST(Harness, SparseRowsAreFarApartAndWritable) {
 }
 
 }  // namespace
+
+// A toy family with wider samples: 16u to 32f (x / 2) with the 16-bit rule
+// for steps (a byte step turned into an element step by a shift), and 32f to
+// 32f (x * 2, NaNs kept), one driver for every code path. It proves the
+// harness on element types other than bytes and on bitwise float results.
+namespace toy {
+
+using moxcc::Image;
+using moxcc::Isa;
+using ToU16 = Image<moxcc::SrcSide<uint16_t, 1>, moxcc::DstSide<float, 1>>;
+using ToF32 = Image<moxcc::SrcSide<float, 1>, moxcc::DstSide<float, 1>>;
+
+void HalfDriver(const ToU16& img, Isa) {
+    moxcc::ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        for (int x = 0; x < 3 * img.width; ++x) d[0][x] = static_cast<float>(s[0][x]) * 0.5f;
+    });
+}
+Status HalfExport(const uint16_t* src, int srcStep, float* dst, int dstStep, RoiSize roi) {
+    return moxcc::Checked(moxcc::Checks(moxcc::NotNull(src), moxcc::NotNull(dst), moxcc::MinSize(roi, 1, 1)),
+                          [&](Isa isa) {
+                              HalfDriver({.src = {.plane = {moxcc::PlaneOfShiftedStep(src, srcStep)}},
+                                          .dst = {.plane = {moxcc::PlaneOfShiftedStep(dst, dstStep)}},
+                                          .width = roi.width,
+                                          .height = roi.height},
+                                         isa);
+                          });
+}
+
+void DoubleDriver(const ToF32& img, Isa) {
+    moxcc::ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        for (int x = 0; x < img.width; ++x) d[0][x] = s[0][x] * 2.0f;
+    });
+}
+Status DoubleExport(const float* src, int srcStep, float* dst, int dstStep, RoiSize roi) {
+    return moxcc::CheckedInterleaved<DoubleDriver>(
+        moxcc::Checks(moxcc::NotNull(src), moxcc::NotNull(dst), moxcc::MinSize(roi, 2, 1)), src, srcStep, dst,
+        dstStep, roi);
+}
+
+moxtest::ExportCase<uint16_t, float> Half() {
+    moxtest::ExportCase<uint16_t, float> e;
+    e.name = "toy 16u to 32f";
+    e.src = moxtest::InterleavedSide(3, 2);
+    e.dst = moxtest::InterleavedSide(3, 4, moxtest::Sample::kFloat);
+    e.checks = {moxtest::Check::kNullSrc, moxtest::Check::kNullDst, moxtest::Check::kSize};
+    e.call = [](const moxtest::Call<uint16_t, float>& c) {
+        return HalfExport(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+    };
+    e.drive = [](const moxtest::Call<uint16_t, float>& c, Isa isa) {
+        HalfDriver({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                    .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
+                    .width = c.w(),
+                    .height = c.h()},
+                   isa);
+        return StatusOk;
+    };
+    return e;
+}
+
+moxtest::ExportCase<float, float> Double() {
+    auto e = moxtest::InterleavedExportCase<DoubleExport, DoubleDriver, float, float>("toy 32f", 1, 1);
+    e.minWidth = 2;
+    e.edgeFill = moxtest::FloatFill(moxtest::FloatEdgeValues({0.04045f}));
+    return e;
+}
+
+}  // namespace toy
+
+TEST(HarnessToyFamily, WiderSamples) {
+    moxtest::ExpectCheckOrder(toy::Half());
+    moxtest::ExpectSweep(toy::Half());
+    moxtest::ExpectKnownPixels(toy::Half(), false, 5, {.in = {2, 8, 65534}, .block = {1, 4, 32767}, .rest = {1, 4, 32767}});
+}
+
+TEST(HarnessToyFamily, FloatsCompareBitwise) {
+    moxtest::ExpectCheckOrder(toy::Double());
+    moxtest::ExpectSweep(toy::Double());
+    moxtest::ExpectKnownPixels(toy::Double(), false, 9, {.in = {-3}, .block = {-6}, .rest = {-6}});
+}

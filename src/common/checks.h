@@ -5,13 +5,13 @@
 // made; the first that fails gives the status, and nothing is read through a
 // pointer before the checks before it have passed:
 //
-//     MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const pSrc[3], int srcStep,
-//                                          uint8_t* const pDst[3], int dstStep, RoiSize roi) {
-//         return Checked(Checks(NotNull(pSrc), NotNull(pDst), MinSize(roi, 1, 1),
-//                               NotNullPlanes<3>(pSrc), NotNullPlanes<3>(pDst)),
+//     MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int srcStep,
+//                                          uint8_t* const dst[3], int dstStep, RoiSize roi) {
+//         return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1),
+//                               NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
 //                        [&](Isa isa) {
-//                            yuv::RGBToYUV_8u_P3R({.src = Planar<3>(pSrc, srcStep),
-//                                                  .dst = Planar<3>(pDst, dstStep),
+//                            yuv::RGBToYUV_8u_P3R({.src = Planar<3>(src, srcStep),
+//                                                  .dst = Planar<3>(dst, dstStep),
 //                                                  .width = roi.width, .height = roi.height}, isa);
 //                        });
 //     }

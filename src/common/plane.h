@@ -9,8 +9,8 @@
 // 4:2:0 chroma plane has vshift 1). An `Image<Src, Dst>` is both sides and the
 // size, written with designated initialisers:
 //
-//     yuv::RGBToYUV_8u_C3R({.src = Interleaved(pSrc, srcStep),
-//                           .dst = Interleaved(pDst, dstStep),
+//     yuv::RGBToYUV_8u_C3R({.src = Interleaved(src, srcStep),
+//                           .dst = Interleaved(dst, dstStep),
 //                           .width = roi.width, .height = roi.height}, isa);
 //
 // Steps come in three units, chosen where the plane is made:
@@ -36,8 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#define MOXCC_INLINE [[gnu::always_inline]] inline
-
 namespace moxcc {
 
 template <class T>
@@ -47,7 +45,7 @@ struct Plane {
 
     // Row y, the byte offset formed in 64 bits. The address is formed as an
     // integer: a side's unused plane (null) has rows too, never dereferenced.
-    MOXCC_INLINE T* Row(int64_t y) const {
+    [[gnu::always_inline]] inline T* Row(int64_t y) const {
         return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(base) + static_cast<uintptr_t>(y * step));
     }
 };
@@ -57,7 +55,7 @@ struct Plane {
 template <class T, int N>
 struct RowSet {
     T* row[N];
-    MOXCC_INLINE T* operator[](int i) const { return row[i]; }
+    [[gnu::always_inline]] inline T* operator[](int i) const { return row[i]; }
 };
 
 template <class T, int N>
@@ -67,8 +65,8 @@ struct Side {
     Plane<T> plane[N];
     uint8_t vshift[N] = {};  // plane i holds image row y in its row y >> vshift[i]
 
-    MOXCC_INLINE T* Row(int i, int64_t y) const { return plane[i].Row(y >> vshift[i]); }
-    MOXCC_INLINE RowSet<T, N> Rows(int64_t y) const {
+    [[gnu::always_inline]] inline T* Row(int i, int64_t y) const { return plane[i].Row(y >> vshift[i]); }
+    [[gnu::always_inline]] inline RowSet<T, N> Rows(int64_t y) const {
         RowSet<T, N> r;
         for (int i = 0; i < N; ++i) r.row[i] = Row(i, y);
         return r;

@@ -372,6 +372,22 @@ std::vector<moxcc::Isa> AllIsas() {
     return v;
 }
 
+namespace {
+// The bits of `value` as a sample of `s`: a float's bits, or the low bytes.
+uint64_t ElemBits(const PlaneLayout& s, int64_t value) {
+    uint64_t v = static_cast<uint64_t>(value);
+    if (s.kind == Sample::kFloat && s.elemBytes == 4) {
+        const float f = static_cast<float>(value);
+        v = 0;
+        std::memcpy(&v, &f, 4);
+    } else if (s.kind == Sample::kFloat) {
+        const double d = static_cast<double>(value);
+        std::memcpy(&v, &d, 8);
+    }
+    return s.elemBytes == 8 ? v : v & ((uint64_t{1} << (8 * s.elemBytes)) - 1);
+}
+}  // namespace
+
 void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
     size_t first = 0;
     for (size_t p = 0; p < im.src.size(); ++p) {
@@ -379,17 +395,8 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
         for (int y = 0; y < im.src[p].shape().rows; ++y) {
             uint8_t* row = im.src[p].Row(y);
             for (int64_t x = 0; x < s.x.Of(im.width); ++x) {
-                for (int c = 0; c < s.channels; ++c) {
-                    uint64_t v = static_cast<uint64_t>(in.at(first + c));
-                    if (s.kind == Sample::kFloat && s.elemBytes == 4) {
-                        const float f = static_cast<float>(in.at(first + c));
-                        std::memcpy(&v, &f, 4);
-                    } else if (s.kind == Sample::kFloat) {
-                        const double d = static_cast<double>(in.at(first + c));
-                        std::memcpy(&v, &d, 8);
-                    }
-                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, v);
-                }
+                for (int c = 0; c < s.channels; ++c)
+                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, ElemBits(s, in.at(first + c)));
             }
         }
         first += static_cast<size_t>(s.channels);
@@ -409,7 +416,7 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
                     const uint8_t* at = row + (x * s.channels + c) * s.elemBytes;
                     const uint64_t got = ReadElem(at, s);
                     const int64_t w = want.at(first + c);
-                    uint64_t expected = static_cast<uint64_t>(w);
+                    uint64_t expected = ElemBits(s, w);
                     if (w == kUnchanged) {
                         std::memcpy(&expected, before[p].data() + (at - im.dst[p].buffer().data()),
                                     static_cast<size_t>(s.elemBytes));

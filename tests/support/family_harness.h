@@ -451,9 +451,9 @@ void ExpectVectorSetSelected(const ExportCase<S, D>& e, size_t selections = 1) {
 // channel of each source plane, planes in order; a subsampled plane takes its
 // samples from the same list); every destination sample of an image column
 // below `split` must be `block`, from `split` on `rest` (one value per channel
-// of each destination plane, planes in order). kUnchanged: the byte is not
-// written.
-inline constexpr int64_t kUnchanged = -1;
+// of each destination plane, planes in order; floats as integer values).
+// kUnchanged: the sample is not written.
+inline constexpr int64_t kUnchanged = INT64_MIN;
 struct KnownPixel {
     std::vector<int64_t> in, block, rest;
     int64_t split = 0;
