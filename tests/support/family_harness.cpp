@@ -164,9 +164,10 @@ std::vector<Plane> MakeSide(const SideLayout& side, const SweepCase& g, Guard gu
         if (align && side.steps != Steps::kRowsBackToBack) stride = (stride + align - 1) / align * align;
         // Aligned: the first row on a page start (for a negative step the
         // first row in memory is the last row, one stride multiple away).
+        // Offsets count samples: a wider sample is never split.
         planes.emplace_back(PlaneShape{rowBytes, static_cast<int>(p.y.Of(g.height)),
                                        static_cast<int>(stride - rowBytes), negative, align ? Guard::kStart : guard,
-                                       align ? 0 : g.offset});
+                                       align ? 0 : g.offset * static_cast<size_t>(p.elemBytes)});
     }
     return planes;
 }
