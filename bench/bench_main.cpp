@@ -14,8 +14,8 @@
 
 namespace moxbench {
 
-void Register(const std::string& family, const std::string& impl, Body body) {
-    for (const Size& s : Sizes()) {
+void Register(const std::string& family, const std::string& impl, Body body, const std::vector<Size>& sizes) {
+    for (const Size& s : sizes) {
         const std::string name = family + "/" + impl + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
         benchmark::RegisterBenchmark(name.c_str(), [body, s](benchmark::State& st) { body(st, s.w, s.h); })
             ->Unit(benchmark::kMicrosecond)
@@ -23,13 +23,13 @@ void Register(const std::string& family, const std::string& impl, Body body) {
     }
 }
 
-void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel) {
+void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel, const std::vector<Size>& sizes) {
     Register(family, "memcpy", [trafficBytesPerPixel](benchmark::State& st, int w, int h) {
         const auto traffic = static_cast<int64_t>(trafficBytesPerPixel * w * h);
         const size_t n = static_cast<size_t>(traffic / 2);
         Buffer src(n), dst(n);
         Run(st, w, h, traffic, [&] { std::memcpy(dst.data(), src.data(), n); });
-    });
+    }, sizes);
 }
 
 namespace {
@@ -45,13 +45,16 @@ Rows are named <family>/<implementation>/<width>x<height>:
   implementation  moxcc          the export (or service), on this processor's path
                   memcpy         a memcpy that reads and writes as many bytes as
                                  the conversion: the memory-bound yardstick
-                  libyuv, opencv a peer library's equivalent, when its Debian
-                                 package (libyuv-dev, libopencv-dev) was installed
-                                 at build time; single-threaded
-                  kernel-avx512, kernel-vbmi
-                                 one code path forced (AVX-512, or AVX-512 VBMI)
+                  libyuv, opencv, libraw
+                                 a peer library's equivalent, when its Debian
+                                 package (libyuv-dev, libopencv-dev, libraw-dev)
+                                 was installed at build time; single-threaded
+                  kernel-base, kernel-avx512, kernel-vbmi
+                                 one code path forced (base, AVX-512, or AVX-512
+                                 VBMI)
   size            1920x1080 and 3840x2160, and 127x61, small and odd, where the
-                  cost of row tails shows
+                  cost of row tails shows; the demosaicing families take
+                  camera frames instead: 1920x1080, 3840x2160, 4000x3000
 The rate columns are pixels per second (items_per_second; "M/s" is megapixels).
 The table at the end sets every moxcc row beside each other implementation of
 the same family and size: MP/s (megapixels per second) of both, and the ratio

@@ -24,16 +24,25 @@ inline const std::vector<Size>& Sizes() {
     return s;
 }
 
+// Camera frame sizes, which the demosaicing families report instead.
+inline const std::vector<Size>& FrameSizes() {
+    static const std::vector<Size> s = {{1920, 1080}, {3840, 2160}, {4000, 3000}};
+    return s;
+}
+
 using Body = std::function<void(benchmark::State&, int w, int h)>;
 
-// Registers `body` at every size; it sets items (pixels) processed itself via Run().
-void Register(const std::string& family, const std::string& impl, Body body);
+// Registers `body` at every size (the usual ones unless `sizes` is given); it
+// sets items (pixels) processed itself via Run().
+void Register(const std::string& family, const std::string& impl, Body body,
+              const std::vector<Size>& sizes = Sizes());
 
 // The memory-rate yardstick of a family, registered as impl "memcpy": a
 // single-thread memcpy of half the bytes the conversion reads plus writes
 // (`trafficBytesPerPixel` per pixel), so both move the same traffic and the
 // report's ratio is the conversion's share of the copy rate.
-void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel);
+void RegisterCopyRate(const std::string& family, double trafficBytesPerPixel,
+                      const std::vector<Size>& sizes = Sizes());
 
 // Times `op` in the loop and reports w*h items per iteration, plus `bytes`
 // moved per iteration when nonzero.

@@ -554,6 +554,89 @@ MOXCC_API Status moxiRGBToYCbCr422_8u_P3C2R(const uint8_t* const src[3], int32_t
 MOXCC_API Status moxiRGBToYCrCb422_8u_P3C2R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
                                             int32_t dstStep, RoiSize roiSize);
 
+/* ------------------------------------------------- CFA demosaicing: bilinear and VNG */
+/* Bayer (CFA) images: src points at the whole image's pixel (0, 0), srcSize
+ * is the image, grid the colours of its top-left 2x2 tile (CfaGrid);
+ * srcRoi is the region to demosaic in image coordinates and dst points at
+ * the destination pixel of the region's top-left pixel. A region reaching
+ * outside the image is clipped to it (a part left of or above the image is
+ * dropped and dst moves with the region's first pixel); an empty one
+ * writes nothing and returns StatusOk. Nothing outside the region is
+ * written and no source sample outside the image is read. Source and
+ * destination must not overlap. Same bytes on every processor. */
+
+/* R, G, B per pixel by bilinear interpolation: pixels at least two pixels
+ * inside the image take the means of their nearest samples of each colour,
+ * green at red and blue sites along the direction of smaller change (of the
+ * same-colour samples two away; a tie takes all four greens); pixels in the
+ * image's two outermost columns and rows take the means of the neighbours
+ * that exist (on an edge, the one green across it counts twice). Means round
+ * half up. Minimum image 2 x 2. Checks: src null, dst null, image width
+ * below 2, height below 2, grid above 3. 16u: both steps are halved to
+ * sample steps (an odd byte is dropped). `reserved` is never read. */
+MOXCC_API Status moxiCFAToRGB_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                      uint8_t* dst, int32_t dstStep, CfaGrid grid, int32_t reserved);
+MOXCC_API Status moxiCFAToRGB_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                       uint16_t* dst, int32_t dstStep, CfaGrid grid, int32_t reserved);
+
+/* B, G, R, A per pixel by VNG (variable number of gradients); steps in
+ * bytes. A pixel at least two pixels inside the image uses the directions
+ * whose gradient lies below a threshold, adds the mean colour difference
+ * along them to its own sample (the float mean converted in the thread's
+ * rounding mode) and saturates; with `gain` (three factors B, G, R; null or
+ * all exactly 1.0: none) each channel is then multiplied and converted in
+ * the thread's rounding mode (NaN products and products of 0 or below give
+ * 0, products of the largest sample or more give it). Its A sample keeps
+ * its value. A region pixel in the image's two outermost columns and rows
+ * is a whole-pixel copy, A included, of the region's nearest interior
+ * pixel; a region lying entirely in those columns or rows gets B, G, R of
+ * the pixel it would copy and keeps its A. Minimum image 5 x 5. Checks: src
+ * null, dst null, then (_L) a region width or height or an image width or
+ * height above 0x7fffffff (StatusSizeOverflow), image width below 5, height
+ * below 5, grid above 3; gain is not tested. */
+MOXCC_API Status moxiCFAToBGRA_VNG_8u_C1C4R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                           const float* gain, uint8_t* dst, int32_t dstStep, CfaGrid grid);
+MOXCC_API Status moxiCFAToBGRA_VNG_8u_C1C4R_L(const uint8_t* src, RoiRect64 srcRoi, RoiSize64 srcSize,
+                                             int64_t srcStep, const float* gain, uint8_t* dst, int64_t dstStep,
+                                             CfaGrid grid);
+MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                            const float* gain, uint16_t* dst, int32_t dstStep, CfaGrid grid);
+MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 srcRoi, RoiSize64 srcSize,
+                                              int64_t srcStep, const float* gain, uint16_t* dst, int64_t dstStep,
+                                              CfaGrid grid);
+
+/* ------------------------------------------------- AHD demosaicing */
+/* Bayer CFA image (one sample per pixel) to interleaved R, G, B by adaptive
+ * homogeneity-directed demosaicing in integer arithmetic: for every pixel a
+ * candidate with its green interpolated along the row and one along the
+ * column, and of the two the one more homogeneous in an integer YUV metric
+ * over the pixel's 3x3 neighbourhood (a tie keeps the choice of the pixel to
+ * the left).
+ * Arguments: src is the whole image's pixel (0, 0), srcSize its width and
+ * height, grid the colours of its top-left 2x2 tile; srcRoi is the rectangle
+ * to rebuild, in image coordinates, clipped to the image. Rectangle pixel
+ * (X, Y) lands at dst + (Y - srcRoi.y) * dstStep bytes + 3 * (X - srcRoi.x)
+ * samples, R first; pixels of the rectangle outside the image (also left of
+ * or above it) are not written, and an empty clip writes nothing and gives
+ * StatusOk. Steps may be odd, and dst may sit at any byte address. buffer is
+ * the caller's scratch area: 30 rows bufferStep bytes apart (16u: an odd step
+ * acts as the even one below it; a negative one is valid), each at least
+ * w' + 6 samples for a clipped width w'. Its content on entry does not matter
+ * and on return is undefined; a shorter row is not detected and gives wrong
+ * output.
+ * Minimum image 5 x 5. Checks: src null; dst null; image width below 5;
+ * image height below 5; grid above 3 (StatusBadGrid); buffer null
+ * (StatusNullPointer, also when the clip is empty).
+ * Pixels within 5 of an image edge are rebuilt from the image mirrored at
+ * that edge, without repeating it. The rectangle is cut into an interior at
+ * least 5 pixels inside the image and strips up to 6 pixels thick around it,
+ * and the choice between the candidates restarts at the first pixel of each
+ * row of each piece: a pixel's value can depend on the rectangle. Same bytes
+ * on every processor. */
+MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                           uint16_t* dst, int32_t dstStep, CfaGrid grid, uint16_t* buffer,
+                                           int32_t bufferStep);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,40 @@
+// moxiDemosaicAHD_16u_C1C3R: the export, its checks and its driver.
+#include "demosaic_ahd/ahd16u.h"
+
+namespace moxcc::ahd {
+
+AhdInteriorKernel<uint16_t> AhdInterior16uFor(Isa isa) {
+    return Pick<AhdInteriorKernel<uint16_t>>(isa, base::AhdInterior16u, avx512::AhdInterior16u);
+}
+
+Status AhdDriver16u(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, uint16_t* dst,
+                    int32_t dstStep, CfaGrid grid, uint16_t* buffer, int32_t bufferStep, Isa isa, AhdPlan* record) {
+    const AhdPlan plan = AhdPlanRegions(srcRoi, srcSize, grid, dstStep, 3 * int32_t{sizeof(uint16_t)});
+    if (record != nullptr) {
+        *record = plan;
+        return StatusOk;
+    }
+    AhdRunPlan<uint16_t>(plan, src, srcStep, srcSize, dst, dstStep, buffer, bufferStep, AhdInterior16uFor(isa),
+                         AhdPhaseDispatch16u);
+    return StatusOk;
+}
+
+Status AhdCheckArgs16u(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, uint16_t* dst,
+                       int32_t dstStep, CfaGrid grid, uint16_t* buffer, int32_t bufferStep, Isa isa) {
+    const Status s = AhdCheckArgs(src, dst, srcSize, grid, buffer);
+    if (s != StatusOk) return s;
+    return AhdDriver16u(src, srcRoi, srcSize, srcStep, dst, dstStep, grid, buffer, bufferStep, isa);
+}
+
+}  // namespace moxcc::ahd
+
+extern "C" {
+
+MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                           uint16_t* dst, int32_t dstStep, CfaGrid grid, uint16_t* buffer,
+                                           int32_t bufferStep) {
+    return moxcc::ahd::AhdCheckArgs16u(src, srcRoi, srcSize, srcStep, dst, dstStep, grid, buffer, bufferStep,
+                                       moxcc::HostIsa());
+}
+
+}  // extern "C"
