@@ -5,7 +5,7 @@
 #include "bench_support.h"
 #include "frame/isa.h"
 #include "moxcc.h"
-#include "ycbcr_encode/cbycr422.h"
+#include "ycbcr_encode/cbycr422_forms.h"
 
 #if MOXBENCH_HAVE_LIBYUV
 #include <libyuv.h>
@@ -61,15 +61,17 @@ MOXBENCH_REGISTER(RegisterCbYCr422Bench) {
 // The Hdtv AC4 export's two implementations, driven directly, against the
 // export: the gap at small sizes is the export's processor question.
 MOXBENCH_REGISTER(RegisterCbYCr422HdtvPaths) {
-    using moxcc::ycbcr_encode::CbYCr422Kind;
     for (bool vbmi : {false, true}) {
         moxbench::Register("CbYCr422BgraHdtv", vbmi ? "kernel-vbmi" : "kernel-avx512",
                            [vbmi](benchmark::State& st, int w, int h) {
                                moxbench::Buffer src(size_t{4} * w * h), dst(size_t{2} * w * h);
-                               const moxcc::CbYCr422Row row =
-                                   moxcc::ycbcr_encode::PickCbYCr422Row(CbYCr422Kind::kBgraHdtv, vbmi, moxcc::HostIsa());
+                               const moxcc::ycbcr_encode::CbYCr422Image img = {
+                                   .src = moxcc::Interleaved<const uint8_t>(src.data(), 4 * w),
+                                   .dst = moxcc::Interleaved(dst.data(), 2 * w),
+                                   .width = w,
+                                   .height = h};
                                moxbench::Run(st, w, h, BytesMoved(w, h), [&] {
-                                   moxcc::ycbcr_encode::CbYCr422Rows(row, src.data(), 4 * w, dst.data(), 2 * w, w, h);
+                                   moxcc::ycbcr_encode::BGRToCbYCr422_709HDTV_8u_AC4C2R(img, vbmi, moxcc::HostIsa());
                                });
                            });
     }

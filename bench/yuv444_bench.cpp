@@ -9,8 +9,8 @@
 #include "bench_support.h"
 #include "frame/isa.h"
 #include "moxcc.h"
-#include "yuv/rgb_to_yuv444.h"
-#include "yuv/yuv444_to_rgb.h"
+#include "yuv/rgb_to_yuv444_forms.h"
+#include "yuv/yuv444_to_rgb_forms.h"
 
 #if MOXBENCH_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -29,16 +29,19 @@ moxbench::Body Ours(Export fn) {
     };
 }
 
-// The generic path (what processors without VBMI run), forced by calling its
-// row kernels through the driver's row walk.
-moxbench::Body Generic(moxcc::yuv::RowKernel base, moxcc::yuv::RowKernel avx512) {
-    return [=](benchmark::State& state, int w, int h) {
+// The generic path (what processors without VBMI run), forced by walking the
+// rows with the generic kernel set's C3 kernel as the driver does.
+template <class Sets>
+moxbench::Body Generic(const Sets& sets) {
+    return [&sets](benchmark::State& state, int w, int h) {
         moxbench::Buffer src(size_t(w) * h * 3), dst(size_t(w) * h * 3);
-        const auto kernel = moxcc::Pick(moxcc::HostIsa(), base, avx512);
-        moxbench::Run(state, w, h, int64_t{6} * w * h, [&] {
-            moxcc::yuv::ForEachRow(kernel, moxcc::yuv::OneSrc(src.data(), w * 3), moxcc::yuv::OneDst(dst.data(), w * 3),
-                                   w, h);
-        });
+        const auto kernel = sets.Select(moxcc::HostIsa()).c3;
+        const moxcc::Image<moxcc::yuv::In1, moxcc::yuv::Out1> img = {
+            .src = moxcc::Interleaved<const uint8_t>(src.data(), w * 3),
+            .dst = moxcc::Interleaved(dst.data(), w * 3),
+            .width = w,
+            .height = h};
+        moxbench::Run(state, w, h, int64_t{6} * w * h, [&] { moxcc::RunRows(kernel, img); });
     };
 }
 
@@ -76,10 +79,8 @@ MOXBENCH_REGISTER(Yuv444Bench) {
     moxbench::RegisterCopyRate("RGBToYUV444_C3R", 6);
     moxbench::Register("YUV444ToRGB_C3R", "moxcc", Ours(moxiYUVToRGB_8u_C3R));
     moxbench::RegisterCopyRate("YUV444ToRGB_C3R", 6);
-    moxbench::Register("RGBToYUV444_C3R_generic", "moxcc",
-                       Generic(moxcc::base::RGBToYUV_C3Row, moxcc::avx512::RGBToYUV_C3Row));
-    moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc",
-                       Generic(moxcc::base::YUVToRGB_C3Row, moxcc::avx512::YUVToRGB_C3Row));
+    moxbench::Register("RGBToYUV444_C3R_generic", "moxcc", Generic(moxcc::yuv::kRgbToYuv444Kernels));
+    moxbench::Register("YUV444ToRGB_C3R_generic", "moxcc", Generic(moxcc::yuv::kYuv444ToRgbKernels));
     using P = const uint8_t* const*;
     using D = uint8_t* const*;
     moxbench::Register("RGBToYUV444_AC4R", "moxcc", Layout(4, 4, [](const uint8_t* s, P, D d, int w, int h) {

@@ -10,8 +10,8 @@
 
 #include "frame/isa.h"
 #include "moxcc.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "ycbcr_encode/bgr_to_ycbcr411.h"
 #include "ycbcr_encode/bgr_to_ycbcr411_forms.h"
 
 namespace {
@@ -22,10 +22,15 @@ using moxtest::Plane;
 using moxtest::PlaneShape;
 namespace enc = moxcc::ycbcr_encode;
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
+using moxtest::AllIsas;
+
+template <Status (*Driver)(const moxcc::Image<moxcc::SrcSide<uint8_t, 1>, moxcc::DstSide<uint8_t, 3>>&, Isa)>
+Status Drive(const uint8_t* src, int srcStep, uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roi, Isa isa) {
+    return Driver({.src = moxcc::Interleaved(src, srcStep),
+                   .dst = moxcc::Planar<3>(dst, dstStep),
+                   .width = roi.width,
+                   .height = roi.height},
+                  isa);
 }
 
 struct Family {
@@ -35,8 +40,8 @@ struct Family {
     Status (*exported)(const uint8_t*, int32_t, uint8_t* const[3], const int32_t[3], RoiSize);
 };
 const Family kFamilies[] = {
-    {"C3P3R", 3, enc::BgrToYcc411C3, moxiBGRToYCbCr411_8u_C3P3R},
-    {"AC4P3R", 4, enc::BgrToYcc411AC4, moxiBGRToYCbCr411_8u_AC4P3R},
+    {"C3P3R", 3, Drive<enc::BGRToYCbCr411_8u_C3P3R>, moxiBGRToYCbCr411_8u_C3P3R},
+    {"AC4P3R", 4, Drive<enc::BGRToYCbCr411_8u_AC4P3R>, moxiBGRToYCbCr411_8u_AC4P3R},
 };
 
 // Y plane of w columns, Cb and Cr planes of w / 4 columns (at least one byte
@@ -76,54 +81,55 @@ void FillColour(Plane& src, const Family& f, int w, int h, std::array<uint8_t, 3
     }
 }
 
-TEST(BgrToYCbCr411Checks, OrderOfEveryExport) {
-    struct Case {
-        const char* what;
-        bool nullSrc, nullArray;
-        int nullPlane;
-        bool nullSteps;
-        int width, height;
-        Status expected;
+// ---- the export table --------------------------------------------------------
+
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+
+// Pixels where the exact form's luma sum sits within one of a multiple of 2^16.
+moxtest::SourceFill EdgeFill(int channels) {
+    return [channels](std::vector<Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+        static const auto tuples = [] {
+            const auto& s = enc::Bt601Video;
+            std::vector<std::vector<int>> t;
+            for (auto& v : moxtest::BoundaryTuples({s.y.b, s.y.g, s.y.r}, s.yOffset, 16, 0, 255, 96, 1)) t.push_back(v);
+            return t;
+        }();
+        moxtest::TupleFill(tuples, channels)(planes, w, h, rng);
     };
-    const Case cases[] = {
-        {"null source", true, false, -1, false, 8, 2, StatusNullPointer},
-        {"null destination array", false, true, -1, false, 8, 2, StatusNullPointer},
-        {"null plane 0", false, false, 0, false, 8, 2, StatusNullPointer},
-        {"null plane 1", false, false, 1, false, 8, 2, StatusNullPointer},
-        {"null plane 2", false, false, 2, false, 8, 2, StatusNullPointer},
-        {"null plane 2 before width 3", false, false, 2, false, 3, 2, StatusNullPointer},
-        {"width 3", false, false, -1, false, 3, 2, StatusBadSize},
-        {"width 0", false, false, -1, false, 0, 2, StatusBadSize},
-        {"height 0", false, false, -1, false, 8, 0, StatusBadSize},
-        {"width 3 and height 0", false, false, -1, false, 3, 0, StatusBadSize},
-        // The step array is tested last, after every other check.
-        {"null steps", false, false, -1, true, 8, 2, StatusNullPointer},
-        {"width 3 before null steps", false, false, -1, true, 3, 2, StatusBadSize},
-        {"height 0 before null steps", false, false, -1, true, 8, 0, StatusBadSize},
-        {"null plane and null steps", false, false, 1, true, 8, 2, StatusNullPointer},
-        {"valid", false, false, -1, false, 8, 2, StatusOk},
-        {"width 9: odd size", false, false, -1, false, 9, 2, StatusOddSize},
-    };
-    for (const Family& f : kFamilies) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(f.name) + ": " + c.what);
-            Plane src = SourceFor(f, 9, 2);
-            moxtest::Random rng(3);
-            src.FillRandom(rng);
-            Dest dst(9, 2, 2, false, Guard::kEnd, 0);
-            dst.Fill(0x3C);
-            const auto before = dst.Snapshot();
-            uint8_t* planes[3] = {dst.ptr[0], dst.ptr[1], dst.ptr[2]};
-            if (c.nullPlane >= 0) planes[c.nullPlane] = nullptr;
-            const Status s = f.exported(c.nullSrc ? nullptr : src.row0(), src.step(), c.nullArray ? nullptr : planes,
-                                        c.nullSteps ? nullptr : dst.step, RoiSize{c.width, c.height});
-            EXPECT_EQ(s, c.expected);
-            if (s < 0) {
-                for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(dst.planes[i].Unchanged(before[i]));
-            }
-        }
-    }
 }
+
+std::vector<ExportCase<>> Table() {
+    const moxtest::SideLayout ycc =
+        moxtest::PlanesSide({moxtest::PlaneLayout{}, {.x = {4}}, {.x = {4}}}, moxtest::Steps::kPerPlane);
+    std::vector<ExportCase<>> t;
+    for (const Family& f : kFamilies) {
+        t.push_back({.name = std::string("moxiBGRToYCbCr411_8u_") + f.name,
+                     .src = moxtest::InterleavedSide(f.bpp),
+                     .dst = ycc,
+                     .minWidth = 4,
+                     .checks = {Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kDstSteps},
+                     .blockWidth = 4,
+                     .call =
+                         [&f](const Call<>& c) {
+                             return f.exported(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+                         },
+                     .drive =
+                         [&f](const Call<>& c, Isa isa) {
+                             return f.driver(c.Src(), c.SrcStep(), c.dst.data(), c.dstSteps.data(), c.roi, isa);
+                         },
+                     .edgeFill = EdgeFill(f.bpp)});
+    }
+    return t;
+}
+
+class BgrToYCbCr411Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(BgrToYCbCr411Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(BgrToYCbCr411Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(BgrToYCbCr411Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(BgrToYCbCr411, BgrToYCbCr411Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 // One row of width w, every pixel (B, G, R) = bgr; returns Y, Cb, Cr planes' rows.
 struct RowOut {
@@ -278,35 +284,6 @@ TEST(BgrToYCbCr411Split, IncompleteGroupNeitherReadNorWritten) {
                 EXPECT_EQ(f.exported(src.row0(), src.step(), dst.ptr, dst.step, RoiSize{w, 3}), StatusOddSize);
                 for (int y = 0; y < 3; ++y) {
                     for (int x = whole; x < w; ++x) EXPECT_EQ(dst.planes[0].Row(y)[x], 0x22) << "x " << x;
-                }
-            }
-        }
-    }
-}
-
-TEST(BgrToYCbCr411Vector, SameBytesAsBaseOverTheSweep) {
-    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    for (const Family& f : kFamilies) {
-        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-            if (c.width < 4) continue;
-            Plane src = SourceFor(f, c.width, c.height, c.pad, c.negative, c.guard, c.offset);
-            moxtest::Random rng(c.width * 13 + c.height);
-            src.FillRandom(rng);
-            auto run = [&](Isa isa, Status* s) {
-                Dest d(c.width, c.height, c.pad, c.negative, c.guard, c.offset);
-                moxtest::Random sentinel(5);
-                for (auto& p : d.planes) p.FillRandom(sentinel);
-                *s = f.driver(src.row0(), src.step(), d.ptr, d.step, RoiSize{c.width, c.height}, isa);
-                return d;
-            };
-            Status sRef, sGot;
-            const Dest ref = run(Isa::kBase, &sRef);
-            for (Isa isa : moxtest::VectorIsas()) {
-                const Dest got = run(isa, &sGot);
-                EXPECT_EQ(sGot, sRef);
-                for (int i = 0; i < 3; ++i) {
-                    ASSERT_TRUE(got.planes[i].SameBytes(ref.planes[i]))
-                        << f.name << " " << moxtest::IsaName(isa) << " " << c.Name() << " plane " << i;
                 }
             }
         }

@@ -9,9 +9,10 @@
 #include "common/bt709_gamma_table.h"
 #include "frame/isa.h"
 #include "moxcc.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
 #include "ycbcr422_test_util.h"
-#include "ycbcr_encode/cbycr422_gamma.h"
+#include "ycbcr_encode/cbycr422_gamma_forms.h"
 
 namespace {
 
@@ -20,12 +21,15 @@ using moxcc::Isa;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
 
-// The export's checks are those of the packed CbYCr 4:2:2 exports (tested
-// with them).
+moxcc::ycbcr_encode::CbYCr422Image Image(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, int w, int h) {
+    return {.src = moxcc::Interleaved(src, srcStep), .dst = moxcc::Interleaved(dst, dstStep), .width = w, .height = h};
+}
+
+// The export's checks are those of the packed CbYCr 4:2:2 exports.
 TEST(CbYCr422GammaChecks, RowLoopDoesNothingBelowHeightOne) {
     Bytes src(3 * 4 * 2, 77);
     Bytes dst(16, 0x5A);
-    moxcc::ycbcr_encode::RGBToCbYCr422GammaRows(src.data(), dst.data(), 4, 0, 12, 8, moxcc::HostIsa());
+    moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R(Image(src.data(), 12, dst.data(), 8, 4, 0), moxcc::HostIsa());
     EXPECT_EQ(dst, Bytes(16, 0x5A));
 }
 
@@ -58,7 +62,7 @@ TEST(CbYCr422GammaTable, FollowsTheTransferCurve) {
 Bytes Convert(const Bytes& src, Isa isa) {
     const int w = static_cast<int>(src.size()) / 3;
     Bytes dst(2 * w, 0xEE);
-    moxcc::ycbcr_encode::RGBToCbYCr422GammaRows(src.data(), dst.data(), w, 1, 3 * w, 2 * w, isa);
+    moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R(Image(src.data(), 3 * w, dst.data(), 2 * w, w, 1), isa);
     return dst;
 }
 
@@ -79,7 +83,7 @@ TEST(CbYCr422GammaForms, DocumentedRows) {
         {"one red", red, {90, 82}},
     };
     for (const Case& c : cases) {
-        for (Isa isa : ycbcr422test::AllIsas())
+        for (Isa isa : moxtest::AllIsas())
             EXPECT_EQ(Convert(c.rgb, isa), c.expected) << c.what << " " << moxtest::IsaName(isa);
         Bytes dst(c.expected.size(), 0xEE);
         const int w = static_cast<int>(c.rgb.size()) / 3;
@@ -88,14 +92,47 @@ TEST(CbYCr422GammaForms, DocumentedRows) {
     }
 }
 
-TEST(CbYCr422GammaVector, MatchesBaseOverTheSweep) {
-    ycbcr422test::ExpectVectorMatchesBase(
-        "RGBToCbYCr422Gamma_8u_C3C2R", 3, 1, [](int w) { return std::vector<int64_t>{2 * int64_t{w}}; },
-        [](Isa isa, const moxtest::Plane& src, std::vector<moxtest::Plane>& dst, int w, int h) {
-            moxcc::ycbcr_encode::RGBToCbYCr422GammaRows(src.row0(), dst[0].row0(), w, h, src.step(), dst[0].step(),
-                                                        isa);
-        },
-        moxtest::VectorIsas());
+// ---- the export table --------------------------------------------------------
+
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+
+// Corrected samples whose luma sum sits within one of a multiple of 2^16:
+// the inputs are the table's preimages of such tuples.
+moxtest::SourceFill EdgeFill() {
+    return [](std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+        static const auto tuples = [] {
+            const auto& s = moxcc::ycbcr_encode::Bt601Video;
+            std::vector<std::vector<int>> t;
+            for (auto v : moxtest::BoundaryTuples({s.y.r, s.y.g, s.y.b}, s.yOffset, 16, 0, 255, 256, 1)) {
+                // The first input whose corrected sample is the tuple's; tuples
+                // the table never produces are left out.
+                bool found = true;
+                for (int& x : v) {
+                    int i = 0;
+                    while (i < 256 && Bt709GammaTable[i] != x) ++i;
+                    found = found && i < 256;
+                    x = i;
+                }
+                if (found) t.push_back(v);
+            }
+            return t;
+        }();
+        moxtest::TupleFill(tuples, 3)(planes, w, h, rng);
+    };
 }
+
+const ExportCase<> kGamma = [] {
+    auto e = moxtest::InterleavedExportCase<moxiRGBToCbYCr422Gamma_8u_C3C2R,
+                                            moxcc::ycbcr_encode::RGBToCbYCr422Gamma_8u_C3C2R>(
+        "moxiRGBToCbYCr422Gamma_8u_C3C2R", 3, 2);
+    e.edgeFill = EdgeFill();
+    return e;
+}();
+
+TEST(CbYCr422GammaExport, CheckOrder) { moxtest::ExpectCheckOrder(kGamma); }
+TEST(CbYCr422GammaExport, Sweep) { moxtest::ExpectSweep(kGamma); }
+TEST(CbYCr422GammaExport, VectorSetSelected) { moxtest::ExpectVectorSetSelected(kGamma); }
 
 }  // namespace

@@ -5,23 +5,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/features.h"
 #include "frame/isa.h"
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
 #include "ycbcr422_test_util.h"
-#include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"
 
 namespace {
 
 using moxcc::Isa;
-using moxcc::ycbcr_encode::CbYCr422Kind;
-using ycbcr422test::AllIsas;
+using moxcc::ycbcr_encode::CbYCr422Image;
+using moxtest::AllIsas;
 using ycbcr422test::Pixels;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
 using ExportFn = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
+
+// The exports, by the kernel they run.
+enum class CbYCr422Kind { kBgraVideo, kBgrHdtv, kBgraHdtv, kRgbFiltered };
+
+// The drivers with the processor answer as the Hdtv AC4 export passes it.
+template <void (*Driver)(const CbYCr422Image&, Isa)>
+void Drive(const CbYCr422Image& img, bool, Isa isa) {
+    Driver(img, isa);
+}
 
 struct Export {
     const char* name;
@@ -29,13 +39,18 @@ struct Export {
     CbYCr422Kind kind;
     int bpp;
     bool asksVbmi;  // asks the core library once, before its checks
+    void (*driver)(const CbYCr422Image& img, bool vbmiAnswer, Isa isa);
 };
 
 const Export kExports[] = {
-    {"BGRToCbYCr422_8u_AC4C2R", moxiBGRToCbYCr422_8u_AC4C2R, CbYCr422Kind::kBgraVideo, 4, false},
-    {"BGRToCbYCr422_709HDTV_8u_C3C2R", moxiBGRToCbYCr422_709HDTV_8u_C3C2R, CbYCr422Kind::kBgrHdtv, 3, false},
-    {"BGRToCbYCr422_709HDTV_8u_AC4C2R", moxiBGRToCbYCr422_709HDTV_8u_AC4C2R, CbYCr422Kind::kBgraHdtv, 4, true},
-    {"RGBToCbYCr422_8u_C3C2R", moxiRGBToCbYCr422_8u_C3C2R, CbYCr422Kind::kRgbFiltered, 3, false},
+    {"BGRToCbYCr422_8u_AC4C2R", moxiBGRToCbYCr422_8u_AC4C2R, CbYCr422Kind::kBgraVideo, 4, false,
+     Drive<moxcc::ycbcr_encode::BGRToCbYCr422_8u_AC4C2R>},
+    {"BGRToCbYCr422_709HDTV_8u_C3C2R", moxiBGRToCbYCr422_709HDTV_8u_C3C2R, CbYCr422Kind::kBgrHdtv, 3, false,
+     Drive<moxcc::ycbcr_encode::BGRToCbYCr422_709HDTV_8u_C3C2R>},
+    {"BGRToCbYCr422_709HDTV_8u_AC4C2R", moxiBGRToCbYCr422_709HDTV_8u_AC4C2R, CbYCr422Kind::kBgraHdtv, 4, true,
+     moxcc::ycbcr_encode::BGRToCbYCr422_709HDTV_8u_AC4C2R},
+    {"RGBToCbYCr422_8u_C3C2R", moxiRGBToCbYCr422_8u_C3C2R, CbYCr422Kind::kRgbFiltered, 3, false,
+     Drive<moxcc::ycbcr_encode::RGBToCbYCr422_8u_C3C2R>},
 };
 const Export& ExportOf(CbYCr422Kind kind) {
     for (const Export& e : kExports)
@@ -43,11 +58,15 @@ const Export& ExportOf(CbYCr422Kind kind) {
     return kExports[0];
 }
 
+CbYCr422Image RowImage(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, int w, int h) {
+    return {.src = moxcc::Interleaved(src, srcStep), .dst = moxcc::Interleaved(dst, dstStep), .width = w, .height = h};
+}
+
 // Every way a row of `kind` can be converted: each kernel set with each
 // processor answer, and the export itself under both forced answers.
 Bytes ConvertRow(const Export& e, const Bytes& src, int width, Isa isa, bool vbmi) {
     Bytes dst(2 * width, 0xEE);
-    moxcc::ycbcr_encode::PickCbYCr422Row(e.kind, vbmi, isa)(src.data(), dst.data(), width);
+    e.driver(RowImage(src.data(), width * e.bpp, dst.data(), 2 * width, width, 1), vbmi, isa);
     return dst;
 }
 Bytes ExportRow(const Export& e, const Bytes& src, int width, bool vbmi) {
@@ -71,41 +90,50 @@ void ExpectRow(CbYCr422Kind kind, const Bytes& src, const Bytes& expected, const
 
 // ---- checks ------------------------------------------------------------------
 
-TEST(CbYCr422Checks, OrderAndNothingWritten) {
-    struct Case {
-        bool nullSrc, nullDst;
-        int w, h;
-        Status expected;
-    };
-    const Case cases[] = {
-        {true, false, 4, 2, StatusNullPointer},  {false, true, 4, 2, StatusNullPointer},
-        {true, true, 0, 0, StatusNullPointer},   {true, false, -1, 2, StatusNullPointer},
-        {false, true, 4, 0, StatusNullPointer},  {false, false, 0, 2, StatusBadSize},
-        {false, false, -5, 2, StatusBadSize},    {false, false, 4, 0, StatusBadSize},
-        {false, false, 4, -1, StatusBadSize},    {false, false, 0, -1, StatusBadSize},
-        {false, false, INT32_MIN, 1, StatusBadSize},
-    };
-    // The gamma-corrected export shares these checks.
-    struct Checked {
-        const char* name;
-        ExportFn fn;
-        bool asksVbmi;
-    };
-    std::vector<Checked> checked = {{"RGBToCbYCr422Gamma_8u_C3C2R", moxiRGBToCbYCr422Gamma_8u_C3C2R, false}};
-    for (const Export& e : kExports) checked.push_back({e.name, e.fn, e.asksVbmi});
-    Bytes src(4 * 4 * 2, 77);
-    for (const Checked& e : checked) {
-        for (const Case& c : cases) {
-            Bytes dst(64, 0x5A);
-            moxtest::ResetCoreCalls();
-            const Status st = e.fn(c.nullSrc ? nullptr : src.data(), 16, c.nullDst ? nullptr : dst.data(), 16,
-                                   {c.w, c.h});
-            EXPECT_EQ(st, c.expected) << e.name << " w " << c.w << " h " << c.h;
-            EXPECT_EQ(dst, Bytes(64, 0x5A)) << e.name;
-            EXPECT_EQ(moxtest::FeatureCalls(), e.asksVbmi ? 1 : 0) << e.name << " w " << c.w << " h " << c.h;
-        }
+// ---- the export table --------------------------------------------------------
+
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+
+std::vector<ExportCase<>> Table() {
+    const auto& video = moxcc::ycbcr_encode::Bt601Video;
+    const auto& hdtv = moxcc::ycbcr_encode::Bt709Hdtv;
+    std::vector<ExportCase<>> t;
+    for (const Export& e : kExports) {
+        // Pixels whose exact luma sum sits within one of a multiple of 2^16
+        // (the odd last pixel's form), B, G, R order except the filtered export.
+        const auto& set = e.kind == CbYCr422Kind::kBgraVideo || e.kind == CbYCr422Kind::kRgbFiltered ? video : hdtv;
+        const auto tuples = [&e, &set] {
+            auto v = moxtest::BoundaryTuples({set.y.r, set.y.g, set.y.b}, set.yOffset, 16, 0, 255, 96, 1);
+            if (e.kind != CbYCr422Kind::kRgbFiltered)
+                for (auto& x : v) std::swap(x[0], x[2]);
+            return v;
+        };
+        t.push_back({.name = std::string("moxi") + e.name,
+                     .src = moxtest::InterleavedSide(e.bpp),
+                     .dst = moxtest::InterleavedSide(2),
+                     .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
+                     .vbmiQueries = e.asksVbmi ? 1 : 0,
+                     .queriesFirst = e.asksVbmi,
+                     .call = [&e](const Call<>& c) { return e.fn(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
+                     .drive =
+                         [&e](const Call<>& c, Isa isa) {
+                             const bool vbmi = e.asksVbmi && moxcc::AskVbmi();  // as the export, once per call
+                             e.driver(RowImage(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h()), vbmi, isa);
+                             return StatusOk;
+                         },
+                     .edgeFill = moxtest::LazyTupleFill(tuples, e.bpp)});
     }
+    return t;
 }
+
+class CbYCr422Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(CbYCr422Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(CbYCr422Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(CbYCr422Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(CbYCr422, CbYCr422Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CbYCr422Checks, SmallestSizeAndOddWidthAreOk) {
     Bytes src(4 * 3, 200), dst(6, 0);
@@ -245,36 +273,6 @@ TEST(CbYCr422Hdtv, SameBytesOnBothProcessorAnswers) {
         }
         ASSERT_EQ(out[0], out[1]) << "w " << w;
     }
-}
-
-// ---- base against vector kernels ---------------------------------------------------
-
-TEST(CbYCr422Vector, MatchesBaseOverTheSweep) {
-    for (const Export& e : kExports) {
-        for (bool vbmi : {false, true}) {
-            if (vbmi && !e.asksVbmi) continue;
-            ycbcr422test::ExpectVectorMatchesBase(
-                e.name, e.bpp, 1, [](int w) { return std::vector<int64_t>{2 * int64_t{w}}; },
-                [&](Isa isa, const moxtest::Plane& src, std::vector<moxtest::Plane>& dst, int w, int h) {
-                    moxcc::ycbcr_encode::CbYCr422Rows(moxcc::ycbcr_encode::PickCbYCr422Row(e.kind, vbmi, isa),
-                                                      src.row0(), src.step(), dst[0].row0(), dst[0].step(), w, h);
-                },
-                moxtest::VectorIsas());
-        }
-    }
-}
-
-TEST(CbYCr422Vector, ExportsTakeTheVectorKernels) {
-    using moxcc::ycbcr_encode::PickCbYCr422Row;
-    if (moxcc::HostIsa() < Isa::kAvx512) GTEST_SKIP() << "no AVX-512";
-    EXPECT_EQ(PickCbYCr422Row(CbYCr422Kind::kBgraVideo, false, moxcc::HostIsa()), &moxcc::avx512::BgraToCbYCr422Row);
-    EXPECT_EQ(PickCbYCr422Row(CbYCr422Kind::kRgbFiltered, false, moxcc::HostIsa()),
-              &moxcc::avx512::RgbToCbYCr422FilterRow);
-    EXPECT_EQ(PickCbYCr422Row(CbYCr422Kind::kBgraHdtv, false, Isa::kAvx512Vbmi),
-              &moxcc::avx512::BgraToCbYCr422HdtvRow);
-    EXPECT_EQ(PickCbYCr422Row(CbYCr422Kind::kBgraHdtv, true, Isa::kAvx512), &moxcc::avx512::BgraToCbYCr422HdtvRow);
-    EXPECT_EQ(PickCbYCr422Row(CbYCr422Kind::kBgraHdtv, true, Isa::kAvx512Vbmi),
-              &moxcc::avx512vbmi::BgraToCbYCr422HdtvRow);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "frame/isa.h"
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "ycbcr_encode/rgb_to_ycbcr444.h"
 #include "ycbcr_encode/rgb_to_ycbcr444_forms.h"
 
 namespace {
@@ -25,11 +25,7 @@ namespace enc = moxcc::ycbcr_encode;
 
 using Rgb = std::array<uint8_t, 3>;
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
-}
+using moxtest::AllIsas;
 
 // Colours on which the forms disagree, so every pixel shows which form it took.
 const std::vector<Rgb>& TellingColours() {
@@ -72,18 +68,39 @@ struct Family {
     int dstBpp;       // 0: three planes
     bool vbmiForms;   // asks the core library and has the exact VBMI forms
     void (*driver)(const uint8_t* src, int srcStep, uint8_t* const dst[3], int dstStep, RoiSize roi, Isa isa);
+
+    template <class Dst>
+    static moxcc::Image<enc::Ycc444In1, Dst> Img(const uint8_t* s, int ss, Dst d, RoiSize r) {
+        return {.src = moxcc::Interleaved(s, ss), .dst = d, .width = r.width, .height = r.height};
+    }
     Status (*exported)(const uint8_t* src, int srcStep, uint8_t* const dst[3], int dstStep, RoiSize roi);
 };
 
 const Family kFamilies[] = {
     {"C3R", 3, 3, true,
-     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) { enc::RgbToYcc444C3(s, ss, d[0], ds, r, i); },
-     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) { return moxiRGBToYCbCr_8u_C3R(s, ss, d ? d[0] : nullptr, ds, r); }},
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
+         enc::RGBToYCbCr_8u_C3R(Family::Img(s, ss, moxcc::Interleaved(d[0], ds), r), i);
+     },
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) {
+         return moxiRGBToYCbCr_8u_C3R(s, ss, d ? d[0] : nullptr, ds, r);
+     }},
     {"AC4R", 4, 4, true,
-     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) { enc::RgbToYcc444AC4(s, ss, d[0], ds, r, i); },
-     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) { return moxiRGBToYCbCr_8u_AC4R(s, ss, d ? d[0] : nullptr, ds, r); }},
-    {"C3P3R", 3, 0, false, enc::RgbToYcc444C3P3, moxiRGBToYCbCr_8u_C3P3R},
-    {"AC4P3R", 4, 0, false, enc::RgbToYcc444AC4P3, moxiRGBToYCbCr_8u_AC4P3R},
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
+         enc::RGBToYCbCr_8u_AC4R(Family::Img(s, ss, moxcc::Interleaved(d[0], ds), r), i);
+     },
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r) {
+         return moxiRGBToYCbCr_8u_AC4R(s, ss, d ? d[0] : nullptr, ds, r);
+     }},
+    {"C3P3R", 3, 0, false,
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
+         enc::RGBToYCbCr_8u_C3P3R(Family::Img(s, ss, moxcc::Planar<3>(d, ds), r), i);
+     },
+     moxiRGBToYCbCr_8u_C3P3R},
+    {"AC4P3R", 4, 0, false,
+     [](const uint8_t* s, int ss, uint8_t* const d[3], int ds, RoiSize r, Isa i) {
+         enc::RGBToYCbCr_8u_AC4P3R(Family::Img(s, ss, moxcc::Planar<3>(d, ds), r), i);
+     },
+     moxiRGBToYCbCr_8u_AC4P3R},
 };
 
 // A destination: one interleaved image or three planes of the same geometry.
@@ -119,103 +136,81 @@ enc::Ycc Expected(const uint8_t* px, int x, int w, bool exactForms) {
                                                      : enc::Generic16(px[0], px[1], px[2]);
 }
 
-// ---- check order ------------------------------------------------------------
+// ---- the export table --------------------------------------------------------
 
-TEST(RgbToYCbCr444Checks, OrderOfEveryExport) {
-    struct Case {
-        const char* what;
-        bool nullSrc, nullArray;
-        int nullPlane;  // -1 none
-        int width, height;
-        Status expected;
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+
+// Pixels where the exact form's sums sit within one of a multiple of 2^16.
+moxtest::SourceFill EdgeFill(int channels) {
+    return [channels](std::vector<Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+        static const auto tuples = [] {
+            const auto& s = enc::kSet444;
+            std::vector<std::vector<int>> t;
+            uint32_t rngSeed = 1;
+            for (const auto& [wt, bias] :
+                 {std::pair{s.y, s.yOffset}, {s.cb, enc::kChromaOffset1}, {s.cr, enc::kChromaOffset1}})
+                for (auto& v : moxtest::BoundaryTuples({wt.r, wt.g, wt.b}, bias, 16, 0, 255, 64, rngSeed++))
+                    t.push_back(v);
+            return t;
+        }();
+        moxtest::TupleFill(tuples, channels)(planes, w, h, rng);
     };
-    const Case cases[] = {
-        {"null source", true, false, -1, 4, 2, StatusNullPointer},
-        {"null destination", false, true, -1, 4, 2, StatusNullPointer},
-        {"null plane 0", false, false, 0, 4, 2, StatusNullPointer},
-        {"null plane 1", false, false, 1, 4, 2, StatusNullPointer},
-        {"null plane 2", false, false, 2, 4, 2, StatusNullPointer},
-        {"null source before width 0", true, false, -1, 0, 2, StatusNullPointer},
-        {"null plane before height 0", false, false, 2, 4, 0, StatusNullPointer},
-        {"width 0", false, false, -1, 0, 2, StatusBadSize},
-        {"width -5", false, false, -1, -5, 2, StatusBadSize},
-        {"height 0", false, false, -1, 4, 0, StatusBadSize},
-        {"height -1", false, false, -1, 4, -1, StatusBadSize},
-        {"valid", false, false, -1, 4, 2, StatusOk},
-    };
+}
+
+moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> PlanesImage(const Call<>& c) {
+    return {.src = moxcc::Planar<3>(c.src.data(), c.SrcStep()),
+            .dst = moxcc::Planar<3>(c.dst.data(), c.DstStep()),
+            .width = c.w(),
+            .height = c.h()};
+}
+
+std::vector<ExportCase<>> Table() {
+    constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
+                    kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes;
+    std::vector<ExportCase<>> t;
     for (const Family& f : kFamilies) {
-        for (const Case& c : cases) {
-            if (c.nullPlane >= 0 && f.dstBpp) continue;  // no planes
-            SCOPED_TRACE(std::string(f.name) + ": " + c.what);
-            Plane src = SourceFor(f, 4, 2);
-            moxtest::Random rng(1);
-            src.FillRandom(rng);
-            Dest dst(f, 4, 2, 3, false, Guard::kEnd, 0);
-            dst.Fill(0xA5);
-            std::vector<std::vector<uint8_t>> before;
-            for (auto& p : dst.planes) before.push_back(p.Snapshot());
-            uint8_t* planes[3] = {dst.ptr[0], dst.ptr[1], dst.ptr[2]};
-            if (c.nullPlane >= 0) planes[c.nullPlane] = nullptr;
-            moxtest::ResetCoreCalls();
-            const Status s = f.exported(c.nullSrc ? nullptr : src.row0(), src.step(), c.nullArray ? nullptr : planes,
-                                        dst.step, RoiSize{c.width, c.height});
-            EXPECT_EQ(s, c.expected);
-            // The core library is asked once, after the checks, by the two exports with a VBMI path.
-            EXPECT_EQ(moxtest::FeatureCalls(), s == StatusOk && f.vbmiForms ? 1 : 0);
-            if (s == StatusOk && f.vbmiForms) {
-                EXPECT_EQ(moxtest::LastFeatureMask(), 0x8000000u);
-            }
-            if (s != StatusOk) {
-                for (size_t i = 0; i < dst.planes.size(); ++i) EXPECT_TRUE(dst.planes[i].Unchanged(before[i]));
-            }
-        }
+        t.push_back(
+            {.name = std::string("moxiRGBToYCbCr_8u_") + f.name,
+             .src = moxtest::InterleavedSide(f.srcBpp),
+             .dst = f.dstBpp ? moxtest::InterleavedSide(f.dstBpp) : moxtest::PlanarSide(3),
+             .checks = f.dstBpp ? std::vector<Check>{kNullSrc, kNullDst, kSize}
+                                : std::vector<Check>{kNullSrc, kNullDst, kDstPlanes, kSize},
+             .vbmiQueries = f.vbmiForms ? 1 : 0,
+             .call =
+                 [&f](const Call<>& c) { return f.exported(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
+             .drive =
+                 [&f](const Call<>& c, Isa isa) {
+                     f.driver(c.Src(), c.SrcStep(), c.dst.data(), c.DstStep(), c.roi, isa);
+                     return StatusOk;
+                 },
+             .edgeFill = EdgeFill(f.srcBpp)});
     }
+    // The planar export: alignment picks its forms, overlap its order; in place
+    // it gives the results of separate planes.
+    t.push_back(
+        {.name = "moxiRGBToYCbCr_8u_P3R",
+         .src = moxtest::PlanarSide(3),
+         .dst = moxtest::PlanarSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .inPlace = {0, 1, 2},
+         .alignTo = 16,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYCbCr_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive = [](const Call<>& c, Isa isa) { return enc::RGBToYCbCr_8u_P3R(PlanesImage(c), isa), StatusOk; },
+         .edgeFill = EdgeFill(1)});
+    return t;
 }
 
-TEST(RgbToYCbCr444Checks, PlanarOrderPlanePointersAfterTheSize) {
-    uint8_t r[16] = {}, g[16] = {}, b[16] = {};
-    uint8_t y[16], cb[16], cr[16];
-    const uint8_t* src[3] = {r, g, b};
-    uint8_t* dst[3] = {y, cb, cr};
-    struct Case {
-        const char* what;
-        bool nullSrc, nullDst;
-        int nullSrcPlane, nullDstPlane;
-        int width, height;
-        Status expected;
-    };
-    const Case cases[] = {
-        {"null source array", true, false, -1, -1, 4, 1, StatusNullPointer},
-        {"null destination array", false, true, -1, -1, 4, 1, StatusNullPointer},
-        {"null array before width 0", false, true, -1, -1, 0, 1, StatusNullPointer},
-        {"width 0 before a null plane", false, false, 1, -1, 0, 1, StatusBadSize},
-        {"height 0 before a null plane", false, false, -1, 2, 4, 0, StatusBadSize},
-        {"null source plane 0", false, false, 0, -1, 4, 1, StatusNullPointer},
-        {"null source plane 2", false, false, 2, -1, 4, 1, StatusNullPointer},
-        {"null destination plane 0", false, false, -1, 0, 4, 1, StatusNullPointer},
-        {"null destination plane 1", false, false, -1, 1, 4, 1, StatusNullPointer},
-        {"null destination plane 2", false, false, -1, 2, 4, 1, StatusNullPointer},
-        {"valid", false, false, -1, -1, 4, 1, StatusOk},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const uint8_t* s[3] = {src[0], src[1], src[2]};
-        uint8_t* d[3] = {dst[0], dst[1], dst[2]};
-        if (c.nullSrcPlane >= 0) s[c.nullSrcPlane] = nullptr;
-        if (c.nullDstPlane >= 0) d[c.nullDstPlane] = nullptr;
-        for (uint8_t* p : {y, cb, cr}) std::memset(p, 0x5A, 16);
-        moxtest::ResetCoreCalls();
-        EXPECT_EQ(moxiRGBToYCbCr_8u_P3R(c.nullSrc ? nullptr : s, 16, c.nullDst ? nullptr : d, 16,
-                                        RoiSize{c.width, c.height}),
-                  c.expected);
-        EXPECT_EQ(moxtest::FeatureCalls(), 0);
-        if (c.expected != StatusOk) {
-            for (const uint8_t* p : {y, cb, cr}) {
-                for (int i = 0; i < 16; ++i) ASSERT_EQ(p[i], 0x5A) << "byte " << i;
-            }
-        }
-    }
-}
+class RgbToYCbCr444Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(RgbToYCbCr444Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(RgbToYCbCr444Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(RgbToYCbCr444Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(RgbToYCbCr444, RgbToYCbCr444Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- forms on known colours ---------------------------------------------------
 
@@ -328,45 +323,15 @@ TEST(RgbToYCbCr444Split, EveryPixelTakesItsColumnsForm) {
     }
 }
 
-// ---- vector kernels give the base bytes ---------------------------------------
-
-TEST(RgbToYCbCr444Vector, SameBytesAsBaseOverTheSweep) {
-    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    for (const Family& f : kFamilies) {
-        for (bool vbmi : {false, true}) {
-            moxtest::ScopedVbmiAnswer answer(vbmi);
-            for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-                Plane src = SourceFor(f, c.width, c.height, c.pad, c.negative, c.guard, c.offset);
-                moxtest::Random rng(c.width * 31 + c.height);
-                src.FillRandom(rng);
-                // Every destination starts from the same random sentinel, gaps included.
-                auto run = [&](Isa isa) {
-                    Dest d(f, c.width, c.height, c.pad, c.negative, c.guard, c.offset);
-                    moxtest::Random sentinel(99);
-                    for (auto& p : d.planes) p.FillRandom(sentinel);
-                    f.driver(src.row0(), src.step(), d.ptr, d.step, RoiSize{c.width, c.height}, isa);
-                    return d;
-                };
-                const Dest ref = run(Isa::kBase);
-                for (Isa isa : moxtest::VectorIsas()) {
-                    const Dest got = run(isa);
-                    for (size_t i = 0; i < got.planes.size(); ++i) {
-                        ASSERT_TRUE(got.planes[i].SameBytes(ref.planes[i]))
-                            << f.name << " " << moxtest::IsaName(isa) << (vbmi ? " VBMI " : " ") << c.Name()
-                            << " plane " << i;
-                    }
-                }
-            }
-        }
-    }
-}
-
 // ---- the planar export: alignment, overlap, in place --------------------------
 
 struct PlaneSet {
     std::vector<Plane> planes;  // R, G, B, Y, Cb, Cr
     const uint8_t* src[3];
     uint8_t* dst[3];
+    moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> Image(int w, int h) const {
+        return {.src = moxcc::Planar<3>(src, step()), .dst = moxcc::Planar<3>(dst, step()), .width = w, .height = h};
+    }
     // offsets[i]: where plane i starts past a page boundary.
     PlaneSet(int w, int h, int pad, bool negative, const std::array<size_t, 6>& offsets) {
         for (int i = 0; i < 6; ++i) planes.emplace_back(PlaneShape{w, h, pad, negative, Guard::kStart, offsets[i]});
@@ -413,7 +378,7 @@ TEST(RgbToYCbCr444Planes, PathFollowsAlignmentAndOverlap) {
         SCOPED_TRACE(c.what);
         const int h = 3;
         PlaneSet ps(c.width, h, c.pad, c.negative, c.offsets);
-        EXPECT_EQ(enc::ChoosePlanesPath(ps.src, ps.step(), ps.dst, ps.step(), RoiSize{c.width, h}), c.expected);
+        EXPECT_EQ(enc::ChoosePlanesPath(ps.Image(c.width, h)), c.expected);
         // (45, 30, 141): Y 56 on the aligned path, (57, 175, 127) exact.
         for (int i = 0; i < 3; ++i) ps.planes[i].Fill(std::array<uint8_t, 3>{45, 30, 141}[i]);
         EXPECT_EQ(moxiRGBToYCbCr_8u_P3R(ps.src, ps.step(), ps.dst, ps.step(), RoiSize{c.width, h}), StatusOk);
@@ -439,10 +404,15 @@ TEST(RgbToYCbCr444Planes, InPlaceMatchesSeparatePlanes) {
             for (int i = 0; i < 3; ++i) std::memcpy(inPlace.planes[i].buffer().data(), apart.planes[i].buffer().data(), apart.planes[i].buffer().size());
             uint8_t* same[3] = {const_cast<uint8_t*>(inPlace.src[0]), const_cast<uint8_t*>(inPlace.src[1]),
                                 const_cast<uint8_t*>(inPlace.src[2])};
-            EXPECT_EQ(enc::ChoosePlanesPath(inPlace.src, inPlace.step(), same, inPlace.step(), RoiSize{w, h}),
+            const moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> inPlaceImage = {
+                .src = moxcc::Planar<3>(inPlace.src, inPlace.step()),
+                .dst = moxcc::Planar<3>(same, inPlace.step()),
+                .width = w,
+                .height = h};
+            EXPECT_EQ(enc::ChoosePlanesPath(inPlaceImage),
                       offset ? enc::PlanesPath::kExactPerPixel : enc::PlanesPath::kAligned16);
-            enc::RgbToYcc444P3(apart.src, apart.step(), apart.dst, apart.step(), RoiSize{w, h}, isa);
-            enc::RgbToYcc444P3(inPlace.src, inPlace.step(), same, inPlace.step(), RoiSize{w, h}, isa);
+            enc::RGBToYCbCr_8u_P3R(apart.Image(w, h), isa);
+            enc::RGBToYCbCr_8u_P3R(inPlaceImage, isa);
             for (int i = 0; i < 3; ++i) EXPECT_TRUE(inPlace.planes[i].SameBytes(apart.planes[3 + i])) << "plane " << i;
             // And the form is the one the alignment picks.
             for (int x = 0; x < w; ++x) {
@@ -505,35 +475,12 @@ TEST(RgbToYCbCr444Planes, ShiftedOverlapKeepsItsOrderOnEveryIsa) {
                 }
                 expect = m;
             }
-            EXPECT_EQ(enc::ChoosePlanesPath(src, step, dst, step, RoiSize{w, h}),
+            const moxcc::Image<enc::Ycc444In3, enc::Ycc444Out3> img = {
+                .src = moxcc::Planar<3>(src, step), .dst = moxcc::Planar<3>(dst, step), .width = w, .height = h};
+            EXPECT_EQ(enc::ChoosePlanesPath(img),
                       aligned ? enc::PlanesPath::kAligned16 : enc::PlanesPath::kExactPerPixel);
-            enc::RgbToYcc444P3(src, step, dst, step, RoiSize{w, h}, isa);
+            enc::RGBToYCbCr_8u_P3R(img, isa);
             EXPECT_TRUE(buf.Bytes() == expect);
-        }
-    }
-}
-
-TEST(RgbToYCbCr444Planes, VectorSameBytesAsBaseOverTheSweep) {
-    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    std::vector<moxtest::SweepCase> cases = moxtest::Sweep();
-    // Aligned cases too: widths multiple of 16, page-aligned planes, steps multiple of 16.
-    for (int w : {16, 32, 48, 64, 80, 128, 1920}) {
-        for (bool neg : {false, true}) cases.push_back({w, 3, 16, neg, 0, Guard::kStart});
-    }
-    for (const moxtest::SweepCase& c : cases) {
-        auto run = [&](Isa isa) {
-            PlaneSet ps(c.width, c.height, c.pad, c.negative, {c.offset, c.offset, c.offset, c.offset, c.offset, c.offset});
-            moxtest::Random rng(c.width + 7 * c.height);
-            for (auto& p : ps.planes) p.FillRandom(rng);
-            enc::RgbToYcc444P3(ps.src, ps.step(), ps.dst, ps.step(), RoiSize{c.width, c.height}, isa);
-            return ps;
-        };
-        const PlaneSet ref = run(Isa::kBase);
-        for (Isa isa : moxtest::VectorIsas()) {
-            const PlaneSet got = run(isa);
-            for (int i = 3; i < 6; ++i) {
-                ASSERT_TRUE(got.planes[i].SameBytes(ref.planes[i])) << moxtest::IsaName(isa) << " " << c.Name() << " plane " << i;
-            }
         }
     }
 }

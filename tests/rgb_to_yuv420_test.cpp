@@ -6,10 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "common/checks.h"
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "yuv/rgb_to_yuv420.h"
 #include "yuv/rgb_to_yuv420_forms.h"
 #include "yuv420_planes.h"
 
@@ -158,25 +159,21 @@ struct EncodeBuffers {
     std::vector<const Plane*> Outputs() const { return {&y, &u, &v}; }
 
     Yuv420EncodeImage Image() const {
-        Yuv420EncodeImage img{};
-        for (size_t p = 0; p < src.size(); ++p) img.src[p] = src[p].row0();
-        img.srcStep = src[0].step();
-        img.y = y.row0();
-        img.u = u.row0();
-        img.v = v.row0();
-        img.yStep = y.step();
-        img.uStep = u.step();
-        img.vStep = v.step();
-        img.blocks = w / 2;
-        img.pairs = h / 2;
-        return img;
+        const uint8_t* s[3] = {};
+        for (size_t p = 0; p < src.size(); ++p) s[p] = src[p].row0();
+        uint8_t* d[3] = {y.row0(), u.row0(), v.row0()};
+        const int32_t steps[3] = {y.step(), u.step(), v.step()};
+        return {.src = moxcc::Planar<3>(s, src[0].step()),
+                .dst = moxcc::ChromaSubsampled(moxcc::Planar<3>(d, steps)),
+                .width = w,
+                .height = h};
     }
 
     void Run(Isa isa) const {
         switch (kind) {
-            case Kind::kC3: RgbToYuv420C3(Image(), isa); break;
-            case Kind::kAc4: BgrToYuv420Ac4(Image(), isa); break;
-            case Kind::kP3: RgbToYuv420P3(Image(), isa); break;
+            case Kind::kC3: RGBToYUV420_8u_C3P3R(Image(), isa); break;
+            case Kind::kAc4: BGRToYUV420_8u_AC4P3R(Image(), isa); break;
+            case Kind::kP3: RGBToYUV420_8u_P3R(Image(), isa); break;
         }
     }
 
@@ -274,7 +271,7 @@ TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
     const Case cases[] = {{"all aligned", kNothing, false}, {"source pointer", kSrc, true}, {"Y pointer", kY, true},
                           {"U and V pointers", kUv, true},  {"source step", kSrc, false},  {"Y step", kY, false},
                           {"U and V steps", kUv, false}};
-    for (Isa isa : yuv420test::AllIsas()) {
+    for (Isa isa : moxtest::AllIsas()) {
         for (const Case& c : cases) {
             PlaneShape shapes[3] = {AlignedShape(3 * w, h, true), AlignedShape(w, h, true), AlignedShape(w / 2, h / 2, true)};
             if (c.moved != kNothing) {
@@ -297,8 +294,144 @@ TEST(RgbToYuv420Split, AlignmentChangesOnlyTheC3Tail) {
     }
 }
 
-// Base and vector kernels give the same bytes on random data over the sweep.
-TEST(RgbToYuv420Vector, EqualsBase) { yuv420test::ExpectVectorEqualsBase<EncodeBuffers>(kKinds, 3); }
+// ------------------------------------------------------- the export table
+
+// Pixels whose luma sums sit within one of a step of the Q16 and Q14 forms
+// (the Q14 tail's rounding of 2 or 0 shows just below a multiple of 16384).
+const std::vector<std::vector<int>>& EdgeTuples() {
+    static std::vector<std::vector<int>> t;
+    if (!t.empty()) return t;
+    uint32_t rngSeed = 1;
+    for (auto [bias, shift] : {std::pair{0, 16}, {0, 14}, {2, 14}})
+        for (auto& v : moxtest::BoundaryTuples({kQ14YR << (shift - 14), kQ14YG << (shift - 14), kQ14YB << (shift - 14)},
+                                               bias, shift, 0, 255, 48, rngSeed++))
+            t.push_back(v);
+    for (auto& v : moxtest::BoundaryTuples({kQ16YR, kQ16YG, kQ16YB}, 0, 16, 0, 255, 48, rngSeed++)) t.push_back(v);
+    return t;
+}
+moxtest::SourceFill EdgeFill(int channels) {
+    return [channels](std::vector<Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+        moxtest::TupleFill(EdgeTuples(), channels)(planes, w, h, rng);
+    };
+}
+
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+using moxtest::Steps;
+
+const moxtest::SideLayout kYuvSteps = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), Steps::kPerPlane);
+const moxtest::SideLayout kYuvPacked = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), Steps::kRowsBackToBack);
+moxtest::SideLayout Packed(moxtest::SideLayout s) {
+    s.steps = Steps::kRowsBackToBack;
+    return s;
+}
+
+Yuv420EncodeImage ImageOf(const Call<>& c, bool planarSource) {
+    const uint8_t* s[3] = {c.src[0], c.src[1], c.src[2]};
+    return {.src = planarSource ? moxcc::Planar<3>(s, c.SrcStep())
+                                : moxcc::SrcSide<uint8_t, 3>{.plane = {moxcc::PlaneOf(s[0], c.SrcStep())}},
+            .dst = moxcc::ChromaSubsampled(moxcc::Planar<3>(c.dst.data(), c.dstSteps.data())),
+            .width = c.w(),
+            .height = c.h()};
+}
+
+std::vector<ExportCase<>> Table() {
+    constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
+                    kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kDstSteps = Check::kDstSteps;
+    return {
+        {.name = "moxiBGRToYUV420_8u_AC4P3R",
+         .src = moxtest::InterleavedSide(4),
+         .dst = kYuvSteps,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiBGRToYUV420_8u_AC4P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 BGRToYUV420_8u_AC4P3R(ImageOf(c, false), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
+         .edgeFill = EdgeFill(4)},
+        {.name = "moxiRGBToYUV420_8u_C3P3",
+         .src = Packed(moxtest::InterleavedSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call = [](const Call<>& c) { return moxiRGBToYUV420_8u_C3P3(c.Src(), c.DstPlanes(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_C3P3R(ImageOf(c, false), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
+         .edgeFill = EdgeFill(3)},
+        {.name = "moxiRGBToYUV420_8u_C3P3R",
+         .src = moxtest::InterleavedSide(3),
+         .dst = kYuvSteps,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV420_8u_C3P3R(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_C3P3R(ImageOf(c, false), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
+         .edgeFill = EdgeFill(3)},
+        {.name = "moxiRGBToYUV420_8u_P3",
+         .src = Packed(moxtest::PlanarSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call = [](const Call<>& c) { return moxiRGBToYUV420_8u_P3(c.SrcPlanes(), c.DstPlanes(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_P3R(ImageOf(c, true), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
+         .edgeFill = EdgeFill(1)},
+        {.name = "moxiRGBToYUV420_8u_P3R",
+         .src = moxtest::PlanarSide(3),
+         .dst = kYuvSteps,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kDstSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV420_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 RGBToYUV420_8u_P3R(ImageOf(c, true), isa);
+                 return moxcc::OddSizeStatus(c.roi, 2, 2);
+             },
+         .edgeFill = EdgeFill(1)},
+    };
+}
+
+class RgbToYuv420Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(RgbToYuv420Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(RgbToYuv420Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(RgbToYuv420Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(RgbToYuv420, RgbToYuv420Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
+
+// Row offsets past 2^31 bytes: the row-pair walk of the kernels.
+TEST(RgbToYuv420Rows, FarRows) {
+    const auto table = Table();
+    for (Isa isa : moxtest::AllIsas()) {
+        moxtest::ExpectFarRows(table[4], isa, 4);  // P3R
+        moxtest::ExpectFarRows(table[2], isa, 4);  // C3P3R
+    }
+}
 
 // ---------------------------------------------------------------- exports
 
@@ -367,63 +500,6 @@ Status CallOn(const Export& e, EncodeBuffers& b, RoiSize roi) { return CallArgs(
 
 EncodeBuffers BuffersFor(const Export& e, int w, int h, bool aligned, moxtest::Random& rng) {
     return yuv420test::ExportBuffers<EncodeBuffers>(e.kind, e.stepless, w, h, aligned, rng);
-}
-
-TEST(RgbToYuv420Checks, OrderAndNothingWritten) {
-    enum Mutation { kNone, kSrcNull, kDstNull, kSrcPlane0, kSrcPlane1, kSrcPlane2, kDst0, kDst1, kDst2, kStepsNull };
-    struct Case {
-        const char* what;
-        Mutation m;
-        RoiSize roi;
-        Status expected;
-        bool needsPlanes = false, needsSteps = false;
-    };
-    const Case cases[] = {
-        {"source null", kSrcNull, {4, 4}, StatusNullPointer},
-        {"destination array null", kDstNull, {4, 4}, StatusNullPointer},
-        {"source null before a bad size", kSrcNull, {0, 4}, StatusNullPointer},
-        {"destination array null before a bad size", kDstNull, {4, -1}, StatusNullPointer},
-        {"width 0", kNone, {0, 4}, StatusBadSize},
-        {"height 0", kNone, {4, 0}, StatusBadSize},
-        {"negative width", kNone, {-2, 4}, StatusBadSize},
-        {"R plane null", kSrcPlane0, {4, 4}, StatusNullPointer, true},
-        {"G plane null", kSrcPlane1, {4, 4}, StatusNullPointer, true},
-        {"B plane null", kSrcPlane2, {4, 4}, StatusNullPointer, true},
-        {"source plane null after the size", kSrcPlane1, {0, 4}, StatusBadSize, true},
-        {"Y plane null", kDst0, {4, 4}, StatusNullPointer},
-        {"U plane null", kDst1, {4, 4}, StatusNullPointer},
-        {"V plane null", kDst2, {4, 4}, StatusNullPointer},
-        {"U plane null after the size", kDst1, {0, 4}, StatusBadSize},
-        {"step array null", kStepsNull, {4, 4}, StatusNullPointer, false, true},
-        {"step array null after the size", kStepsNull, {4, 0}, StatusBadSize, false, true},
-        {"step array null, 1 x 1", kStepsNull, {1, 1}, StatusNullPointer, false, true},
-        {"1 x 1", kNone, {1, 1}, StatusOddSize},
-        {"1 x 4", kNone, {1, 4}, StatusOddSize},
-        {"4 x 1", kNone, {4, 1}, StatusOddSize},
-    };
-    moxtest::Random rng(4);
-    for (const Export& e : Exports()) {
-        for (const Case& c : cases) {
-            if (c.needsPlanes && e.kind != Kind::kP3) continue;
-            if (c.needsSteps && e.stepless) continue;
-            SCOPED_TRACE(testing::Message() << e.name << ": " << c.what);
-            EncodeBuffers b = BuffersFor(e, 4, 4, false, rng);
-            const auto y0 = b.y.Snapshot(), u0 = b.u.Snapshot(), v0 = b.v.Snapshot();
-            CallArgs a(e, b);
-            switch (c.m) {
-                case kNone: break;
-                case kSrcNull: a.srcArg = nullptr; break;
-                case kDstNull: a.dstArg = nullptr; break;
-                case kSrcPlane0: case kSrcPlane1: case kSrcPlane2: a.planes[c.m - kSrcPlane0] = nullptr; break;
-                case kDst0: case kDst1: case kDst2: a.dst[c.m - kDst0] = nullptr; break;
-                case kStepsNull: a.stepArg = nullptr; break;
-            }
-            EXPECT_EQ(a.Call(e, c.roi), c.expected);
-            EXPECT_TRUE(b.y.Unchanged(y0));
-            EXPECT_TRUE(b.u.Unchanged(u0));
-            EXPECT_TRUE(b.v.Unchanged(v0));
-        }
-    }
 }
 
 // Through the exports: odd sizes write only whole blocks and warn; the

@@ -7,8 +7,8 @@
 
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "yuv/rgb_to_yuv422.h"
 #include "yuv/rgb_to_yuv422_forms.h"
 #include "yuv422_test_support.h"
 
@@ -18,70 +18,131 @@ using namespace yuv422test;
 using moxcc::Isa;
 using moxcc::yuv::RgbIn;
 
-// ---- argument checks ---------------------------------------------------------------
+// ---- the export table ----------------------------------------------------------------
 
-// Buffers of a 4 x 2 image for every layout the exports take.
-struct EncodeBuffers {
-    std::vector<uint8_t> c3 = std::vector<uint8_t>(24, 7), r = std::vector<uint8_t>(8, 1),
-                         g = std::vector<uint8_t>(8, 2), b = std::vector<uint8_t>(8, 3);
-    std::vector<uint8_t> c2 = std::vector<uint8_t>(16, 0xa5), y = std::vector<uint8_t>(8, 0xa5),
-                         u = std::vector<uint8_t>(4, 0xa5), v = std::vector<uint8_t>(4, 0xa5);
-    std::vector<std::vector<uint8_t>> Destinations() const { return {c2, y, u, v}; }
-};
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+using moxtest::Steps;
+namespace yuv = moxcc::yuv;
 
-struct EncodeExport {
-    const char* name;
-    unsigned accepts;  // the faults that apply
-    Status (*call)(EncodeBuffers&, unsigned faults);
-};
+const moxtest::SideLayout kYuv = moxtest::PlanesSide(moxtest::YuvPlanes({2, true}, {}), Steps::kPerPlane);
+const moxtest::SideLayout kYuvPacked = moxtest::PlanesSide(moxtest::YuvPlanes({2, true}, {}), Steps::kRowsBackToBack);
+moxtest::SideLayout Packed(moxtest::SideLayout s) {
+    s.steps = Steps::kRowsBackToBack;
+    return s;
+}
 
-struct Args {
-    const uint8_t* c3;
-    const uint8_t* src[3];
-    uint8_t* dst[3];
-    int32_t steps[3] = {4, 2, 2};
-    Args(EncodeBuffers& b, unsigned f)
-        : c3(f & kNullSrc ? nullptr : b.c3.data()),
-          src{f & kNullSrcPlane0 ? nullptr : b.r.data(), f & kNullSrcPlane1 ? nullptr : b.g.data(),
-              f & kNullSrcPlane2 ? nullptr : b.b.data()},
-          dst{f & kNullDstPlane0 ? nullptr : b.y.data(), f & kNullDstPlane1 ? nullptr : b.u.data(),
-              f & kNullDstPlane2 ? nullptr : b.v.data()} {}
-    const uint8_t* const* SrcArray(unsigned f) const { return f & kNullSrc ? nullptr : src; }
-    uint8_t** DstArray(unsigned f) { return f & kNullDst ? nullptr : dst; }
-    const int32_t* Steps(unsigned f) const { return f & kNullStepArray ? nullptr : steps; }
-};
+// Pixels whose luma or pair sums sit within one of a step of the Q16 and Q15 forms.
+moxtest::SourceFill EdgeFill(int channels) {
+    return [channels](std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+        static const auto tuples = [] {
+            using namespace moxcc::yuv;
+            std::vector<std::vector<int>> t;
+            uint32_t rngSeed = 1;
+            for (auto [bias, shift] : {std::pair{0, 16}, {32768, 16}})
+                for (auto& v : moxtest::BoundaryTuples({kQ16YR, kQ16YG, kQ16YB}, bias, shift, 0, 255, 48, rngSeed++))
+                    t.push_back(v);
+            for (auto [bias, shift] : {std::pair{0, 15}, {16383, 15}})
+                for (auto& v : moxtest::BoundaryTuples({kQ15YR, kQ15YG, kQ15YB}, bias, shift, 0, 255, 48, rngSeed++))
+                    t.push_back(v);
+            return t;
+        }();
+        moxtest::TupleFill(tuples, channels)(planes, w, h, rng);
+    };
+}
 
-constexpr unsigned kCommon = kCommonFaults;
+ExportCase<> WithEdges(ExportCase<> e, moxtest::SourceFill edgeFill) {
+    e.edgeFill = std::move(edgeFill);
+    return e;
+}
 
-const EncodeExport kEncodeExports[] = {
-    {"C3C2R", kCommon,
-     [](EncodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiRGBToYUV422_8u_C3C2R(a.c3, 12, f & kNullDst ? nullptr : b.c2.data(), 8, FaultyRoi(f, {4, 2}));
-     }},
-    {"C3P3", kCommon | kDstPlaneFaults,
-     [](EncodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiRGBToYUV422_8u_C3P3(a.c3, a.DstArray(f), FaultyRoi(f, {4, 2}));
-     }},
-    {"C3P3R", kCommon | kDstPlaneFaults | kNullStepArray,
-     [](EncodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiRGBToYUV422_8u_C3P3R(a.c3, 12, a.DstArray(f), a.Steps(f), FaultyRoi(f, {4, 2}));
-     }},
-    {"P3", kCommon | kSrcPlaneFaults | kDstPlaneFaults,
-     [](EncodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiRGBToYUV422_8u_P3(a.SrcArray(f), a.DstArray(f), FaultyRoi(f, {4, 2}));
-     }},
-    {"P3R", kCommon | kSrcPlaneFaults | kDstPlaneFaults | kNullStepArray,
-     [](EncodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiRGBToYUV422_8u_P3R(a.SrcArray(f), 4, a.DstArray(f), a.Steps(f), FaultyRoi(f, {4, 2}));
-     }},
-};
+std::vector<ExportCase<>> Table() {
+    using moxcc::Interleaved;
+    using moxcc::Planar;
+    constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
+                    kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kDstSteps = Check::kDstSteps;
+    return {
+        WithEdges(moxtest::InterleavedExportCase<moxiRGBToYUV422_8u_C3C2R, yuv::RGBToYUV422_8u_C3C2R>(
+                      "moxiRGBToYUV422_8u_C3C2R", 3, 2),
+                  EdgeFill(3)),
+        {.name = "moxiRGBToYUV422_8u_C3P3",
+         .src = Packed(moxtest::InterleavedSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes},
+         .alignTo = 16,
+         .call = [](const Call<>& c) { return moxiRGBToYUV422_8u_C3P3(c.Src(), c.DstArray(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_C3P3({.src = Interleaved(c.Src(), c.SrcStep()),
+                                           .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                           .width = c.w(),
+                                           .height = c.h()},
+                                          isa);
+                 return StatusOk;
+             },
+         .edgeFill = EdgeFill(3)},
+        {.name = "moxiRGBToYUV422_8u_C3P3R",
+         .src = moxtest::InterleavedSide(3),
+         .dst = kYuv,
+         .checks = {kNullSrc, kNullDst, kSize, kDstPlanes, kDstSteps},
+         .alignTo = 16,
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV422_8u_C3P3R(c.Src(), c.SrcStep(), c.DstArray(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_C3P3R({.src = Interleaved(c.Src(), c.SrcStep()),
+                                            .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                            .width = c.w(),
+                                            .height = c.h()},
+                                           isa);
+                 return StatusOk;
+             },
+         .edgeFill = EdgeFill(3)},
+        {.name = "moxiRGBToYUV422_8u_P3",
+         .src = Packed(moxtest::PlanarSide(3)),
+         .dst = kYuvPacked,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .call = [](const Call<>& c) { return moxiRGBToYUV422_8u_P3(c.SrcPlanes(), c.DstArray(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_P3({.src = Planar<3>(c.src.data(), c.SrcStep()),
+                                         .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                         .width = c.w(),
+                                         .height = c.h()},
+                                        isa);
+                 return StatusOk;
+             },
+         .edgeFill = EdgeFill(1)},
+        {.name = "moxiRGBToYUV422_8u_P3R",
+         .src = moxtest::PlanarSide(3),
+         .dst = kYuv,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kDstSteps},
+         .call =
+             [](const Call<>& c) {
+                 return moxiRGBToYUV422_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstArray(), c.DstStepArray(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::RGBToYUV422_8u_P3R({.src = Planar<3>(c.src.data(), c.SrcStep()),
+                                          .dst = Planar<3>(c.dst.data(), c.dstSteps.data()),
+                                          .width = c.w(),
+                                          .height = c.h()},
+                                         isa);
+                 return StatusOk;
+             },
+         .edgeFill = EdgeFill(1)},
+    };
+}
 
-TEST(RGBToYUV422Checks, OrderAndNothingWritten) { ExpectCheckOrder<EncodeBuffers>(kEncodeExports); }
+class RGBToYUV422Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(RGBToYUV422Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(RGBToYUV422Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(RGBToYUV422Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(RGBToYUV422, RGBToYUV422Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- forms on the named values -----------------------------------------------------
 
@@ -355,14 +416,14 @@ TEST(RGBToYUV422Align, PackedRowsWalkUsesTheAlignedFormsOnAlignedBuffers) {
 TEST(RGBToYUV422Run, PixelsCountedIn64Bits) {
     // 65536 x 65540 pixels is 2^32 + 262144: modulo 2^32 the run would cover
     // 262144 pixels and drop the rest.
-    EXPECT_EQ(moxcc::WholeImagePixels(65536, 65540), int64_t{4295229440});
-    EXPECT_EQ(moxcc::WholeImagePixels(0x7fffffff, 0x7fffffff), int64_t{0x7fffffff} * 0x7fffffff);
-    EXPECT_TRUE(moxcc::Yuv422TakesWholeImageRun(65536, 65536));  // 2^32 pixels, 0 modulo 2^32
-    EXPECT_TRUE(moxcc::Yuv422TakesWholeImageRun(16, 16));
-    EXPECT_FALSE(moxcc::Yuv422TakesWholeImageRun(14, 18));  // 252 pixels
-    EXPECT_FALSE(moxcc::Yuv422TakesWholeImageRun(15, 20));  // odd width
-    EXPECT_FALSE(moxcc::Yuv422TakesWholeImageRun(2, 127));
-    EXPECT_TRUE(moxcc::Yuv422TakesWholeImageRun(2, 128));
+    EXPECT_EQ(moxcc::yuv::WholeImagePixels(65536, 65540), int64_t{4295229440});
+    EXPECT_EQ(moxcc::yuv::WholeImagePixels(0x7fffffff, 0x7fffffff), int64_t{0x7fffffff} * 0x7fffffff);
+    EXPECT_TRUE(moxcc::yuv::Yuv422TakesWholeImageRun(65536, 65536));  // 2^32 pixels, 0 modulo 2^32
+    EXPECT_TRUE(moxcc::yuv::Yuv422TakesWholeImageRun(16, 16));
+    EXPECT_FALSE(moxcc::yuv::Yuv422TakesWholeImageRun(14, 18));  // 252 pixels
+    EXPECT_FALSE(moxcc::yuv::Yuv422TakesWholeImageRun(15, 20));  // odd width
+    EXPECT_FALSE(moxcc::yuv::Yuv422TakesWholeImageRun(2, 127));
+    EXPECT_TRUE(moxcc::yuv::Yuv422TakesWholeImageRun(2, 128));
 }
 
 // On grey 100 the C3P3 and P3 vector parts give Y 99, their pair parts 100:
@@ -393,77 +454,12 @@ TEST(RGBToYUV422Run, NoStepExportsRunOverRowEnds) {
     }
 }
 
-// ---- base against vector kernels -------------------------------------------------------------
+// ---- the whole-image run against the rows, over the sweep --------------------------------------
 
-using moxtest::VectorIsas;
-
-TEST(RGBToYUV422Vector, SelectedOnAvx512Processors) {
-    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
-    const moxcc::RGBToYUV422Kernels& k = moxcc::RGBToYUV422KernelsFor(moxcc::HostIsa());
-    EXPECT_EQ(k.c3c2, &moxcc::avx512::RGBToYUV422_C3C2Row);
-    EXPECT_EQ(k.c3p3, &moxcc::avx512::RGBToYUV422_C3P3Row);
-    EXPECT_EQ(k.c3p3Aligned, &moxcc::avx512::RGBToYUV422_C3P3RowAligned);
-    EXPECT_EQ(k.p3, &moxcc::avx512::RGBToYUV422_P3Row);
-}
-
-TEST(RGBToYUV422Vector, PackedRowsEqualBase) {
-    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code on this processor";
-    for (Isa isa : VectorIsas()) {
-        for (const SweepCase& c : moxtest::Sweep()) {
-            auto src = MakePlanes(c, {3 * c.width});
-            FillAll(src, c.width);
-            auto ref = MakePlanes(c, {2 * c.width}), out = MakePlanes(c, {2 * c.width});
-            FillAll(ref, 7);
-            FillAll(out, 7);
-            const auto before = Snapshots(out);
-            moxcc::RGBToYUV422_C3C2Rows(src[0].row0(), ref[0].row0(), c.width, c.height, src[0].step(),
-                                        ref[0].step(), Isa::kBase);
-            moxcc::RGBToYUV422_C3C2Rows(src[0].row0(), out[0].row0(), c.width, c.height, src[0].step(),
-                                        out[0].step(), isa);
-            ASSERT_TRUE(SamePlanes(out, ref)) << c.Name() << " " << moxtest::IsaName(isa);
-            ASSERT_TRUE(AllGapsUnchanged(out, before)) << c.Name();
-        }
-    }
-}
-
-TEST(RGBToYUV422Vector, PlanarRowsEqualBase) {
-    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code on this processor";
-    for (Isa isa : VectorIsas()) {
-        for (const SweepCase& c : moxtest::Sweep()) {
-            const int w = c.width, cw = ChromaWidth(w);
-            // Interleaved source, in the sweep's geometry and fully on 16 bytes
-            // (the aligned kernel), then planar source.
-            for (int kind = 0; kind < 3; ++kind) {
-                const bool aligned = kind == 1, planar = kind == 2;
-                auto src = planar ? MakePlanes(c, {w, w, w}) : MakePlanes(c, {3 * w}, aligned);
-                FillAll(src, w + kind);
-                auto ref = MakePlanes(c, {w, cw, cw}, aligned), out = MakePlanes(c, {w, cw, cw}, aligned);
-                FillAll(ref, 9);
-                FillAll(out, 9);
-                const auto before = Snapshots(out);
-                for (auto* d : {&ref, &out}) {
-                    const Isa which = d == &ref ? Isa::kBase : isa;
-                    auto& p = *d;
-                    if (planar) {
-                        moxcc::RGBToYUV422_P3Rows(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(),
-                                                  p[1].row0(), p[2].row0(), w, c.height, src[0].step(), p[0].step(),
-                                                  p[1].step(), p[2].step(), which);
-                    } else {
-                        moxcc::RGBToYUV422_C3P3Rows(src[0].row0(), p[0].row0(), p[1].row0(), p[2].row0(), w,
-                                                    c.height, src[0].step(), p[0].step(), p[1].step(), p[2].step(),
-                                                    which);
-                    }
-                }
-                ASSERT_TRUE(SamePlanes(out, ref)) << c.Name() << " kind " << kind << " " << moxtest::IsaName(isa);
-                ASSERT_TRUE(AllGapsUnchanged(out, before)) << c.Name() << " kind " << kind;
-            }
-        }
-    }
-}
-
-TEST(RGBToYUV422Vector, RunsEqualBase) {
-    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code on this processor";
-    for (Isa isa : VectorIsas()) {
+// The step-less exports' run (an even width, 256 pixels or more) against the
+// row kernels' bytes on the same pixels, code path by code path.
+TEST(RGBToYUV422Run, RunsEqualBase) {
+    for (Isa isa : moxtest::VectorIsas()) {
         for (const SweepCase& c : moxtest::Sweep()) {
             const int64_t n = int64_t{c.width / 2 * 2} * c.height;
             if (n == 0) continue;
@@ -473,13 +469,12 @@ TEST(RGBToYUV422Vector, RunsEqualBase) {
                 FillAll(src, static_cast<uint32_t>(n));
                 auto ref = MakePlanes(one, {n, n / 2, n / 2}), out = MakePlanes(one, {n, n / 2, n / 2});
                 for (auto* d : {&ref, &out}) {
-                    const Isa which = d == &ref ? Isa::kBase : isa;
+                    const auto& k = moxcc::yuv::kRgbToYuv422Kernels.Select(d == &ref ? Isa::kBase : isa);
                     auto& p = *d;
                     if (planar) {
-                        moxcc::RGBToYUV422_P3Run(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(),
-                                                 p[1].row0(), p[2].row0(), n, which);
+                        k.p3(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(), p[1].row0(), p[2].row0(), n);
                     } else {
-                        moxcc::RGBToYUV422_C3P3Run(src[0].row0(), p[0].row0(), p[1].row0(), p[2].row0(), n, which);
+                        k.c3p3(src[0].row0(), p[0].row0(), p[1].row0(), p[2].row0(), n);
                     }
                 }
                 ASSERT_TRUE(SamePlanes(out, ref)) << "run of " << n << (planar ? " P3" : " C3P3");

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/checks.h"
 #include "moxcc.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "ycbcr_encode/ycbcr420.h"
+#include "ycbcr_encode/ycbcr420_forms.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ using moxtest::Plane;
 using moxtest::PlaneShape;
 using namespace moxcc::ycbcr_encode;
 
+using DstSide3 = moxcc::DstSide<uint8_t, 3>;
 using P3Fn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const int32_t[3], RoiSize);
 using P2Fn = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
 
@@ -122,9 +125,17 @@ struct Images {
         return e.p3(src.row0(), src.step(), dst, steps, roi);
     }
     Status Call(const Export& e) { return Call(e, {w, h}); }
-    Planes420 Kernel() {
-        if (twoPlane) return {y.row0(), y.step(), uv.row0(), uv.step(), uv.row0() + 1, uv.step()};
-        return {y.row0(), y.step(), cb.row0(), cb.step(), cr.row0(), cr.step()};
+    // The driver's image: Cb and Cr in their own planes or interleaved in one.
+    Ycbcr420Image Image() {
+        DstSide3 d = twoPlane
+                         ? DstSide3{.plane = {moxcc::PlaneOf(y.row0(), y.step()), moxcc::PlaneOf(uv.row0(), uv.step()),
+                                              moxcc::PlaneOf(uv.row0() + 1, uv.step())}}
+                         : DstSide3{.plane = {moxcc::PlaneOf(y.row0(), y.step()), moxcc::PlaneOf(cb.row0(), cb.step()),
+                                              moxcc::PlaneOf(cr.row0(), cr.step())}};
+        return {.src = moxcc::Interleaved<const uint8_t>(src.row0(), src.step()),
+                .dst = moxcc::ChromaSubsampled(d),
+                .width = w,
+                .height = h};
     }
     uint8_t Cb(int k, int j) { return twoPlane ? uv.Row(j)[2 * k] : cb.Row(j)[k]; }
     uint8_t Cr(int k, int j) { return twoPlane ? uv.Row(j)[2 * k + 1] : cr.Row(j)[k]; }
@@ -182,101 +193,94 @@ std::vector<const Export*> All() {
     return v;
 }
 
-// --- checks ------------------------------------------------------------------
+// --- the export table --------------------------------------------------------------
 
-// One bad argument per row; the status and that nothing was written.
-struct BadCall {
-    const char* what;
-    int nullArg;   // P3: 0 src, 1 dst array, 2..4 plane 0..2, 5 step array; P2: 0 src, 1 Y, 2 CbCr; -1 none
-    int w, h;
-};
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
 
-void CheckTable(const Export& e, const std::vector<std::pair<BadCall, Status>>& table) {
-    for (const auto& [bad, want] : table) {
-        Images im(e, 4, 4);
-        const auto before = im.Snapshot();
-        Status got;
-        const RoiSize roi = {bad.w, bad.h};
-        if (im.twoPlane) {
-            got = e.p2(bad.nullArg == 0 ? nullptr : im.src.row0(), im.src.step(),
-                       bad.nullArg == 1 ? nullptr : im.y.row0(), im.y.step(),
-                       bad.nullArg == 2 ? nullptr : im.uv.row0(), im.uv.step(), roi);
-        } else {
-            uint8_t* const dst[3] = {bad.nullArg == 2 ? nullptr : im.y.row0(), bad.nullArg == 3 ? nullptr : im.cb.row0(),
-                                     bad.nullArg == 4 ? nullptr : im.cr.row0()};
-            const int32_t steps[3] = {im.y.step(), im.cb.step(), im.cr.step()};
-            got = e.p3(bad.nullArg == 0 ? nullptr : im.src.row0(), im.src.step(), bad.nullArg == 1 ? nullptr : dst,
-                       bad.nullArg == 5 ? nullptr : steps, roi);
-        }
-        EXPECT_EQ(got, want) << e.name << ": " << bad.what;
-        const auto after = im.Snapshot();
-        EXPECT_EQ(after, before) << e.name << ": " << bad.what << " wrote";
-    }
+// Pixels whose exact luma sum sits within one of a multiple of 2^16, for the
+// set of each export (R, G, B order; BGR layouts take them reversed).
+std::vector<std::vector<int>> EdgeTuples(const Export& e) {
+    const EncodeSet& set = e.exact == Form420::kExactCsc    ? Bt709Csc
+                           : e.exact == Form420::kExactHdtv ? Bt709Hdtv
+                                                            : Bt601Video;
+    auto t = moxtest::BoundaryTuples({set.y.r, set.y.g, set.y.b}, set.yOffset, 16, 0, 255, 96, 1);
+    if (e.src.r == 2)
+        for (auto& v : t) std::swap(v[0], v[2]);
+    return t;
 }
 
-TEST(YCbCr420709, CheckOrder) {
-    for (const Export& e : k709) {
+std::vector<ExportCase<>> Table() {
+    std::vector<ExportCase<>> t;
+    for (const Export* ep : All()) {
+        const Export& e = *ep;
+        ExportCase<> x{.name = e.name,
+                       .src = moxtest::InterleavedSide(e.src.bytes),
+                       .minWidth = e.minSize,
+                       .minHeight = e.minSize,
+                       .blockWidth = 2,
+                       .blockHeight = 2,
+                       .edgeFill = moxtest::LazyTupleFill([&e] { return EdgeTuples(e); }, e.src.bytes)};
         if (e.p2) {
-            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
-                           {{"Y plane", 1, 4, 4}, StatusNullPointer},
-                           {{"CbCr plane", 2, 4, 4}, StatusNullPointer},
-                           {{"width 1", -1, 1, 4}, StatusBadSize},
-                           {{"height 1", -1, 4, 1}, StatusBadSize},
-                           {{"width -5", -1, -5, 4}, StatusBadSize},
-                           {{"null before size", 0, 0, 0}, StatusNullPointer}});
+            x.dst = moxtest::PlanesSide({moxtest::PlaneLayout{}, {.channels = 2, .x = {2}, .y = {2}}},
+                                        moxtest::Steps::kPerPlane, false);
+            x.checks = {Check::kDstPlanes, Check::kNullSrc, Check::kSize};
+            x.call = [&e](const Call<>& c) {
+                return e.p2(c.Src(), c.SrcStep(), c.dst[0], c.DstStep(0), c.dst[1], c.DstStep(1), c.roi);
+            };
+            x.drive = [&e](const Call<>& c, Isa isa) {
+                const Ycbcr420Image img = {
+                    .src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                    .dst = moxcc::ChromaSubsampled(DstSide3{.plane = {moxcc::PlaneOf(c.dst[0], c.DstStep(0)),
+                                                                      moxcc::PlaneOf(c.dst[1], c.DstStep(1)),
+                                                                      moxcc::PlaneOf(c.dst[1] + 1, c.DstStep(1))}}),
+                    .width = c.w(),
+                    .height = c.h()};
+                BGRToYCbCr420_8u_C3P3R(img, e.kernel, isa);
+                return moxcc::OddSizeStatus(c.roi, 2, 2);
+            };
         } else {
-            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
-                           {{"plane array", 1, 4, 4}, StatusNullPointer},
-                           {{"plane 0", 2, 4, 4}, StatusNullPointer},
-                           {{"plane 1", 3, 4, 4}, StatusNullPointer},
-                           {{"plane 2", 4, 4, 4}, StatusNullPointer},
-                           {{"width 1", -1, 1, 4}, StatusBadSize},
-                           {{"height 1", -1, 4, 1}, StatusBadSize},
-                           {{"plane before size", 3, 0, 4}, StatusNullPointer},
-                           {{"step array", 5, 4, 4}, StatusNullPointer},
-                           {{"size before step array", 5, 1, 1}, StatusBadSize}});
+            x.dst = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), moxtest::Steps::kPerPlane);
+            x.checks = e.planesAfterSize ? std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kSize,
+                                                              Check::kDstPlanes, Check::kDstSteps}
+                                         : std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kDstPlanes,
+                                                              Check::kSize, Check::kDstSteps};
+            x.call = [&e](const Call<>& c) {
+                return e.p3(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi);
+            };
+            x.drive = [&e](const Call<>& c, Isa isa) {
+                // The caller's plane 1 takes Cr in the YCrCb order.
+                const int cb = e.crFirst ? 2 : 1;
+                const Ycbcr420Image img = {
+                    .src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                    .dst = moxcc::ChromaSubsampled(DstSide3{
+                        .plane = {moxcc::PlaneOf(c.dst[0], c.DstStep(0)), moxcc::PlaneOf(c.dst[cb], c.DstStep(cb)),
+                                  moxcc::PlaneOf(c.dst[3 - cb], c.DstStep(3 - cb))}}),
+                    .width = c.w(),
+                    .height = c.h()};
+                BGRToYCbCr420_8u_C3P3R(img, e.kernel, isa);
+                return moxcc::OddSizeStatus(c.roi, 2, 2);
+            };
         }
+        t.push_back(std::move(x));
     }
+    return t;
 }
 
-TEST(YCbCr420, CheckOrder) {
-    for (const Export& e : k601) {
-        if (e.p2) {
-            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
-                           {{"Y plane", 1, 4, 4}, StatusNullPointer},
-                           {{"CbCr plane", 2, 4, 4}, StatusNullPointer},
-                           {{"width 0", -1, 0, 4}, StatusBadSize},
-                           {{"height 0", -1, 4, 0}, StatusBadSize},
-                           {{"null before size", 1, 0, 0}, StatusNullPointer},
-                           {{"1x1 writes nothing", -1, 1, 1}, StatusOddSize},
-                           {{"1x4 writes nothing", -1, 1, 4}, StatusOddSize},
-                           {{"4x1 writes nothing", -1, 4, 1}, StatusOddSize}});
-        } else if (e.planesAfterSize) {
-            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
-                           {{"plane array", 1, 4, 4}, StatusNullPointer},
-                           {{"plane array before size", 1, 0, 0}, StatusNullPointer},
-                           {{"width 0", -1, 0, 4}, StatusBadSize},
-                           {{"height 0", -1, 4, 0}, StatusBadSize},
-                           {{"size before plane 1", 3, 0, 4}, StatusBadSize},
-                           {{"plane 0", 2, 4, 4}, StatusNullPointer},
-                           {{"plane 1", 3, 4, 4}, StatusNullPointer},
-                           {{"plane 2", 4, 1, 1}, StatusNullPointer},
-                           {{"step array", 5, 4, 4}, StatusNullPointer},
-                           {{"size before step array", 5, 0, 1}, StatusBadSize},
-                           {{"1x1 writes nothing", -1, 1, 1}, StatusOddSize}});
-        } else {
-            CheckTable(e, {{{"src", 0, 4, 4}, StatusNullPointer},
-                           {{"plane array", 1, 4, 4}, StatusNullPointer},
-                           {{"plane 0", 2, 4, 4}, StatusNullPointer},
-                           {{"plane 1", 3, 4, 4}, StatusNullPointer},
-                           {{"plane 2", 4, 4, 4}, StatusNullPointer},
-                           {{"plane before size", 3, 0, 4}, StatusNullPointer},
-                           {{"1x1", -1, 1, 1}, StatusBadSize},
-                           {{"width 1", -1, 1, 4}, StatusBadSize},
-                           {{"height 1", -1, 4, 1}, StatusBadSize},
-                           {{"step array", 5, 4, 4}, StatusNullPointer},
-                           {{"size before step array", 5, 1, 4}, StatusBadSize}});
-        }
+class YCbCr420Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(YCbCr420Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(YCbCr420Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(YCbCr420Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(YCbCr420, YCbCr420Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
+
+// Row offsets past 2^31 bytes: the row-pair walk of the driver.
+TEST(YCbCr420Rows, FarRows) {
+    const auto table = Table();
+    for (Isa isa : moxtest::AllIsas()) {
+        moxtest::ExpectFarRows(table[1], isa, 4);  // BGRToYCbCr420_709CSC_8u_AC4P3R: three planes
+        moxtest::ExpectFarRows(table[0], isa, 4);  // BGRToYCbCr420_709CSC_8u_AC4P2R: two planes
     }
 }
 
@@ -501,41 +505,6 @@ TEST(YCbCr420, CrCbOrderSwapsPlanesAndSteps) {
             }
         }
         for (int y = 0; y < 6; ++y) ASSERT_EQ(std::memcmp(p.y.Row(y), q.y.Row(y), 34), 0);
-    }
-}
-
-// --- base against AVX-512 ----------------------------------------------------------
-
-// On an AVX-512 processor the exports run the vector kernels.
-TEST(YCbCr420, VectorKernelsSelected) {
-    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
-    for (int k = 0; k < int(Kernel420::kCount); ++k) {
-        EXPECT_NE(moxcc::avx512::Encode420RowPair(Kernel420(k)), moxcc::base::Encode420RowPair(Kernel420(k))) << k;
-    }
-}
-
-TEST(YCbCr420, VectorEqualsBase) {
-    const auto isas = moxtest::VectorIsas();
-    if (isas.empty()) GTEST_SKIP() << "no vector code path on this processor";
-    for (const Export* e : All()) {
-        if (e->crFirst) continue;  // same kernels as their YCbCr twins
-        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-            for (int h : {c.height, c.height + 2}) {
-                Images want(*e, c.width, h, c.pad, c.negative, c.guard, c.offset);
-                moxcc::ycbcr_encode::Convert420(e->kernel, want.src.row0(), want.src.step(), want.Kernel(), c.width,
-                                                h, Isa::kBase);
-                for (Isa isa : isas) {
-                    Images got(*e, c.width, h, c.pad, c.negative, c.guard, c.offset);
-                    Convert420(e->kernel, got.src.row0(), got.src.step(), got.Kernel(), c.width, h, isa);
-                    std::vector<Plane*> g = got.Dst(), w = want.Dst();
-                    for (size_t p = 0; p < g.size(); ++p) {
-                        ASSERT_TRUE(g[p]->SameBytes(*w[p]))
-                            << e->name << " " << moxtest::IsaName(isa) << " " << c.Name() << " height " << h
-                            << " plane " << p;
-                    }
-                }
-            }
-        }
     }
 }
 

@@ -9,8 +9,9 @@
 
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "ycbcr_encode/ycbcr422_packed.h"
+#include "ycbcr_encode/ycbcr422_packed_forms.h"
 
 namespace {
 
@@ -92,11 +93,24 @@ public:
     }
     void Drive(Isa isa, uint8_t* dst, int32_t dstStep) const {
         const auto rows = Rows(false);
-        const RoiSize roi{width_, height_};
-        if (f_.Planar()) {
-            moxcc::ycbcr_encode::PlanesTo422(isa, f_.crFirst, rows.data(), step(), dst, dstStep, roi);
+        Run(f_, rows.data(), step(), dst, dstStep, {width_, height_}, isa);
+    }
+    // The family's driver.
+    static void Run(const Family& f, const uint8_t* const* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                    RoiSize roi, Isa isa) {
+        namespace enc = moxcc::ycbcr_encode;
+        if (f.Planar()) {
+            enc::RGBToYCbCr422_8u_P3C2R({.src = moxcc::Planar<3>(src, srcStep),
+                                         .dst = moxcc::Interleaved(dst, dstStep),
+                                         .width = roi.width,
+                                         .height = roi.height},
+                                        f.crFirst, isa);
         } else {
-            moxcc::ycbcr_encode::InterleavedTo422(isa, *f_.format, rows[0], step(), dst, dstStep, roi);
+            enc::RGBToYCbCr422_8u_C3C2R({.src = moxcc::Interleaved(src[0], srcStep),
+                                         .dst = moxcc::Interleaved(dst, dstStep),
+                                         .width = roi.width,
+                                         .height = roi.height},
+                                        *f.format, isa);
         }
     }
 
@@ -106,11 +120,7 @@ private:
     std::vector<Plane> planes_;
 };
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
-}
+using moxtest::AllIsas;
 
 std::string Bytes(const uint8_t* p, size_t n) {
     std::string s;
@@ -150,71 +160,72 @@ std::vector<uint8_t> SwapChroma(std::vector<uint8_t> v) {
 
 constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
-// --- checks --------------------------------------------------------------------
+// --- the export table --------------------------------------------------------------
 
-struct CheckCase {
-    bool nullSrc, nullDst;
-    int w, h;
-    int nullPlane;  // -1 none, else the plane pointer passed as null
-    Status interleaved;  // expected for the 1x1-minimum interleaved exports
-    Status bgr;          // expected for the BGR exports (minimum width 2)
-    Status planes;
-};
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
 
-TEST(Packed422Checks, OrderAndNothingTouched) {
-    const CheckCase cases[] = {
-        // null pointers before sizes, even with a bad size
-        {true, false, 0, 1, -1, StatusNullPointer, StatusNullPointer, StatusNullPointer},
-        {true, true, -5, -5, -1, StatusNullPointer, StatusNullPointer, StatusNullPointer},
-        {false, true, 4, 0, -1, StatusNullPointer, StatusNullPointer, StatusNullPointer},
-        // sizes, width before height
-        {false, false, 0, 1, -1, StatusBadSize, StatusBadSize, StatusBadSize},
-        {false, false, -1, 1, -1, StatusBadSize, StatusBadSize, StatusBadSize},
-        {false, false, 1, 1, -1, StatusOk, StatusBadSize, StatusOk},
-        {false, false, 2, 0, -1, StatusBadSize, StatusBadSize, StatusBadSize},
-        {false, false, 2, -3, -1, StatusBadSize, StatusBadSize, StatusBadSize},
-        {false, false, INT32_MIN, INT32_MIN, -1, StatusBadSize, StatusBadSize, StatusBadSize},
-        // plane pointers after the sizes (planes only)
-        {false, false, 0, 1, 2, StatusBadSize, StatusBadSize, StatusBadSize},
-        {false, false, 3, 0, 0, StatusBadSize, StatusBadSize, StatusBadSize},
-        {false, false, 3, 2, 0, StatusOk, StatusOk, StatusNullPointer},
-        {false, false, 3, 2, 1, StatusOk, StatusOk, StatusNullPointer},
-        {false, false, 3, 2, 2, StatusOk, StatusOk, StatusNullPointer},
-        {false, false, 3, 2, -1, StatusOk, StatusOk, StatusOk},
-    };
-    for (const Family& f : kFamilies) {
-        for (const CheckCase& c : cases) {
-            const Status want = f.Planar() ? c.planes : f.minWidth == 2 ? c.bgr : c.interleaved;
-            if (!f.Planar() && c.nullPlane >= 0 && want == StatusOk) continue;  // planes only
-            // The source is 3x2 real pixels; on failure it must not be read, so
-            // failing calls get a pointer to an inaccessible page instead.
-            Source src(f, 3, 2);
-            moxtest::GuardedBuffer noAccess(0);
-            const uint8_t* bad = noAccess.data() + noAccess.size();
-            Plane dst(PlaneShape{8, 2, 0});
-            dst.Fill(0x5A);
-            const auto before = dst.Snapshot();
-            const RoiSize roi{c.w, c.h};
-            const uint8_t* s0 = want == StatusOk ? src.Rows(false)[0] : bad;
-            Status got;
-            if (f.Planar()) {
-                const uint8_t* planes[3];
-                for (int i = 0; i < 3; ++i) planes[i] = want == StatusOk ? src.Rows(false)[i] : bad;
-                if (c.nullPlane >= 0) planes[c.nullPlane] = nullptr;
-                got = f.planes(c.nullSrc ? nullptr : planes, src.step(), c.nullDst ? nullptr : dst.row0(),
-                               dst.step(), roi);
-            } else {
-                got = f.interleaved(c.nullSrc ? nullptr : s0, src.step(), c.nullDst ? nullptr : dst.row0(),
-                                    dst.step(), roi);
-            }
-            EXPECT_EQ(got, want) << f.name << " " << c.w << "x" << c.h << " null src " << c.nullSrc
-                                 << " null dst " << c.nullDst << " null plane " << c.nullPlane;
-            if (want != StatusOk) {
-                EXPECT_TRUE(dst.Unchanged(before)) << f.name;
-            }
-        }
-    }
+// Pixels where the exact forms' sums sit within one of a multiple of 2^16
+// (one pixel's Y) or 2^17 (a pair's chroma, from sums the tuples double).
+const std::vector<std::vector<int>>& EdgeTuples() {
+    static const auto t = [] {
+        const auto& s = moxcc::ycbcr_encode::Bt601Video;
+        std::vector<std::vector<int>> v;
+        uint32_t rngSeed = 1;
+        for (auto& x : moxtest::BoundaryTuples({s.y.r, s.y.g, s.y.b}, s.yOffset, 16, 0, 255, 64, rngSeed++))
+            v.push_back(x);
+        for (const auto& w : {s.cb, s.cr})
+            for (auto& x : moxtest::BoundaryTuples({2 * w.r, 2 * w.g, 2 * w.b}, moxcc::ycbcr_encode::kChromaOffset2, 17,
+                                                   0, 255, 48, rngSeed++))
+                v.push_back(x);
+        return v;
+    }();
+    return t;
 }
+
+std::vector<ExportCase<>> Table() {
+    std::vector<ExportCase<>> t;
+    for (const Family& f : kFamilies) {
+        // The tuples are R, G, B; a BGR layout takes them reversed.
+        const auto tuples = [&f] {
+            std::vector<std::vector<int>> v = EdgeTuples();
+            if (f.format && f.format->rByte == 2)
+                for (auto& x : v) std::swap(x[0], x[2]);
+            return v;
+        };
+        const std::string n = f.name;
+        ExportCase<> e{.name = "moxi" + n.substr(0, n.find('_')) + "_8u" + n.substr(n.find('_')),
+                       .minWidth = f.minWidth,
+                       .drive =
+                           [&f](const Call<>& c, Isa isa) {
+                               return Source::Run(f, c.src.data(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, isa),
+                                      StatusOk;
+                           },
+                       .edgeFill = moxtest::LazyTupleFill(tuples, f.format ? f.format->pixelBytes : 1)};
+        e.dst = moxtest::InterleavedSide(2);
+        if (f.Planar()) {
+            e.src = moxtest::PlanarSide(3);
+            e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kSrcPlanes};
+            e.call = [&f](const Call<>& c) {
+                return f.planes(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+            };
+        } else {
+            e.src = moxtest::InterleavedSide(f.format->pixelBytes);
+            e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize};
+            e.call = [&f](const Call<>& c) { return f.interleaved(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); };
+        }
+        t.push_back(std::move(e));
+    }
+    return t;
+}
+
+class Packed422Export : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(Packed422Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(Packed422Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(Packed422Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Packed422, Packed422Export, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 // --- forms on given values -------------------------------------------------------
 
@@ -334,7 +345,8 @@ TEST(Packed422Forms, LoneAlphaByteNotRead) {
         src.FillRandom(rng);
         for (Isa isa : AllIsas()) {
             Plane dst(PlaneShape{2 * w, 1});
-            moxcc::ycbcr_encode::InterleavedTo422(isa, *f.format, src.row0(), src.step(), dst.row0(), dst.step(), {w, 1});
+            const uint8_t* rows[3] = {src.row0(), nullptr, nullptr};
+            Source::Run(f, rows, src.step(), dst.row0(), dst.step(), {w, 1}, isa);
             const uint8_t* last = src.row0() + 4 * (w - 1);
             uint8_t lone[2];
             moxcc::ycbcr_encode::StoreLone(lone, {last[2], last[1], last[0]}, false, moxcc::ycbcr_encode::kChromaOffset1);
@@ -388,35 +400,7 @@ TEST(Packed422Split, EveryWidth) {
     }
 }
 
-// --- base against vector, sweep --------------------------------------------------
-
-TEST(Packed422Sweep, VectorEqualsBase) {
-    const auto isas = moxtest::VectorIsas();
-    if (isas.empty()) GTEST_SKIP() << "no vector code on this processor";
-    for (const Family& f : kFamilies) {
-        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-            if (c.width < f.minWidth) continue;
-            Source src(f, c.width, c.height, c.pad, c.negative, c.guard, c.offset);
-            moxtest::Random rng(c.width * 31 + c.height);
-            src.FillRandom(rng);
-            // The destination has its own geometry: other pad, guard on the other side.
-            const PlaneShape ds{2 * int64_t{c.width}, c.height, c.pad + 3, c.negative,
-                                c.guard == moxtest::Guard::kEnd ? moxtest::Guard::kStart : moxtest::Guard::kEnd,
-                                c.offset};
-            Plane want(ds);
-            want.FillRandom(rng);
-            const auto before = want.Snapshot();
-            src.Drive(Isa::kBase, want.row0(), want.step());
-            ASSERT_TRUE(want.GapsUnchanged(before)) << f.name << " " << c.Name();
-            for (Isa isa : isas) {
-                Plane got(ds);
-                std::memcpy(got.buffer().data(), before.data(), before.size());
-                src.Drive(isa, got.row0(), got.step());
-                ASSERT_TRUE(got.SameBytes(want)) << f.name << " " << c.Name() << " " << moxtest::IsaName(isa);
-            }
-        }
-    }
-}
+// --- step signs ---------------------------------------------------------------------
 
 // The last row's address with negated steps gives the rows of the top-down call.
 TEST(Packed422Sweep, NegatedStepsFlipRows) {

@@ -7,16 +7,17 @@
 
 #include "frame/isa.h"
 #include "moxcc.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
 #include "ycbcr422_test_util.h"
-#include "ycbcr_encode/ycbcr422_planar.h"
 #include "ycbcr_encode/ycbcr422_planar_forms.h"
 
 namespace {
 
 using moxcc::Isa;
-using moxcc::ycbcr_encode::Ycbcr422PlanarKind;
-using ycbcr422test::AllIsas;
+using moxcc::ycbcr_encode::Ycbcr422PlanarImage;
+using moxcc::ycbcr_encode::Ycbcr422PlanarKernels;
+using moxtest::AllIsas;
 using ycbcr422test::Repeat;
 using Bytes = std::vector<uint8_t>;
 using ExportFn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const int32_t[3], RoiSize);
@@ -24,50 +25,72 @@ using ExportFn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const in
 struct Export {
     const char* name;
     ExportFn fn;
-    Ycbcr422PlanarKind kind;
+    moxcc::ycbcr_encode::Ycbcr422PlanarRow Ycbcr422PlanarKernels::*row;  // the export's kernel
+    void (*driver)(const Ycbcr422PlanarImage&, Isa);
     int bpp;
     bool rgb;  // byte order R, G, B
 };
 const Export kExports[] = {
-    {"BGRToYCbCr422_8u_AC4P3R", moxiBGRToYCbCr422_8u_AC4P3R, Ycbcr422PlanarKind::kBgra, 4, false},
-    {"BGRToYCbCr422_8u_C3P3R", moxiBGRToYCbCr422_8u_C3P3R, Ycbcr422PlanarKind::kBgr, 3, false},
-    {"RGBToYCbCr422_8u_C3P3R", moxiRGBToYCbCr422_8u_C3P3R, Ycbcr422PlanarKind::kRgb, 3, true},
+    {"BGRToYCbCr422_8u_AC4P3R", moxiBGRToYCbCr422_8u_AC4P3R, &Ycbcr422PlanarKernels::bgra,
+     moxcc::ycbcr_encode::BGRToYCbCr422_8u_AC4P3R, 4, false},
+    {"BGRToYCbCr422_8u_C3P3R", moxiBGRToYCbCr422_8u_C3P3R, &Ycbcr422PlanarKernels::bgr,
+     moxcc::ycbcr_encode::BGRToYCbCr422_8u_C3P3R, 3, false},
+    {"RGBToYCbCr422_8u_C3P3R", moxiRGBToYCbCr422_8u_C3P3R, &Ycbcr422PlanarKernels::rgb,
+     moxcc::ycbcr_encode::RGBToYCbCr422_8u_C3P3R, 3, true},
 };
 
-TEST(Ycbcr422PlanarChecks, OrderAndNothingWritten) {
-    struct Case {
-        bool nullSrc, nullDst;
-        int nullPlane;  // -1 none, 3 the step array
-        int w, h;
-        Status expected;
+// ---- the export table --------------------------------------------------------
+
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+
+std::vector<ExportCase<>> Table() {
+    const moxtest::SideLayout ycc = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {}), moxtest::Steps::kPerPlane);
+    // Pixels where a pair's exact chroma sum sits within one of a multiple of
+    // 2^17 (R, G, B order; BGR layouts take them reversed).
+    const auto tuples = [](bool rgb) {
+        const auto& set = moxcc::ycbcr_encode::Bt601Video;
+        std::vector<std::vector<int>> t;
+        uint32_t rngSeed = 1;
+        for (const auto& w : {set.cb, set.cr})
+            for (auto& v : moxtest::BoundaryTuples({2 * w.r, 2 * w.g, 2 * w.b}, moxcc::ycbcr_encode::kChromaOffset2, 17,
+                                                   0, 255, 48, rngSeed++))
+                t.push_back(v);
+        if (!rgb)
+            for (auto& v : t) std::swap(v[0], v[2]);
+        return t;
     };
-    const Case cases[] = {
-        {true, false, -1, 4, 2, StatusNullPointer},  {false, true, -1, 4, 2, StatusNullPointer},
-        {false, false, 0, 4, 2, StatusNullPointer},  {false, false, 1, 4, 2, StatusNullPointer},
-        {false, false, 2, 4, 2, StatusNullPointer},  {true, true, -1, 0, 0, StatusNullPointer},
-        {false, false, 2, 1, -1, StatusNullPointer}, {false, false, -1, 1, 2, StatusBadSize},
-        {false, false, -1, 0, 2, StatusBadSize},     {false, false, -1, -2, 2, StatusBadSize},
-        {false, false, -1, 2, 0, StatusBadSize},     {false, false, -1, 2, -1, StatusBadSize},
-        {false, false, 3, 4, 2, StatusNullPointer},  {false, false, 3, 0, 0, StatusBadSize},
-        {false, false, 3, 1, 2, StatusBadSize},
-    };
-    Bytes src(4 * 4 * 2, 77);
+    std::vector<ExportCase<>> t;
     for (const Export& e : kExports) {
-        for (const Case& c : cases) {
-            Bytes y(16, 0x5A), cb(16, 0x5A), cr(16, 0x5A);
-            uint8_t* planes[3] = {y.data(), cb.data(), cr.data()};
-            if (c.nullPlane >= 0 && c.nullPlane < 3) planes[c.nullPlane] = nullptr;
-            const int32_t steps[3] = {4, 2, 2};
-            EXPECT_EQ(e.fn(c.nullSrc ? nullptr : src.data(), 16, c.nullDst ? nullptr : planes,
-                           c.nullPlane == 3 ? nullptr : steps, {c.w, c.h}),
-                      c.expected)
-                << e.name << " plane " << c.nullPlane << " w " << c.w << " h " << c.h;
-            EXPECT_EQ(y, Bytes(16, 0x5A));
-            EXPECT_EQ(cb, Bytes(16, 0x5A));
-            EXPECT_EQ(cr, Bytes(16, 0x5A));
-        }
+        t.push_back(
+            {.name = std::string("moxi") + e.name,
+             .src = moxtest::InterleavedSide(e.bpp),
+             .dst = ycc,
+             .minWidth = 2,
+             .checks = {Check::kNullSrc, Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kDstSteps},
+             .call =
+                 [&e](const Call<>& c) { return e.fn(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStepArray(), c.roi); },
+             .drive =
+                 [&e](const Call<>& c, Isa isa) {
+                     e.driver({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                               .dst = moxcc::Planar<3>(c.dst.data(), c.dstSteps.data()),
+                               .width = c.w(),
+                               .height = c.h()},
+                              isa);
+                     return StatusOk;
+                 },
+             .edgeFill = moxtest::LazyTupleFill([&e, tuples] { return tuples(e.rgb); }, e.bpp)});
     }
+    return t;
 }
+
+class Ycbcr422PlanarExport : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(Ycbcr422PlanarExport, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(Ycbcr422PlanarExport, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(Ycbcr422PlanarExport, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Ycbcr422Planar, Ycbcr422PlanarExport, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 struct Planes {
     Bytes y, cb, cr;
@@ -85,7 +108,7 @@ Planes ConvertRow(const Export& e, const Bytes& rgbRow, Isa isa) {
     }
     Planes p{Bytes(w, 0xEE), Bytes(w / 2 + 1, 0xEE), Bytes(w / 2 + 1, 0xEE)};
     moxcc::ycbcr_encode::PlanarRow d = {p.y.data(), p.cb.data(), p.cr.data()};
-    moxcc::ycbcr_encode::PickYcbcr422PlanarRow(e.kind, isa)(src.data(), d, w);
+    (moxcc::ycbcr_encode::kYcbcr422PlanarKernels.Select(isa).*e.row)(src.data(), d, w);
     return p;
 }
 
@@ -155,23 +178,6 @@ TEST(Ycbcr422PlanarForms, ExportConvertsEveryRow) {
     EXPECT_EQ(y[5], 0xEE);
     EXPECT_EQ(Bytes(cb.begin(), cb.end()), Bytes({128, 128, 0xEE, 0xEE, 0xEE, 90, 90, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(Bytes(cr.begin(), cr.end()), Bytes({128, 128, 0xEE, 0xEE, 0xEE, 240, 240, 0xEE, 0xEE, 0xEE}));
-}
-
-TEST(Ycbcr422PlanarVector, MatchesBaseOverTheSweep) {
-    for (const Export& e : kExports) {
-        ycbcr422test::ExpectVectorMatchesBase(
-            e.name, e.bpp, 2,
-            [](int w) {
-                return std::vector<int64_t>{w, w / 2, w / 2};
-            },
-            [&](Isa isa, const moxtest::Plane& src, std::vector<moxtest::Plane>& dst, int w, int h) {
-                uint8_t* const planes[3] = {dst[0].row0(), dst[1].row0(), dst[2].row0()};
-                const int32_t steps[3] = {dst[0].step(), dst[1].step(), dst[2].step()};
-                moxcc::ycbcr_encode::Ycbcr422PlanarRows(moxcc::ycbcr_encode::PickYcbcr422PlanarRow(e.kind, isa),
-                                                        src.row0(), src.step(), planes, steps, w, h);
-            },
-            moxtest::VectorIsas());
-    }
 }
 
 }  // namespace

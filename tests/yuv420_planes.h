@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/family_harness.h"
 #include "support/harness.h"
 
 namespace yuv420test {
@@ -41,13 +42,6 @@ inline Plane Clone(const Plane& a) {
     return b;
 }
 
-// Base and every vector code path this processor runs.
-inline std::vector<moxcc::Isa> AllIsas() {
-    std::vector<moxcc::Isa> v = {moxcc::Isa::kBase};
-    for (moxcc::Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
-}
-
 // Widths on both sides of every split of the kernels: 4- and 8-block groups,
 // 16-pixel steps, the 64-pixel vector steps.
 inline std::vector<int> SplitCrossingWidths() {
@@ -77,38 +71,11 @@ void ForEachSplitCase(const Kind (&kinds)[N], uint32_t rngSeed, Check check) {
         for (int w : SplitCrossingWidths())
             for (int h = 1; h <= 5; ++h)
                 for (bool aligned : {true, false})
-                    for (moxcc::Isa isa : AllIsas()) {
+                    for (moxcc::Isa isa : moxtest::AllIsas()) {
                         Buffers b = Buffers::Aligned(kind, w, h, aligned, h == 4, rng);
                         check(b, aligned, isa);
                         if (::testing::Test::HasFatalFailure()) return;
                     }
-}
-
-// Base against every vector code path over moxtest::Sweep(), from the same
-// random bytes: every byte of every destination plane equal. `Buffers`
-// gives ForCase, CopyFrom, Run and Outputs; KindName(kind) names a kind.
-template <class Buffers, class Kind, size_t N>
-void ExpectVectorEqualsBase(const Kind (&kinds)[N], uint32_t rngSeed) {
-    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
-    moxtest::Random rng(rngSeed);
-    for (Kind kind : kinds) {
-        for (const moxtest::SweepCase& c : moxtest::Sweep()) {
-            const Buffers before = Buffers::ForCase(kind, c, rng);
-            Buffers base = Buffers::ForCase(kind, c, rng);
-            base.CopyFrom(before);
-            base.Run(moxcc::Isa::kBase);
-            for (moxcc::Isa isa : moxtest::VectorIsas()) {
-                Buffers vec = Buffers::ForCase(kind, c, rng);
-                vec.CopyFrom(before);
-                vec.Run(isa);
-                const auto want = base.Outputs(), got = vec.Outputs();
-                for (size_t p = 0; p < want.size(); ++p) {
-                    ASSERT_TRUE(got[p]->SameBytes(*want[p]))
-                        << KindName(kind) << " " << c.Name() << " " << moxtest::IsaName(isa) << " plane " << p;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace yuv420test

@@ -7,10 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "common/checks.h"
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 #include "yuv420_planes.h"
 
@@ -138,26 +139,22 @@ struct DecodeBuffers {
     }
 
     Yuv420DecodeImage Image() const {
-        Yuv420DecodeImage img{};
-        img.y = y.row0();
-        img.u = u.row0();
-        img.v = v.row0();
-        img.yStep = y.step();
-        img.uStep = u.step();
-        img.vStep = v.step();
-        for (size_t p = 0; p < dst.size(); ++p) img.dst[p] = dst[p].row0();
-        img.dstStep = dst[0].step();
-        img.blocks = w / 2;
-        img.pairs = h / 2;
-        return img;
+        const uint8_t* s[3] = {y.row0(), u.row0(), v.row0()};
+        const int32_t steps[3] = {y.step(), u.step(), v.step()};
+        uint8_t* d[3] = {};
+        for (size_t p = 0; p < dst.size(); ++p) d[p] = dst[p].row0();
+        return {.src = moxcc::ChromaSubsampled(moxcc::Planar<3>(s, steps)),
+                .dst = moxcc::Planar<3>(d, dst[0].step()),
+                .width = w,
+                .height = h};
     }
 
     void Run(Isa isa) const {
         switch (kind) {
-            case Kind::kBgrC3: Yuv420ToRgbC3(Image(), true, isa); break;
-            case Kind::kRgbC3: Yuv420ToRgbC3(Image(), false, isa); break;
-            case Kind::kAc4: Yuv420ToRgbAc4(Image(), isa); break;
-            case Kind::kP3: Yuv420ToRgbP3(Image(), isa); break;
+            case Kind::kBgrC3: YUV420ToRGB_8u_P3C3R(Image(), true, isa); break;
+            case Kind::kRgbC3: YUV420ToRGB_8u_P3C3R(Image(), false, isa); break;
+            case Kind::kAc4: YUV420ToRGB_8u_P3AC4R(Image(), isa); break;
+            case Kind::kP3: YUV420ToRGB_8u_P3R(Image(), isa); break;
         }
     }
 
@@ -222,8 +219,103 @@ TEST(Yuv420ToRgbSplit, EveryPixelTakesItsForm) {
     });
 }
 
-// Base and vector kernels give the same bytes on random data over the sweep.
-TEST(Yuv420ToRgbVector, EqualsBase) { yuv420test::ExpectVectorEqualsBase<DecodeBuffers>(kKinds, 12); }
+// ------------------------------------------------------- the export table
+
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+using moxtest::Steps;
+
+const moxtest::SideLayout kYuvSteps = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), Steps::kPerPlane);
+const moxtest::SideLayout kYuvPacked = moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), Steps::kRowsBackToBack);
+moxtest::SideLayout Packed(moxtest::SideLayout s) {
+    s.steps = Steps::kRowsBackToBack;
+    return s;
+}
+
+Yuv420DecodeImage ImageOf(const Call<>& c) {
+    return {.src = moxcc::ChromaSubsampled(moxcc::Planar<3>(c.src.data(), c.srcSteps.data())),
+            .dst = moxcc::Planar<3>(c.dst.data(), c.DstStep()),
+            .width = c.w(),
+            .height = c.h()};
+}
+
+std::vector<ExportCase<>> Table() {
+    constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
+                    kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kSrcSteps = Check::kSrcSteps;
+    const auto odd = [](const Call<>& c) { return moxcc::OddSizeStatus(c.roi, 2, 2); };
+    return {
+        {.name = "moxiYUV420ToBGR_8u_P3C3R",
+         .src = kYuvSteps,
+         .dst = moxtest::InterleavedSide(3),
+         .minWidth = 2,
+         .minHeight = 2,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToBGR_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3C3R(ImageOf(c), true, isa), odd(c); }},
+        {.name = "moxiYUV420ToRGB_8u_P3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::PlanarSide(3)),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3(c.SrcPlanes(), c.DstPlanes(), c.roi); },
+         .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3R(ImageOf(c), isa), odd(c); }},
+        {.name = "moxiYUV420ToRGB_8u_P3AC4R",
+         .src = kYuvSteps,
+         .dst = moxtest::InterleavedSide(4),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToRGB_8u_P3AC4R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3AC4R(ImageOf(c), isa), odd(c); }},
+        {.name = "moxiYUV420ToRGB_8u_P3C3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::InterleavedSide(3)),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call = [](const Call<>& c) { return moxiYUV420ToRGB_8u_P3C3(c.SrcPlanes(), c.Dst(), c.roi); },
+         .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3C3R(ImageOf(c), false, isa), odd(c); }},
+        {.name = "moxiYUV420ToRGB_8u_P3C3R",
+         .src = kYuvSteps,
+         .dst = moxtest::InterleavedSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3C3R(ImageOf(c), false, isa), odd(c); }},
+        {.name = "moxiYUV420ToRGB_8u_P3R",
+         .src = kYuvSteps,
+         .dst = moxtest::PlanarSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kSrcSteps},
+         .blockWidth = 2,
+         .blockHeight = 2,
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV420ToRGB_8u_P3R(c.SrcPlanes(), c.SrcStepArray(), c.DstPlanes(), c.DstStep(), c.roi);
+             },
+         .drive = [odd](const Call<>& c, Isa isa) { return YUV420ToRGB_8u_P3R(ImageOf(c), isa), odd(c); }},
+    };
+}
+
+class Yuv420ToRgbExport : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(Yuv420ToRgbExport, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(Yuv420ToRgbExport, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(Yuv420ToRgbExport, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Yuv420ToRgb, Yuv420ToRgbExport, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- exports
 
@@ -295,63 +387,6 @@ struct CallArgs {
 
 DecodeBuffers BuffersFor(const Export& e, int w, int h, bool aligned, moxtest::Random& rng) {
     return yuv420test::ExportBuffers<DecodeBuffers>(e.kind, e.stepless, w, h, aligned, rng);
-}
-
-TEST(Yuv420ToRgbChecks, OrderAndNothingWritten) {
-    enum Mutation { kNone, kSrcNull, kDstNull, kSrc0, kSrc1, kSrc2, kDst0, kDst1, kDst2, kStepsNull };
-    struct Case {
-        const char* what;
-        Mutation m;
-        RoiSize roi;
-        Status expected;   // for a minimum size of 1
-        Status expected2;  // for a minimum size of 2 (BGR)
-        bool needsPlanes = false, needsSteps = false;
-    };
-    const Case cases[] = {
-        {"source array null", kSrcNull, {4, 4}, StatusNullPointer, StatusNullPointer},
-        {"destination null", kDstNull, {4, 4}, StatusNullPointer, StatusNullPointer},
-        {"source array null before a bad size", kSrcNull, {0, 0}, StatusNullPointer, StatusNullPointer},
-        {"destination null before a bad size", kDstNull, {4, -3}, StatusNullPointer, StatusNullPointer},
-        {"width 0", kNone, {0, 4}, StatusBadSize, StatusBadSize},
-        {"height 0", kNone, {4, 0}, StatusBadSize, StatusBadSize},
-        {"width 1", kNone, {1, 4}, StatusOddSize, StatusBadSize},
-        {"height 1", kNone, {4, 1}, StatusOddSize, StatusBadSize},
-        {"1 x 1", kNone, {1, 1}, StatusOddSize, StatusBadSize},
-        {"Y plane null", kSrc0, {4, 4}, StatusNullPointer, StatusNullPointer},
-        {"U plane null", kSrc1, {4, 4}, StatusNullPointer, StatusNullPointer},
-        {"V plane null", kSrc2, {4, 4}, StatusNullPointer, StatusNullPointer},
-        {"U plane null after the size", kSrc1, {0, 4}, StatusBadSize, StatusBadSize},
-        {"U plane null after the minimum size", kSrc1, {1, 4}, StatusNullPointer, StatusBadSize},
-        {"R plane null", kDst0, {4, 4}, StatusNullPointer, StatusNullPointer, true},
-        {"G plane null", kDst1, {4, 4}, StatusNullPointer, StatusNullPointer, true},
-        {"B plane null", kDst2, {4, 4}, StatusNullPointer, StatusNullPointer, true},
-        {"G plane null after the size", kDst1, {4, 0}, StatusBadSize, StatusBadSize, true},
-        {"step array null", kStepsNull, {4, 4}, StatusNullPointer, StatusNullPointer, false, true},
-        {"step array null after the size", kStepsNull, {0, 4}, StatusBadSize, StatusBadSize, false, true},
-        {"step array null, 1 x 1", kStepsNull, {1, 1}, StatusNullPointer, StatusBadSize, false, true},
-    };
-    moxtest::Random rng(14);
-    for (const Export& e : Exports()) {
-        for (const Case& c : cases) {
-            if (c.needsPlanes && e.kind != Kind::kP3) continue;
-            if (c.needsSteps && e.stepless) continue;
-            SCOPED_TRACE(testing::Message() << e.name << ": " << c.what);
-            DecodeBuffers b = BuffersFor(e, 4, 4, false, rng);
-            std::vector<std::vector<uint8_t>> before;
-            for (const Plane& p : b.dst) before.push_back(p.Snapshot());
-            CallArgs a(e, b);
-            switch (c.m) {
-                case kNone: break;
-                case kSrcNull: a.srcArg = nullptr; break;
-                case kDstNull: a.dstArg = nullptr; break;
-                case kSrc0: case kSrc1: case kSrc2: a.src[c.m - kSrc0] = nullptr; break;
-                case kDst0: case kDst1: case kDst2: a.dstPlanes[c.m - kDst0] = nullptr; break;
-                case kStepsNull: a.stepArg = nullptr; break;
-            }
-            EXPECT_EQ(a.Call(e, c.roi), e.minSize == 2 ? c.expected2 : c.expected);
-            for (size_t p = 0; p < b.dst.size(); ++p) EXPECT_TRUE(b.dst[p].Unchanged(before[p]));
-        }
-    }
 }
 
 // Through the exports: odd sizes write only whole blocks and warn.

@@ -6,8 +6,8 @@
 
 #include "moxcc.h"
 #include "support/fake_vividuv.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
-#include "yuv/yuv422_to_rgb.h"
 #include "yuv/yuv422_to_rgb_forms.h"
 #include "yuv422_test_support.h"
 
@@ -17,80 +17,111 @@ using namespace yuv422test;
 using moxcc::Isa;
 using moxcc::yuv::Rgb;
 
-// ---- argument checks ---------------------------------------------------------------
+// ---- the export table ----------------------------------------------------------------
 
-constexpr unsigned kCommon = kCommonFaults;
-constexpr unsigned kSrcPlanes = kSrcPlaneFaults;
-constexpr unsigned kDstPlanes = kDstPlaneFaults;
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+using moxtest::Steps;
+namespace yuv = moxcc::yuv;
 
-// Buffers of a 4 x 2 image for every layout the exports take.
-struct DecodeBuffers {
-    std::vector<uint8_t> c2 = std::vector<uint8_t>(16, 90), y = std::vector<uint8_t>(8, 1),
-                         u = std::vector<uint8_t>(4, 2), v = std::vector<uint8_t>(4, 3);
-    std::vector<uint8_t> c3 = std::vector<uint8_t>(24, 0xa5), c4 = std::vector<uint8_t>(32, 0xa5),
-                         r = std::vector<uint8_t>(8, 0xa5), g = std::vector<uint8_t>(8, 0xa5),
-                         b = std::vector<uint8_t>(8, 0xa5);
-    std::vector<std::vector<uint8_t>> Destinations() const { return {c3, c4, r, g, b}; }
-};
+const moxtest::SideLayout kYuv = moxtest::PlanesSide(moxtest::YuvPlanes({2, true}, {}), Steps::kPerPlane);
+const moxtest::SideLayout kYuvPacked = moxtest::PlanesSide(moxtest::YuvPlanes({2, true}, {}), Steps::kRowsBackToBack);
+moxtest::SideLayout Packed(moxtest::SideLayout s) {
+    s.steps = Steps::kRowsBackToBack;
+    return s;
+}
+moxcc::SrcSide<uint8_t, 3> Yuv(const Call<>& c) { return moxcc::Planar<3>(c.src.data(), c.srcSteps.data()); }
 
-struct Args {
-    const uint8_t* src[3];
-    uint8_t* dst[3];
-    int32_t steps[3] = {4, 2, 2};
-    unsigned f;
-    Args(DecodeBuffers& b, unsigned faults)
-        : src{faults & kNullSrcPlane0 ? nullptr : b.y.data(), faults & kNullSrcPlane1 ? nullptr : b.u.data(),
-              faults & kNullSrcPlane2 ? nullptr : b.v.data()},
-          dst{faults & kNullDstPlane0 ? nullptr : b.r.data(), faults & kNullDstPlane1 ? nullptr : b.g.data(),
-              faults & kNullDstPlane2 ? nullptr : b.b.data()},
-          f(faults) {}
-    const uint8_t* const* Src() const { return f & kNullSrc ? nullptr : src; }
-    uint8_t** Dst() { return f & kNullDst ? nullptr : dst; }
-    uint8_t* Dst(std::vector<uint8_t>& v) const { return f & kNullDst ? nullptr : v.data(); }
-    const int32_t* Steps() const { return f & kNullStepArray ? nullptr : steps; }
-    RoiSize Roi() const { return FaultyRoi(f, {4, 2}); }
-};
+std::vector<ExportCase<>> Table() {
+    using moxcc::Interleaved;
+    using moxcc::Planar;
+    constexpr Check kNullSrc = Check::kNullSrc, kNullDst = Check::kNullDst, kSize = Check::kSize,
+                    kSrcPlanes = Check::kSrcPlanes, kDstPlanes = Check::kDstPlanes, kSrcSteps = Check::kSrcSteps;
+    return {
+        moxtest::InterleavedExportCase<moxiYUV422ToRGB_8u_C2C3R, yuv::YUV422ToRGB_8u_C2C3R>("moxiYUV422ToRGB_8u_C2C3R",
+                                                                                            2, 3),
+        {.name = "moxiYUV422ToRGB_8u_P3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::PlanarSide(3)),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes},
+         .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3(c.SrcPlanes(), c.DstArray(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3(
+                     {.src = Yuv(c), .dst = Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()},
+                     isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3AC4R",
+         .src = kYuv,
+         .dst = moxtest::InterleavedSide(4),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_P3AC4R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3AC4R(
+                     {.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()}, isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3C3",
+         .src = kYuvPacked,
+         .dst = Packed(moxtest::InterleavedSide(3)),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes},
+         .call = [](const Call<>& c) { return moxiYUV422ToRGB_8u_P3C3(c.SrcPlanes(), c.Dst(), c.roi); },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3C3(
+                     {.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()}, isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3C3R",
+         .src = kYuv,
+         .dst = moxtest::InterleavedSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kSrcSteps},
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_P3C3R(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3C3R(
+                     {.src = Yuv(c), .dst = Interleaved(c.Dst(), c.DstStep()), .width = c.w(), .height = c.h()}, isa);
+                 return StatusOk;
+             }},
+        {.name = "moxiYUV422ToRGB_8u_P3R",
+         .src = kYuv,
+         .dst = moxtest::PlanarSide(3),
+         .checks = {kNullSrc, kNullDst, kSize, kSrcPlanes, kDstPlanes, kSrcSteps},
+         .call =
+             [](const Call<>& c) {
+                 return moxiYUV422ToRGB_8u_P3R(c.SrcPlanes(), c.SrcStepArray(), c.DstArray(), c.DstStep(), c.roi);
+             },
+         .drive =
+             [](const Call<>& c, Isa isa) {
+                 yuv::YUV422ToRGB_8u_P3R(
+                     {.src = Yuv(c), .dst = Planar<3>(c.dst.data(), c.DstStep()), .width = c.w(), .height = c.h()},
+                     isa);
+                 return StatusOk;
+             }},
+    };
+}
 
-struct DecodeExport {
-    const char* name;
-    unsigned accepts;
-    Status (*call)(DecodeBuffers&, unsigned faults);
-};
+class YUV422ToRGBExport : public ::testing::TestWithParam<ExportCase<>> {};
+TEST_P(YUV422ToRGBExport, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(YUV422ToRGBExport, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(YUV422ToRGBExport, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(YUV422ToRGB, YUV422ToRGBExport, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name; });
 
-const DecodeExport kDecodeExports[] = {
-    {"C2C3R", kCommon,
-     [](DecodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiYUV422ToRGB_8u_C2C3R(f & kNullSrc ? nullptr : b.c2.data(), 8, a.Dst(b.c3), 12, a.Roi());
-     }},
-    {"P3", kCommon | kSrcPlanes | kDstPlanes,
-     [](DecodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiYUV422ToRGB_8u_P3(a.Src(), a.Dst(), a.Roi());
-     }},
-    {"P3AC4R", kCommon | kSrcPlanes | kNullStepArray,
-     [](DecodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiYUV422ToRGB_8u_P3AC4R(a.Src(), a.Steps(), a.Dst(b.c4), 16, a.Roi());
-     }},
-    {"P3C3", kCommon | kSrcPlanes,
-     [](DecodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiYUV422ToRGB_8u_P3C3(a.Src(), a.Dst(b.c3), a.Roi());
-     }},
-    {"P3C3R", kCommon | kSrcPlanes | kNullStepArray,
-     [](DecodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiYUV422ToRGB_8u_P3C3R(a.Src(), a.Steps(), a.Dst(b.c3), 12, a.Roi());
-     }},
-    {"P3R", kCommon | kSrcPlanes | kDstPlanes | kNullStepArray,
-     [](DecodeBuffers& b, unsigned f) {
-         Args a(b, f);
-         return moxiYUV422ToRGB_8u_P3R(a.Src(), a.Steps(), a.Dst(), 4, a.Roi());
-     }},
-};
-
-TEST(YUV422ToRGBChecks, OrderAndNothingWritten) { ExpectCheckOrder<DecodeBuffers>(kDecodeExports); }
+// Row offsets past 2^31 bytes: the row walk of the drivers.
+TEST(YUV422ToRGBRows, FarRows) {
+    const auto table = Table();
+    for (Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(table[5], isa);  // P3R: a step each
+}
 
 // ---- forms on the named values -----------------------------------------------------
 
@@ -272,68 +303,11 @@ TEST(YUV422ToRGBRun, NoStepExportsRunOverRowEnds) {
     }
 }
 
-// ---- base against vector kernels -------------------------------------------------------------
+// ---- the whole-image run against the rows, over the sweep --------------------------------------
 
 using moxtest::VectorIsas;
 
-TEST(YUV422ToRGBVector, SelectedOnAvx512Processors) {
-    MOXTEST_REQUIRE_ISA(Isa::kAvx512);
-    const moxcc::YUV422ToRGBKernels& k = moxcc::YUV422ToRGBKernelsFor(moxcc::HostIsa());
-    EXPECT_EQ(k.c2c3, &moxcc::avx512::YUV422ToRGB_C2C3Row);
-    EXPECT_EQ(k.p3, &moxcc::avx512::YUV422ToRGB_P3Row);
-    EXPECT_EQ(k.p3ac4, &moxcc::avx512::YUV422ToRGB_P3AC4Row);
-    EXPECT_EQ(k.p3c3, &moxcc::avx512::YUV422ToRGB_P3C3Row);
-}
-
-enum class Layout { kPackedC3, kP3, kP3AC4, kP3C3 };
-
-void RunRows(Layout l, const std::vector<Plane>& s, std::vector<Plane>& d, int w, int h, Isa isa) {
-    switch (l) {
-        case Layout::kPackedC3:
-            moxcc::YUV422ToRGB_C2C3Rows(s[0].row0(), d[0].row0(), w, h, s[0].step(), d[0].step(), isa);
-            break;
-        case Layout::kP3:
-            moxcc::YUV422ToRGB_P3Rows(s[0].row0(), s[1].row0(), s[2].row0(), d[0].row0(), d[1].row0(), d[2].row0(), w,
-                                      h, s[0].step(), s[1].step(), s[2].step(), d[0].step(), isa);
-            break;
-        case Layout::kP3AC4:
-            moxcc::YUV422ToRGB_P3AC4Rows(s[0].row0(), s[1].row0(), s[2].row0(), d[0].row0(), w, h, s[0].step(),
-                                         s[1].step(), s[2].step(), d[0].step(), isa);
-            break;
-        case Layout::kP3C3:
-            moxcc::YUV422ToRGB_P3C3Rows(s[0].row0(), s[1].row0(), s[2].row0(), d[0].row0(), w, h, s[0].step(),
-                                        s[1].step(), s[2].step(), d[0].step(), isa);
-            break;
-    }
-}
-
-TEST(YUV422ToRGBVector, RowsEqualBase) {
-    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code on this processor";
-    for (Isa isa : VectorIsas()) {
-        for (const SweepCase& c : moxtest::Sweep()) {
-            const int w = c.width, cw = ChromaWidth(w);
-            for (Layout l : {Layout::kPackedC3, Layout::kP3, Layout::kP3AC4, Layout::kP3C3}) {
-                auto src = l == Layout::kPackedC3 ? MakePlanes(c, {2 * w}) : MakePlanes(c, {w, cw, cw});
-                FillAll(src, w);
-                auto shape = [&] {
-                    return l == Layout::kP3 ? MakePlanes(c, {w, w, w})
-                                            : MakePlanes(c, {(l == Layout::kP3AC4 ? 4 : 3) * w});
-                };
-                auto ref = shape(), out = shape();
-                FillAll(ref, 3);
-                FillAll(out, 3);
-                const auto before = Snapshots(out);
-                RunRows(l, src, ref, w, c.height, Isa::kBase);
-                RunRows(l, src, out, w, c.height, isa);
-                ASSERT_TRUE(SamePlanes(out, ref)) << c.Name() << " layout " << int(l) << " " << moxtest::IsaName(isa);
-                ASSERT_TRUE(AllGapsUnchanged(out, before)) << c.Name() << " layout " << int(l);
-            }
-        }
-    }
-}
-
-TEST(YUV422ToRGBVector, RunsEqualBase) {
-    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code on this processor";
+TEST(YUV422ToRGBRun, RunsEqualBase) {
     for (Isa isa : VectorIsas()) {
         for (const SweepCase& c : moxtest::Sweep()) {
             const int64_t n = int64_t{c.width / 2 * 2} * c.height;
@@ -345,13 +319,12 @@ TEST(YUV422ToRGBVector, RunsEqualBase) {
                 auto ref = planar ? MakePlanes(one, {n, n, n}) : MakePlanes(one, {3 * n});
                 auto out = planar ? MakePlanes(one, {n, n, n}) : MakePlanes(one, {3 * n});
                 for (auto* d : {&ref, &out}) {
-                    const Isa which = d == &ref ? Isa::kBase : isa;
+                    const auto& k = moxcc::yuv::kYuv422ToRgbKernels.Select(d == &ref ? Isa::kBase : isa);
                     auto& p = *d;
                     if (planar) {
-                        moxcc::YUV422ToRGB_P3Run(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(), p[1].row0(),
-                                                 p[2].row0(), n, which);
+                        k.p3(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(), p[1].row0(), p[2].row0(), n);
                     } else {
-                        moxcc::YUV422ToRGB_P3C3Run(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(), n, which);
+                        k.p3c3(src[0].row0(), src[1].row0(), src[2].row0(), p[0].row0(), n);
                     }
                 }
                 ASSERT_TRUE(SamePlanes(out, ref)) << "run of " << n << (planar ? " P3" : " P3C3");

@@ -4,11 +4,10 @@
 
 #include "common/intrinsics.h"
 
-#include "ycbcr_encode/bgr_to_ycbcr411.h"
 #include "ycbcr_encode/bgr_to_ycbcr411_forms.h"
 #include "ycbcr_encode/encode_avx512_io.h"
 
-namespace moxcc::avx512::ycc411 {
+namespace moxcc::avx512 {
 
 using namespace moxcc::ycbcr_encode;
 
@@ -67,7 +66,7 @@ void Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
 
 }  // namespace
 
-void C3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<3>(src, y, cb, cr, w); }
-void AC4Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<4>(src, y, cb, cr, w); }
+void BgrToYcc411C3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<3>(src, y, cb, cr, w); }
+void BgrToYcc411AC4Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<4>(src, y, cb, cr, w); }
 
-}  // namespace moxcc::avx512::ycc411
+}  // namespace moxcc::avx512

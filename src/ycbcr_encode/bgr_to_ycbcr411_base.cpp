@@ -1,9 +1,8 @@
 // BGR -> YCbCr 4:1:1: base row kernels, plain C++, the reference of the
 // vector kernels.
-#include "ycbcr_encode/bgr_to_ycbcr411.h"
 #include "ycbcr_encode/bgr_to_ycbcr411_forms.h"
 
-namespace moxcc::base::ycc411 {
+namespace moxcc::base {
 
 using namespace moxcc::ycbcr_encode;
 
@@ -15,7 +14,7 @@ void Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
 }
 }  // namespace
 
-void C3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<3>(src, y, cb, cr, w); }
-void AC4Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<4>(src, y, cb, cr, w); }
+void BgrToYcc411C3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<3>(src, y, cb, cr, w); }
+void BgrToYcc411AC4Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) { Row<4>(src, y, cb, cr, w); }
 
-}  // namespace moxcc::base::ycc411
+}  // namespace moxcc::base

@@ -1,5 +1,6 @@
-// BGR -> YCbCr 4:1:1 with Bt601Video: the forms, the column split and the
-// per-group loop shared by the base kernels and the vector kernels' tails.
+// BGR -> YCbCr 4:1:1 with Bt601Video: the forms, the column split, the
+// per-group loop shared by the base kernels and the vector kernels' tails, the
+// kernel sets and the drivers.
 //
 // A group is four horizontally adjacent pixels of a row; its chroma comes
 // from the sums SR, SG, SB of its samples (each 0..1020).
@@ -12,7 +13,39 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
+#include "moxcc.h"
 #include "ycbcr_encode/encode_sets.h"
+
+namespace moxcc::ycbcr_encode {
+
+// A row kernel converts the whole groups of a row of w pixels: the 16-bit
+// form below FastColumns411(w), the exact form up to WholeColumns411(w); the
+// last w mod 4 pixels are neither read nor written.
+using Ycc411Row = void (*)(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+struct BgrToYcc411Kernels {
+    Ycc411Row c3, ac4;
+};
+extern const KernelSets<BgrToYcc411Kernels> kBgrToYcc411Kernels;
+
+// Drivers: the checks have passed (width at least 4, height at least 1).
+// They return StatusOddSize when the width is not a multiple of 4. No
+// processor-feature question here: the forms are fixed; `isa` picks the code.
+Status BGRToYCbCr411_8u_C3P3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 3>>& img, Isa isa);
+Status BGRToYCbCr411_8u_AC4P3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 3>>& img, Isa isa);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+void BgrToYcc411C3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void BgrToYcc411AC4Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void BgrToYcc411C3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void BgrToYcc411AC4Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+}  // namespace moxcc::avx512
 
 namespace moxcc::ycbcr_encode {
 namespace {

@@ -2,7 +2,6 @@
 // a masked block for the last even pixels, the odd pixel through the forms.
 #include "common/pixel_io_avx512.h"
 
-#include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"
 
 namespace moxcc::avx512 {

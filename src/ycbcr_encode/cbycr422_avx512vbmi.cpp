@@ -3,7 +3,6 @@
 // a two-source byte permute. Same bytes as the AVX-512 kernel.
 #include "common/pixel_io_avx512.h"
 
-#include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"
 
 namespace moxcc::avx512vbmi {

@@ -1,6 +1,5 @@
 // Base kernels of the packed CbYCr 4:2:2 encoders: the reference, one pixel
 // pair at a time through the forms.
-#include "ycbcr_encode/cbycr422.h"
 #include "ycbcr_encode/cbycr422_forms.h"
 
 namespace moxcc::base {

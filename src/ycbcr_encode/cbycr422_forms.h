@@ -12,12 +12,60 @@
 //    pixels 2k-1 and 2k+1 and the centre terms of pixel 2k.
 //  - Q16 filter form: the same filter on the full Q16 chroma values.
 //  - The odd last pixel of a row: the exact one-pixel forms (encode_sets.h).
+// Also the kernel sets and the drivers of the packed CbYCr encoders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "ycbcr_encode/encode_sets.h"
+
+namespace moxcc::ycbcr_encode {
+
+// Every kernel converts one row of `width` pixels into 2 * width bytes, an odd
+// last pixel into its own Cb and Y.
+using CbYCr422Row = void (*)(const uint8_t* src, uint8_t* dst, int width);
+struct CbYCr422Kernels {
+    CbYCr422Row bgraVideo;         // Bt601Video, pair sums
+    CbYCr422Row bgraHdtv;          // Bt709Hdtv, pair sums
+    CbYCr422Row bgraHdtvPermutes;  // the same bytes by byte permutes (VBMI code path; else bgraHdtv)
+    CbYCr422Row bgrHdtv;           // Bt709Hdtv, pair sums
+    CbYCr422Row rgbFiltered;       // Bt601Video, three-tap filter
+};
+extern const KernelSets<CbYCr422Kernels> kCbYCr422Kernels;
+
+using CbYCr422Image = Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>;
+
+// Drivers. `vbmiAnswer` is the core library's answer where the export asks:
+// it selects the byte-permute implementation of the Hdtv AC4 export (same
+// bytes) where the code path has one; `isa` is what this processor may run.
+void BGRToCbYCr422_8u_AC4C2R(const CbYCr422Image& img, Isa isa);
+void BGRToCbYCr422_709HDTV_8u_C3C2R(const CbYCr422Image& img, Isa isa);
+void BGRToCbYCr422_709HDTV_8u_AC4C2R(const CbYCr422Image& img, bool vbmiAnswer, Isa isa);
+void RGBToCbYCr422_8u_C3C2R(const CbYCr422Image& img, Isa isa);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+void BgraToCbYCr422Row(const uint8_t* src, uint8_t* dst, int width);
+void BgraToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width);
+void BgrToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width);
+void RgbToCbYCr422FilterRow(const uint8_t* src, uint8_t* dst, int width);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void BgraToCbYCr422Row(const uint8_t* src, uint8_t* dst, int width);
+void BgraToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width);
+void BgrToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width);
+void RgbToCbYCr422FilterRow(const uint8_t* src, uint8_t* dst, int width);
+}  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+// The byte-permute twin of avx512::BgraToCbYCr422HdtvRow: same bytes.
+void BgraToCbYCr422HdtvRow(const uint8_t* src, uint8_t* dst, int width);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::ycbcr_encode {
 

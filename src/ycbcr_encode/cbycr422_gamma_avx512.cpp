@@ -3,7 +3,6 @@
 // exact 32-bit lanes, the side terms of each block's last pixel carried on.
 #include "common/pixel_io_avx512.h"
 
-#include "ycbcr_encode/cbycr422_gamma.h"
 #include "ycbcr_encode/cbycr422_gamma_forms.h"
 
 namespace moxcc::avx512 {

@@ -1,5 +1,4 @@
 // Base kernel of the gamma-corrected CbYCr 4:2:2 encoder: the reference.
-#include "ycbcr_encode/cbycr422_gamma.h"
 #include "ycbcr_encode/cbycr422_gamma_forms.h"
 
 namespace moxcc::base {

@@ -8,8 +8,29 @@
 #include <cstdint>
 
 #include "common/bt709_gamma_table.h"
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "ycbcr_encode/cbycr422_forms.h"
 #include "ycbcr_encode/encode_sets.h"
+
+namespace moxcc::ycbcr_encode {
+
+struct CbYCr422GammaKernels {
+    CbYCr422Row rgb;  // one row of `width` pixels into 2 * width bytes
+};
+extern const KernelSets<CbYCr422GammaKernels> kCbYCr422GammaKernels;
+
+// Converts every row of the image (none when its height is below 1).
+void RGBToCbYCr422Gamma_8u_C3C2R(const CbYCr422Image& img, Isa isa);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+void RgbToCbYCr422GammaRow(const uint8_t* src, uint8_t* dst, int width);
+}
+namespace moxcc::avx512 {
+void RgbToCbYCr422GammaRow(const uint8_t* src, uint8_t* dst, int width);
+}
 
 namespace moxcc::ycbcr_encode {
 

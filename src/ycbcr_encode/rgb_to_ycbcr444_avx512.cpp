@@ -5,10 +5,9 @@
 #include "common/intrinsics.h"
 
 #include "ycbcr_encode/encode_avx512_io.h"
-#include "ycbcr_encode/rgb_to_ycbcr444.h"
 #include "ycbcr_encode/rgb_to_ycbcr444_forms.h"
 
-namespace moxcc::avx512::ycc444 {
+namespace moxcc::avx512 {
 
 using namespace moxcc::ycbcr_encode;
 
@@ -111,11 +110,11 @@ inline void GenericPlanarRow(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_
 
 }  // namespace
 
-void GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
+void RgbToYcc444GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
     GenericRow<3>(src, w, [&](int x, int n, const Bytes3& v) { StoreC3(At(dst, x, 3), v, n); });
 }
 
-void GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
+void RgbToYcc444GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     // 16-bit pixels get a fourth byte of 0; the exact tail keeps its fourth bytes.
     const int split = GenericColumns(w);
     GenericRow<4>(src, w, [&](int x, int n, const Bytes3& v) {
@@ -127,16 +126,16 @@ void GenericAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     });
 }
 
-void GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
+void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
     GenericPlanarRow<3>(src, y, cb, cr, w);
 }
 
-void GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
+void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
     GenericPlanarRow<4>(src, y, cb, cr, w);
 }
 
-void AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
-                  int w) {
+void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                             int w) {
     // Blocks of 16 pixels in order, each read whole before it is written, as
     // the planes may coincide. Samples as 16-bit words in a 256-bit register.
     const Weights& wy = kSet444.y;
@@ -164,8 +163,8 @@ void AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t*
     }
 }
 
-void ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
-                int w) {
+void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                           int w) {
     Blocks(w, [&](int x, int n) {
         const Bytes3 v = Exact64(LoadBytes(r + x, n), LoadBytes(g + x, n), LoadBytes(b + x, n));
         StoreBytes(y + x, v.c0, n);
@@ -174,4 +173,4 @@ void ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y
     });
 }
 
-}  // namespace moxcc::avx512::ycc444
+}  // namespace moxcc::avx512

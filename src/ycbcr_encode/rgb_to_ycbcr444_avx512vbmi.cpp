@@ -7,10 +7,9 @@
 #include <array>
 #include <cstddef>
 
-#include "ycbcr_encode/rgb_to_ycbcr444.h"
 #include "ycbcr_encode/rgb_to_ycbcr444_forms.h"
 
-namespace moxcc::avx512vbmi::ycc444 {
+namespace moxcc::avx512vbmi {
 
 using namespace moxcc::ycbcr_encode;
 
@@ -109,7 +108,7 @@ inline __m512i ConvertAC4(__m512i v) {
 
 }  // namespace
 
-void ExactC3Row(const uint8_t* src, uint8_t* dst, int w) {
+void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w) {
     int x = 0;
     // 64 pixels: four groups of 48 bytes, read as four loads inside the block.
     for (; x + 64 <= w; x += 64) {
@@ -133,7 +132,7 @@ void ExactC3Row(const uint8_t* src, uint8_t* dst, int w) {
     }
 }
 
-void ExactAC4Row(const uint8_t* src, uint8_t* dst, int w) {
+void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     int x = 0;
     for (; x + 16 <= w; x += 16) {
         const ptrdiff_t o = static_cast<ptrdiff_t>(x) * 4;
@@ -147,4 +146,4 @@ void ExactAC4Row(const uint8_t* src, uint8_t* dst, int w) {
     }
 }
 
-}  // namespace moxcc::avx512vbmi::ycc444
+}  // namespace moxcc::avx512vbmi

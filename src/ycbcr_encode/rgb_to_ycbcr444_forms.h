@@ -1,5 +1,6 @@
 // RGB -> YCbCr 4:4:4 with Bt601Video: the per-pixel forms, the column split
-// of the generic kernels and the per-pixel loops of the base kernels.
+// of the generic kernels, the per-pixel loops of the base kernels, the kernel
+// sets and the drivers.
 //
 // Three forms:
 //   Exact          the one-pixel form of the set (Q16 weights, >> 16).
@@ -14,7 +15,83 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "ycbcr_encode/encode_sets.h"
+
+namespace moxcc::ycbcr_encode {
+
+// Row kernels convert `w` pixels of one row. The generic kernels give the
+// 16-bit form to columns below GenericColumns(w) and the exact form to the
+// rest; the exact kernels (the VBMI forms) give every pixel the exact form.
+using Ycc444InterleavedRow = void (*)(const uint8_t* src, uint8_t* dst, int w);
+using Ycc444PlanarRow = void (*)(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+using Ycc444PlanesRow = void (*)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
+                                 uint8_t* cr, int w);
+
+// The generic forms (16-bit, then exact): row kernels of every layout, and the
+// two paths of the planar export that are not per pixel.
+struct RgbToYcc444Kernels {
+    Ycc444InterleavedRow c3, ac4;  // AC4: byte 3 = 0 on 16-bit pixels only
+    Ycc444PlanarRow c3p3, ac4p3;
+    Ycc444PlanesRow alignedP3;  // blocks of 16 read before written; w a multiple of 16
+    Ycc444PlanesRow exactP3;    // exact form, only for planes that do not overlap
+};
+// The forms of the VBMI path: exact on every pixel (AC4: byte 3 = 0 on every pixel).
+struct RgbToYcc444VbmiKernels {
+    Ycc444InterleavedRow c3, ac4;
+};
+extern const KernelSets<RgbToYcc444Kernels> kRgbToYcc444Kernels;
+extern const KernelSets<RgbToYcc444VbmiKernels> kRgbToYcc444VbmiKernels;
+
+using Ycc444In1 = SrcSide<uint8_t, 1>;
+using Ycc444In3 = SrcSide<uint8_t, 3>;
+using Ycc444Out1 = DstSide<uint8_t, 1>;
+using Ycc444Out3 = DstSide<uint8_t, 3>;
+
+// Drivers, called after the checks. The two interleaved ones ask the core
+// library for VBMI once; `isa` picks the code.
+void RGBToYCbCr_8u_C3R(const Image<Ycc444In1, Ycc444Out1>& img, Isa isa);
+void RGBToYCbCr_8u_AC4R(const Image<Ycc444In1, Ycc444Out1>& img, Isa isa);
+void RGBToYCbCr_8u_C3P3R(const Image<Ycc444In1, Ycc444Out3>& img, Isa isa);
+void RGBToYCbCr_8u_AC4P3R(const Image<Ycc444In1, Ycc444Out3>& img, Isa isa);
+void RGBToYCbCr_8u_P3R(const Image<Ycc444In3, Ycc444Out3>& img, Isa isa);
+
+// The three paths of the planar export, chosen once per call.
+enum class PlanesPath { kAligned16, kExactVector, kExactPerPixel };
+PlanesPath ChoosePlanesPath(const Image<Ycc444In3, Ycc444Out3>& img);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+void RgbToYcc444GenericC3Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444GenericAC4Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                             int w);
+// Exact form pixel by pixel, left to right (safe in place).
+void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                           int w);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void RgbToYcc444GenericC3Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444GenericAC4Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void RgbToYcc444AlignedP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                             int w);
+void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                           int w);
+}  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::ycbcr_encode {
 namespace {

@@ -3,7 +3,7 @@
 // as the base kernels.
 #include "common/pixel_io_avx512.h"
 
-#include "ycbcr_encode/ycbcr420.h"
+#include "ycbcr_encode/ycbcr420_forms.h"
 
 namespace moxcc::avx512vbmi {
 

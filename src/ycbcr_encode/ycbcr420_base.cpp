@@ -1,6 +1,6 @@
 // Base row-pair kernels of the 4:2:0 encoders: every block computed in the
 // form its column is given, one pixel at a time. The reference in tests.
-#include "ycbcr_encode/ycbcr420.h"
+#include "ycbcr_encode/ycbcr420_forms.h"
 
 namespace moxcc::base {
 namespace {
@@ -17,10 +17,9 @@ struct Kernels {
         Blocks420(S.exact, S.src, S.twoPlane, fast, WholeColumns(width), s0, s1, y0, y1, cb, cr);
     }
 };
-constexpr auto kRowPairs = KernelTable<Kernels>();
 
 }  // namespace
 
-RowPair420Fn Encode420RowPair(Kernel420 kernel) { return kRowPairs[static_cast<size_t>(kernel)]; }
+constexpr Ycbcr420RowPairs kYcbcr420RowPairs = KernelTable<Kernels>();
 
 }  // namespace moxcc::base

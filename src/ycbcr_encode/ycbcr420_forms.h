@@ -1,6 +1,6 @@
 // Per-pixel arithmetic of the RGB/BGR -> YCbCr 4:2:0 encoders (the BT.709
-// sets and the BT.601 video set), and the rule that assigns each column of a
-// row pair to a form.
+// sets and the BT.601 video set), the rule that assigns each column of a row
+// pair to a form, the kernel sets and the driver.
 //
 // Every encoder converts the columns below a bound fixed by the width with a
 // fast fixed-point form and the remaining whole 2x2 blocks with the exact form
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "ycbcr_encode/encode_sets.h"
 
 namespace moxcc::ycbcr_encode {
@@ -36,6 +38,40 @@ enum class Kernel420 : uint8_t {
     kRGBToYCbCr420_C3P2Rows,
     kCount,
 };
+
+// One row pair: source rows s0, s1, luma rows y0, y1 and chroma row cb, cr
+// (for two-plane kernels cr = cb + 1, samples two bytes apart). Converts the
+// whole 2x2 blocks of `width` columns, each in the form its column is given.
+using RowPair420Fn = void (*)(const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr,
+                              int width);
+// A code path's row-pair kernels, indexed by Kernel420.
+using Ycbcr420RowPairs = std::array<RowPair420Fn, size_t(Kernel420::kCount)>;
+extern const KernelSets<const Ycbcr420RowPairs*> kYcbcr420Kernels;
+
+// The image of an encoder: the interleaved source; Y, Cb and Cr with a step
+// each, one chroma row per row pair (two-plane exports: Cb and Cr are the
+// CbCr plane and the byte after it, one step).
+using Ycbcr420Image = Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 3>>;
+
+// The driver of every 4:2:0 encoder: converts the whole 2x2 blocks of the
+// image (width and height at least 1) with `kernel`. Which forms: fixed per
+// kernel (no processor question in these families). Which code: base or
+// AVX-512 kernels, the same bytes.
+void BGRToYCbCr420_8u_C3P3R(const Ycbcr420Image& img, Kernel420 kernel, Isa isa);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+}
+namespace moxcc::avx512 {
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+}
+namespace moxcc::avx512vbmi {
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+}
+
+namespace moxcc::ycbcr_encode {
 
 // Everything below lives in an unnamed namespace: each translation unit, base
 // or AVX-512, keeps its own copy.

@@ -1,7 +1,7 @@
 // Base kernels of the packed 4:2:2 encoders: the forms, pixel by pixel.
 #include <cstddef>
 
-#include "ycbcr_encode/ycbcr422_packed.h"
+#include "ycbcr_encode/ycbcr422_packed_forms.h"
 
 namespace moxcc::base {
 

@@ -1,5 +1,5 @@
-// Per-pixel arithmetic of the packed 4:2:2 encoders (Bt601Video), and the
-// split of a row into the columns each form serves.
+// Per-pixel arithmetic of the packed 4:2:2 encoders (Bt601Video), the split
+// of a row into the columns each form serves, the kernel sets and the drivers.
 //
 // A packed group is four bytes per pixel pair: Y0 C1 Y1 C3, where C1/C3 are
 // Cb/Cr (YCbCr422) or Cr/Cb (YCrCb422). Three forms meet in a row:
@@ -12,8 +12,44 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
 #include "ycbcr_encode/encode_sets.h"
+
+namespace moxcc::ycbcr_encode {
+
+struct InterleavedFormat;
+
+// Row kernels: one row of `width` pixels to 2 * width packed bytes, from
+// interleaved pixels or from three planes R, G, B.
+struct Packed422Kernels {
+    void (*interleaved)(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& format);
+    void (*planes)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
+};
+extern const KernelSets<Packed422Kernels> kPacked422Kernels;
+
+// Drivers, called after the checks. These encoders have one set of forms on
+// every processor and never ask the core library; `isa` picks base or
+// AVX-512 kernels, which give the same bytes. The interleaved exports share
+// one driver (their formats differ), the two planes exports another.
+void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, const InterleavedFormat& format,
+                            Isa isa);
+void RGBToYCbCr422_8u_P3C2R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, bool crFirst, Isa isa);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width,
+                             const ycbcr_encode::InterleavedFormat& format);
+void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width,
+                             const ycbcr_encode::InterleavedFormat& format);
+void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
+}  // namespace moxcc::avx512
 
 namespace moxcc::ycbcr_encode {
 

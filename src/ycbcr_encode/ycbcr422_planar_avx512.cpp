@@ -4,7 +4,6 @@
 // the remaining pairs and the odd pixel in the exact forms.
 #include "common/pixel_io_avx512.h"
 
-#include "ycbcr_encode/ycbcr422_planar.h"
 #include "ycbcr_encode/ycbcr422_planar_forms.h"
 
 namespace moxcc::avx512 {

@@ -1,5 +1,4 @@
 // Base kernels of the planar YCbCr 4:2:2 encoders: the reference.
-#include "ycbcr_encode/ycbcr422_planar.h"
 #include "ycbcr_encode/ycbcr422_planar_forms.h"
 
 namespace moxcc::base {

@@ -1,15 +1,52 @@
-// Per-pixel arithmetic of the RGB/BGR to planar YCbCr 4:2:2 encoders
-// (Bt601Video): the leading blocks of a row take the 16-bit floor form of
-// cbycr422_forms.h, the remaining pairs the exact two-pixel sum form, and an
-// odd last pixel its exact Y (no chroma).
+// RGB/BGR to planar YCbCr 4:2:2 (Bt601Video): the per-pixel arithmetic (the
+// leading blocks of a row take the 16-bit floor form of cbycr422_forms.h, the
+// remaining pairs the exact two-pixel sum form, and an odd last pixel its
+// exact Y, no chroma), the kernel sets and the drivers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "ycbcr_encode/cbycr422_forms.h"
 #include "ycbcr_encode/encode_sets.h"
-#include "ycbcr_encode/ycbcr422_planar.h"
+
+namespace moxcc::ycbcr_encode {
+
+// The destination rows of one source row: Y, Cb, Cr.
+struct PlanarRow {
+    uint8_t* y;
+    uint8_t* cb;
+    uint8_t* cr;
+};
+
+// A row kernel writes `width` Y bytes and width / 2 bytes in each chroma plane.
+using Ycbcr422PlanarRow = void (*)(const uint8_t* src, PlanarRow dst, int width);
+struct Ycbcr422PlanarKernels {
+    Ycbcr422PlanarRow bgra, bgr, rgb;
+};
+extern const KernelSets<Ycbcr422PlanarKernels> kYcbcr422PlanarKernels;
+
+// Drivers: row r of plane i starts at dst[i] + r * dstStep[i].
+using Ycbcr422PlanarImage = Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 3>>;
+void BGRToYCbCr422_8u_AC4P3R(const Ycbcr422PlanarImage& img, Isa isa);
+void BGRToYCbCr422_8u_C3P3R(const Ycbcr422PlanarImage& img, Isa isa);
+void RGBToYCbCr422_8u_C3P3R(const Ycbcr422PlanarImage& img, Isa isa);
+
+}  // namespace moxcc::ycbcr_encode
+
+namespace moxcc::base {
+void BgraToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void BgraToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+}  // namespace moxcc::avx512
 
 namespace moxcc::ycbcr_encode {
 

@@ -7,7 +7,6 @@
 #include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512.h"
-#include "yuv/rgb_to_yuv420.h"
 #include "yuv/rgb_to_yuv420_forms.h"
 
 namespace moxcc::avx512 {
@@ -29,7 +28,9 @@ struct InLaneOrder {
 }  // namespace
 
 // Rounded-term vector form.
-void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) { RoundedTermC3Rows<InLaneOrder>(img, tailRound); }
+void RgbToYuv420C3Image(const Yuv420EncodeImage& img, int32_t tailRound) {
+    RoundedTermC3Image<InLaneOrder>(img, tailRound);
+}
 
 namespace {
 
@@ -58,16 +59,17 @@ void BgrToYuv420Ac4Image(const Yuv420EncodeImage& img) {
     };
     // (d c) >> 16, + 128.
     const auto scale = [](__m512i d, int16_t c) { return Plus128(_mm512_mulhi_epi16(d, _mm512_set1_epi16(c))); };
-    const int split = yuv::Ac4VectorBlocks(img.blocks);
+    const int blocks = img.width / 2;
+    const int split = yuv::Ac4VectorBlocks(blocks);
     const ColumnSteps steps(2 * split);
-    for (int j = 0; j < img.pairs; ++j) {
+    for (int j = 0; j < img.height / 2; ++j) {
         const RowPair rp = PairAt(img, j);
         steps.ForEach([&](int x, const StepMasks& m) {
             Step16<1, InLaneOrder>(rp, x, m, yuv::kQ15U, yuv::kQ15V,
                       [&](const uint8_t* row) { return load(row + static_cast<ptrdiff_t>(4) * x, m.n); }, diff,
                       scale);
         });
-        for (int i = split; i < img.blocks; ++i)
+        for (int i = split; i < blocks; ++i)
             PutBlock(yuv::Q16BlockForm(yuv::InterleavedBlock(rp.s0, rp.s1, i, 4, 2, 1, 0)), rp, i);
     }
 }
@@ -99,16 +101,16 @@ inline __m512i Q16ChromaTerm(__m512i s, __m512i sp, int32_t c) {
 
 }  // namespace
 
-void RgbToYuv420P3Rows(const Yuv420EncodeImage& img) {
-    const ColumnSteps steps(2 * img.blocks);
-    for (int j = 0; j < img.pairs; ++j) {
+void RgbToYuv420P3Image(const Yuv420EncodeImage& img) {
+    const ColumnSteps steps(2 * (img.width / 2));
+    for (int j = 0; j < img.height / 2; ++j) {
         const RowPair rp = PairAt(img, j);
+        const auto top = img.src.Rows(2 * int64_t{j}), bottom = img.src.Rows(2 * int64_t{j} + 1);
         steps.ForEach([&](int x, const StepMasks& m) {
             __m512i sums[3][2];  // R, G, B block sums (32-bit), low and high halves
             for (int t = 0; t < 2; ++t) {
-                // The three planes share the step: the same offset in each.
-                const ptrdiff_t at = (t ? rp.s1 : rp.s0) + x - img.src[0];
-                const uint8_t* planes[3] = {img.src[0] + at, img.src[1] + at, img.src[2] + at};
+                const auto& rows = t ? bottom : top;
+                const uint8_t* planes[3] = {rows[0] + x, rows[1] + x, rows[2] + x};
                 __m512i w[3][2];
                 for (int c = 0; c < 3; ++c) {
                     const __m512i bytes = LoadPlane(planes[c], m.n);

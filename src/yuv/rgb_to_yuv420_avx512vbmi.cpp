@@ -3,7 +3,6 @@
 // permutes. Same bytes as the base kernel.
 #include "common/intrinsics.h"
 
-#include "yuv/rgb_to_yuv420.h"
 #include "yuv/rgb_to_yuv420_forms.h"
 #include "yuv/yuv420_avx512vbmi.h"
 
@@ -14,6 +13,8 @@ namespace {
 
 }  // namespace
 
-void RgbToYuv420C3Rows(const Yuv420EncodeImage& img, int32_t tailRound) { RoundedTermC3Rows<LinearOrder>(img, tailRound); }
+void RgbToYuv420C3Image(const Yuv420EncodeImage& img, int32_t tailRound) {
+    RoundedTermC3Image<LinearOrder>(img, tailRound);
+}
 
 }  // namespace moxcc::avx512vbmi

@@ -1,5 +1,5 @@
-// RGB -> YUV 4:2:0: the fixed-point forms of one 2x2 block and the column
-// split that assigns blocks to forms.
+// RGB -> YUV 4:2:0: the fixed-point forms of one 2x2 block, the column split
+// that assigns blocks to forms, the kernel sets and the drivers.
 //
 // A block is the four pixels (2i, 2j), (2i+1, 2j), (2i, 2j+1), (2i+1, 2j+1);
 // every form gives Y for each of them and one U and one V from the block's
@@ -9,8 +9,59 @@
 
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
 #include "yuv/yuv_model.h"
+
+namespace moxcc::yuv {
+
+// The image of an encoder: the source's R, G, B planes with one step (the
+// interleaved kernels read plane 0 only); Y, U and V with a step each, U and V
+// one row per row pair. Kernels convert the floor(w / 2) blocks of each of
+// the floor(h / 2) row pairs: an odd last column or row is neither read nor
+// written.
+using Yuv420EncodeImage = Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>;
+
+// Interleaved R, G, B source: rounded-term vector form on the vector
+// columns, Q14 block form with luma rounding `tailRound` on the rest.
+// R, G, B planes (Q16 block form) and B, G, R, A pixels (BGRA vector form,
+// then Q16 block form): no parameters.
+struct RgbToYuv420Kernels {
+    void (*c3)(const Yuv420EncodeImage& img, int32_t tailRound);
+    void (*p3)(const Yuv420EncodeImage& img);
+    void (*bgrAc4)(const Yuv420EncodeImage& img);
+};
+extern const KernelSets<RgbToYuv420Kernels> kRgbToYuv420Kernels;
+
+// Drivers: `isa` picks the code only; the forms follow from the export and,
+// for C3, from the buffers' alignment. The step-less exports share the
+// drivers of their stepped twins.
+void RGBToYUV420_8u_C3P3R(const Yuv420EncodeImage& img, Isa isa);
+void RGBToYUV420_8u_P3R(const Yuv420EncodeImage& img, Isa isa);
+void BGRToYUV420_8u_AC4P3R(const Yuv420EncodeImage& img, Isa isa);
+
+// True when the C3 kernel must take its aligned forms: the source, the three
+// planes and all four steps are multiples of 16 bytes.
+bool RgbToYuv420C3Aligned(const Yuv420EncodeImage& img);
+
+}  // namespace moxcc::yuv
+
+namespace moxcc::base {
+void RgbToYuv420C3Image(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
+void RgbToYuv420P3Image(const yuv::Yuv420EncodeImage& img);
+void BgrToYuv420Ac4Image(const yuv::Yuv420EncodeImage& img);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void RgbToYuv420C3Image(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
+void RgbToYuv420P3Image(const yuv::Yuv420EncodeImage& img);
+void BgrToYuv420Ac4Image(const yuv::Yuv420EncodeImage& img);
+}  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void RgbToYuv420C3Image(const yuv::Yuv420EncodeImage& img, int32_t tailRound);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::yuv {
 

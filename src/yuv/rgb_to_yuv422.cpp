@@ -1,129 +1,135 @@
-// RGB -> YUV 4:2:2 exports and drivers.
-#include "yuv/rgb_to_yuv422.h"
-
+// RGB -> YUV 4:2:2: the kernel sets, the drivers and the exports (checks in
+// each export's order, nothing written on failure).
+#include "common/checks.h"
 #include "moxcc.h"
+#include "yuv/rgb_to_yuv422_forms.h"
 
-namespace moxcc {
+namespace moxcc::yuv {
+
+constexpr KernelSets<RgbToYuv422Kernels> kRgbToYuv422Kernels = {
+    .base = {.c3c2 = base::RGBToYUV422_C3C2Row,
+             .c3p3 = base::RGBToYUV422_C3P3Row,
+             .c3p3Aligned = base::RGBToYUV422_C3P3RowAligned,
+             .p3 = base::RGBToYUV422_P3Row},
+    .avx512 = {.c3c2 = avx512::RGBToYUV422_C3C2Row,
+               .c3p3 = avx512::RGBToYUV422_C3P3Row,
+               .c3p3Aligned = avx512::RGBToYUV422_C3P3RowAligned,
+               .p3 = avx512::RGBToYUV422_P3Row},
+};
 
 namespace {
-
-inline bool Multiple16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-constexpr bool Multiple16(ptrdiff_t step) { return (step & 15) == 0; }
-
-constexpr RGBToYUV422Kernels kBaseKernels = {base::RGBToYUV422_C3C2Row, base::RGBToYUV422_C3P3Row,
-                                             base::RGBToYUV422_C3P3RowAligned, base::RGBToYUV422_P3Row};
-constexpr RGBToYUV422Kernels kAvx512Kernels = {avx512::RGBToYUV422_C3C2Row, avx512::RGBToYUV422_C3P3Row,
-                                               avx512::RGBToYUV422_C3P3RowAligned, avx512::RGBToYUV422_P3Row};
-
+template <class T>
+bool Multiple16(const Plane<T>& p) {
+    return (reinterpret_cast<uintptr_t>(p.base) & 15) == 0 && (p.step & 15) == 0;
+}
 }  // namespace
 
-const RGBToYUV422Kernels& RGBToYUV422KernelsFor(Isa isa) { return *Pick(isa, &kBaseKernels, &kAvx512Kernels); }
-
-void RGBToYUV422_C3C2Rows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, ptrdiff_t srcStep,
-                          ptrdiff_t dstStep, Isa isa) {
-    const auto row = RGBToYUV422KernelsFor(isa).c3c2;
-    for (int32_t y = 0; y < h; ++y) row(src + y * srcStep, dst + y * dstStep, w);
+void RGBToYUV422_8u_C3C2R(const Image<Yuv422In1, Yuv422Out1>& img, Isa isa) {
+    const auto row = kRgbToYuv422Kernels.Select(isa).c3c2;
+    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width); });
 }
 
-void RGBToYUV422_C3P3Rows(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int32_t w, int32_t h,
-                          ptrdiff_t srcStep, ptrdiff_t yStep, ptrdiff_t uStep, ptrdiff_t vStep, Isa isa) {
+void RGBToYUV422_8u_C3P3R(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa) {
     // Behaviour: the buffers' alignment picks the forms (the aligned kernel
     // computes other ones). Speed: `isa` picks the code computing them.
-    const bool aligned = Multiple16(src) && Multiple16(y) && Multiple16(u) && Multiple16(v) &&
-                         Multiple16(srcStep) && Multiple16(yStep) && Multiple16(uStep) && Multiple16(vStep);
-    const RGBToYUV422Kernels& k = RGBToYUV422KernelsFor(isa);
+    const bool aligned = Multiple16(img.src.plane[0]) && Multiple16(img.dst.plane[0]) && Multiple16(img.dst.plane[1]) &&
+                         Multiple16(img.dst.plane[2]);
+    const RgbToYuv422Kernels& k = kRgbToYuv422Kernels.Select(isa);
     const auto row = aligned ? k.c3p3Aligned : k.c3p3;
-    for (int32_t j = 0; j < h; ++j) row(src + j * srcStep, y + j * yStep, u + j * uStep, v + j * vStep, w);
+    ForEachRow(img.height, img.src, img.dst,
+               [&](const auto& s, const auto& d) { row(s[0], d[0], d[1], d[2], img.width); });
 }
 
-void RGBToYUV422_P3Rows(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
-                        uint8_t* v, int32_t w, int32_t h, ptrdiff_t srcStep, ptrdiff_t yStep,
-                        ptrdiff_t uStep, ptrdiff_t vStep, Isa isa) {
-    const auto row = RGBToYUV422KernelsFor(isa).p3;
-    for (int32_t j = 0; j < h; ++j) {
-        const ptrdiff_t s = j * srcStep;
-        row(r + s, g + s, b + s, y + j * yStep, u + j * uStep, v + j * vStep, w);
-    }
+void RGBToYUV422_8u_P3R(const Image<Yuv422In3, Yuv422Out3>& img, Isa isa) {
+    const auto row = kRgbToYuv422Kernels.Select(isa).p3;
+    ForEachRow(img.height, img.src, img.dst,
+               [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], d[1], d[2], img.width); });
 }
 
-// One call on all n pixels: the vector part runs over row ends, and n being
-// even leaves no lone pixel.
-void RGBToYUV422_C3P3Run(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t n, Isa isa) {
-    RGBToYUV422KernelsFor(isa).c3p3(src, y, u, v, n);
+// One call on all w h pixels: the vector part runs over row ends, and an even
+// width leaves no lone pixel.
+void RGBToYUV422_8u_C3P3(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa) {
+    if (!Yuv422TakesWholeImageRun(img.width, img.height)) return RGBToYUV422_8u_C3P3R(img, isa);
+    kRgbToYuv422Kernels.Select(isa).c3p3(img.src.plane[0].base, img.dst.plane[0].base, img.dst.plane[1].base,
+                                         img.dst.plane[2].base, WholeImagePixels(img.width, img.height));
 }
 
-void RGBToYUV422_P3Run(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
-                       uint8_t* v, int64_t n, Isa isa) {
-    RGBToYUV422KernelsFor(isa).p3(r, g, b, y, u, v, n);
+void RGBToYUV422_8u_P3(const Image<Yuv422In3, Yuv422Out3>& img, Isa isa) {
+    if (!Yuv422TakesWholeImageRun(img.width, img.height)) return RGBToYUV422_8u_P3R(img, isa);
+    kRgbToYuv422Kernels.Select(isa).p3(img.src.plane[0].base, img.src.plane[1].base, img.src.plane[2].base,
+                                       img.dst.plane[0].base, img.dst.plane[1].base, img.dst.plane[2].base,
+                                       WholeImagePixels(img.width, img.height));
 }
 
-}  // namespace moxcc
+namespace {
+// Y, U and V planes of a step-less export: rows back to back.
+Yuv422Out3 PackedYuv(uint8_t* const dst[3], int w) {
+    const int64_t steps[3] = {w, Yuv422ChromaWidth(w), Yuv422ChromaWidth(w)};
+    return Planar<3>(dst, steps);
+}
+}  // namespace
 
-using moxcc::AnyNullPlane;
-constexpr auto ChromaWidth = moxcc::Yuv422ChromaWidth;
+}  // namespace moxcc::yuv
+
+using namespace moxcc;
+using namespace moxcc::yuv;
+
+// Checks in order: the pointers, the size, the plane pointers (sources
+// before destinations), then the step array.
 
 // Y0 U Y1 V per pair from interleaved RGB; an odd last pixel stores Y and U.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst,
                                                       int32_t dstStep, RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    moxcc::RGBToYUV422_C3C2Rows(src, dst, roi.width, roi.height, srcStep, dstStep, moxcc::HostIsa());
-    return StatusOk;
+    return CheckedInterleaved<RGBToYUV422_8u_C3C2R>(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), src,
+                                                    srcStep, dst, dstStep, roi);
 }
 
 // Interleaved RGB to Y, U, V planes with rows back to back.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNullPlane(dst)) return StatusNullPointer;
-    const int32_t w = roi.width, h = roi.height;
-    const moxcc::Isa isa = moxcc::HostIsa();
-    if (moxcc::Yuv422TakesWholeImageRun(w, h)) {
-        moxcc::RGBToYUV422_C3P3Run(src, dst[0], dst[1], dst[2], moxcc::WholeImagePixels(w, h), isa);
-    } else {
-        moxcc::RGBToYUV422_C3P3Rows(src, dst[0], dst[1], dst[2], w, h, ptrdiff_t{3} * w, w, ChromaWidth(w),
-                                    ChromaWidth(w), isa);
-    }
-    return StatusOk;
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst)), [&](Isa isa) {
+        RGBToYUV422_8u_C3P3({.src = Interleaved(src, 3 * int64_t{roi.width}),
+                             .dst = PackedYuv(dst, roi.width),
+                             .width = roi.width,
+                             .height = roi.height},
+                            isa);
+    });
 }
 
 // Interleaved RGB to Y, U, V planes with a step each.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
-                                                      const int32_t dstStep[3], RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNullPlane(dst)) return StatusNullPointer;
-    if (dstStep == nullptr) return StatusNullPointer;
-    moxcc::RGBToYUV422_C3P3Rows(src, dst[0], dst[1], dst[2], roi.width, roi.height, srcStep, dstStep[0],
-                                dstStep[1], dstStep[2], moxcc::HostIsa());
-    return StatusOk;
+                                                     const int32_t dstStep[3], RoiSize roi) {
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(dst), NotNull(dstStep)),
+                   [&](Isa isa) {
+                       RGBToYUV422_8u_C3P3R({.src = Interleaved(src, srcStep),
+                                             .dst = Planar<3>(dst, dstStep),
+                                             .width = roi.width,
+                                             .height = roi.height},
+                                            isa);
+                   });
 }
 
 // R, G, B planes to Y, U, V planes with rows back to back.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
-    const int32_t w = roi.width, h = roi.height;
-    const moxcc::Isa isa = moxcc::HostIsa();
-    if (moxcc::Yuv422TakesWholeImageRun(w, h)) {
-        moxcc::RGBToYUV422_P3Run(src[0], src[1], src[2], dst[0], dst[1], dst[2], moxcc::WholeImagePixels(w, h),
-                                 isa);
-    } else {
-        moxcc::RGBToYUV422_P3Rows(src[0], src[1], src[2], dst[0], dst[1], dst[2], w, h, w, w, ChromaWidth(w),
-                                  ChromaWidth(w), isa);
-    }
-    return StatusOk;
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst)),
+                   [&](Isa isa) {
+                       RGBToYUV422_8u_P3({.src = Planar<3>(src, roi.width),
+                                          .dst = PackedYuv(dst, roi.width),
+                                          .width = roi.width,
+                                          .height = roi.height},
+                                         isa);
+                   });
 }
 
 // R, G, B planes (one shared step) to Y, U, V planes with a step each.
 extern "C" MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
-                                                    const int32_t dstStep[3], RoiSize roi) {
-    if (src == nullptr || dst == nullptr) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (AnyNullPlane(src) || AnyNullPlane(dst)) return StatusNullPointer;
-    if (dstStep == nullptr) return StatusNullPointer;
-    moxcc::RGBToYUV422_P3Rows(src[0], src[1], src[2], dst[0], dst[1], dst[2], roi.width, roi.height, srcStep,
-                              dstStep[0], dstStep[1], dstStep[2], moxcc::HostIsa());
-    return StatusOk;
+                                                   const int32_t dstStep[3], RoiSize roi) {
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
+                          NotNull(dstStep)),
+                   [&](Isa isa) {
+                       RGBToYUV422_8u_P3R({.src = Planar<3>(src, srcStep),
+                                           .dst = Planar<3>(dst, dstStep),
+                                           .width = roi.width,
+                                           .height = roi.height},
+                                          isa);
+                   });
 }

@@ -9,7 +9,6 @@
 
 #include "common/pixel_io_avx512.h"
 
-#include "yuv/rgb_to_yuv422.h"
 #include "yuv/rgb_to_yuv422_forms.h"
 
 namespace moxcc::avx512 {

@@ -1,5 +1,4 @@
 // RGB -> YUV 4:2:2 base row kernels: every pixel in its assigned form.
-#include "yuv/rgb_to_yuv422.h"
 #include "yuv/rgb_to_yuv422_forms.h"
 
 namespace moxcc::base {

@@ -1,4 +1,5 @@
-// RGB -> YUV 4:2:2: the fixed-point forms and which pixels take them.
+// RGB -> YUV 4:2:2: the fixed-point forms and which pixels take them, the
+// kernel sets and the drivers.
 //
 // A row (or a whole-image run) of m pixels splits into
 //   - the vector part: the first 16*floor(m/16) pixels,
@@ -14,8 +15,57 @@
 
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
+#include "yuv/yuv422_common.h"
 #include "yuv/yuv_model.h"
+
+namespace moxcc::yuv {
+
+// Row kernels: the rows of every plane and the number of pixels, in 64 bits
+// (a whole-image run passes the image's pixel count).
+struct RgbToYuv422Kernels {
+    void (*c3c2)(const uint8_t* src, uint8_t* dst, int64_t m);
+    void (*c3p3)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+    void (*c3p3Aligned)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+    void (*p3)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+};
+extern const KernelSets<RgbToYuv422Kernels> kRgbToYuv422Kernels;
+
+using Yuv422In1 = SrcSide<uint8_t, 1>;
+using Yuv422In3 = SrcSide<uint8_t, 3>;
+using Yuv422Out1 = DstSide<uint8_t, 1>;
+using Yuv422Out3 = DstSide<uint8_t, 3>;
+
+// Drivers; `isa` picks the code, never the forms. The C3P3R driver takes the
+// aligned kernel for every row when all four pointers and steps are multiples
+// of 16, else the plain one, chosen once per call. The step-less drivers run
+// once over the whole image where Yuv422TakesWholeImageRun says so, else row
+// by row as their stepped twins.
+void RGBToYUV422_8u_C3C2R(const Image<Yuv422In1, Yuv422Out1>& img, Isa isa);
+void RGBToYUV422_8u_C3P3R(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa);
+void RGBToYUV422_8u_P3R(const Image<Yuv422In3, Yuv422Out3>& img, Isa isa);
+void RGBToYUV422_8u_C3P3(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa);
+void RGBToYUV422_8u_P3(const Image<Yuv422In3, Yuv422Out3>& img, Isa isa);
+
+}  // namespace moxcc::yuv
+
+namespace moxcc::base {
+void RGBToYUV422_C3C2Row(const uint8_t* src, uint8_t* dst, int64_t m);
+void RGBToYUV422_C3P3Row(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
+                       int64_t m);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void RGBToYUV422_C3C2Row(const uint8_t* src, uint8_t* dst, int64_t m);
+void RGBToYUV422_C3P3Row(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
+                       int64_t m);
+}  // namespace moxcc::avx512
 
 namespace moxcc::yuv {
 namespace {

@@ -1,7 +1,6 @@
 // RGB -> YUV 4:4:4 AVX-512 kernels (F/BW/DQ/VL): the forms of
 // rgb_to_yuv444_forms.h, 16 pixels per block in 32-bit lanes, each column
 // in the form the split assigns it; the same bytes as the base kernels.
-#include "yuv/rgb_to_yuv444.h"
 #include "yuv/rgb_to_yuv444_forms.h"
 #include "yuv/yuv444_avx512_lanes.h"
 
@@ -92,14 +91,14 @@ void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     }
 }
 
-void RGBToYUV_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void RGBToYUV_AC4Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         VectorSpan<DirectQ16V<kEncRound>>(0, w, InAC4{s[0]}, OutC4{d[0], 0});
     });
 }
 
-void RGBToYUV_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void RGBToYUV_C3Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         VectorSpan<DirectQ16V<0>>(0, w, InC3{s[0]}, OutC3{d[0]});
     });
 }

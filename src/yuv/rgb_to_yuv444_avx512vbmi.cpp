@@ -3,7 +3,6 @@
 // into 16-bit pairs (R, G) and (B, G); vpdpwssd forms the dot products with
 // the Q16 weights (G's luma weight 38470 split as 2 x 19235), accumulated from
 // the rounding term or the 128 << 16 chroma offset in 32-bit lanes.
-#include "yuv/rgb_to_yuv444.h"
 #include "yuv/rgb_to_yuv444_forms.h"
 #include "yuv/yuv444_avx512vbmi_lanes.h"
 
@@ -53,14 +52,15 @@ struct DirectQ16Kernel {
 }  // namespace
 
 // Each pixel is the word Y | U << 8 | V << 16: its fourth byte is 0.
-void RGBToYUV_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+void RGBToYUV_AC4Image_VBMI(const Image<In1, Out1>& img) {
     const DirectQ16Kernel k(4, kEncRound);
-    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { C4ZeroRow(k, s[0], d[0], w); });
+    ForEachRow(img.height, img.src, img.dst,
+               [&](const auto& s, const auto& d) { C4ZeroRow(k, s[0], d[0], img.width); });
 }
 
-void RGBToYUV_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+void RGBToYUV_C3Image_VBMI(const Image<In1, Out1>& img) {
     const DirectQ16Kernel k(3, 0);
-    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { C3Row(k, s[0], d[0], w); });
+    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { C3Row(k, s[0], d[0], img.width); });
 }
 
 }  // namespace moxcc::avx512vbmi

@@ -1,6 +1,5 @@
 // RGB -> YUV 4:4:4 base kernels: plain C++, one pixel at a time, each pixel in
 // the form its column is assigned. They are the reference of the vector code.
-#include "yuv/rgb_to_yuv444.h"
 #include "yuv/rgb_to_yuv444_forms.h"
 
 namespace moxcc::base {
@@ -39,14 +38,14 @@ void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
 }
 
 // The VBMI path writes each pixel as one word Y | U << 8 | V << 16: fourth byte 0.
-void RGBToYUV_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void RGBToYUV_AC4Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         PixelSpan<DirectQ16Rounded>(0, w, ReadInterleaved<4>{s[0]}, WriteWithFourth{d[0], 0});
     });
 }
 
-void RGBToYUV_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void RGBToYUV_C3Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         PixelSpan<DirectQ16Truncated>(0, w, ReadInterleaved<3>{s[0]}, WriteInterleaved<3>{d[0]});
     });
 }

@@ -1,6 +1,7 @@
-// The fixed-point forms of RGB -> YUV 4:4:4 and the column splits that assign
-// each pixel to one of them. Every kernel (base and vector) computes exactly
-// these bytes; base kernels call them per pixel, tests use them as the oracle.
+// RGB -> YUV 4:4:4: the fixed-point forms and the column splits that assign
+// each pixel to one of them, the kernel sets and the drivers. Every kernel
+// (base and vector) computes exactly these bytes; base kernels call the forms
+// per pixel, tests use them as the oracle.
 //
 // With S = 19595 R + 38470 G + 7471 B (Q16 luma weights):
 //   Q16 form:        Y = (S + rY) >> 16, dB = (65536 B - S + rC) >> 16, dR likewise,
@@ -15,9 +16,62 @@
 
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
-#include "yuv/yuv444_rows.h"
+#include "yuv/yuv444_pixels.h"
 #include "yuv/yuv_model.h"
+
+namespace moxcc::yuv {
+
+// The generic forms: row kernels, rows of every plane in the plane order of
+// the names (R, G, B / Y, U, V, and the alpha plane last).
+struct RgbToYuv444Kernels {
+    RowKernel<uint8_t, uint8_t> ac4, c3, c3p3, p3, ac4p4;
+};
+// The forms of the VBMI path: whole-image kernels.
+struct RgbToYuv444VbmiKernels {
+    InterleavedImageKernel ac4, c3;
+};
+extern const KernelSets<RgbToYuv444Kernels> kRgbToYuv444Kernels;
+extern const KernelSets<RgbToYuv444VbmiKernels> kRgbToYuv444VbmiKernels;
+
+// Drivers, called after the checks. The AC4 and C3 drivers ask the core
+// library once whether the processor has VBMI (that picks the forms); `isa`
+// picks the code that computes them.
+void RGBToYUV_8u_AC4R(const Image<In1, Out1>& img, Isa isa);
+void RGBToYUV_8u_C3R(const Image<In1, Out1>& img, Isa isa);
+void RGBToYUV_8u_C3P3R(const Image<In1, Out3>& img, Isa isa);
+void RGBToYUV_8u_P3R(const Image<In3, Out3>& img, Isa isa);
+void RGBToYUV_8u_AC4P4R(const Image<In1, Out4>& img, Isa isa);
+
+}  // namespace moxcc::yuv
+
+// The kernels of each code path (named for the unit they convert: Row, Image).
+namespace moxcc::base {
+void RGBToYUV_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+void RGBToYUV_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void RGBToYUV_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+void RGBToYUV_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+}  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void RGBToYUV_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+void RGBToYUV_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::yuv::enc444 {
 
@@ -82,7 +136,7 @@ constexpr Yuv8 DoubledLuma(int32_t r, int32_t g, int32_t b) {
 constexpr int C3Split(int w) { return BlockColumns(w, 16); }    // RGBToYUV_C3Row
 constexpr int C3P3Split(int w) { return BlockColumns(w, 8); }   // RGBToYUV_C3P3Row
 constexpr int P3Split(int w) { return BlockColumns(w, 16); }    // RGBToYUV_P3Row
-constexpr int AC4P4Split(int w) { return BlockColumns(w, 8); }  // RGBToYUV_AC4P4Image
+constexpr int AC4P4Split(int w) { return BlockColumns(w, 8); }  // RGBToYUV_AC4P4Row
 
 static_assert(Q16Rounded(255, 255, 255) == Yuv8{255, 128, 128});
 static_assert(Form16Bit(255, 255, 255) == Yuv8{254, 127, 127});

@@ -5,7 +5,6 @@
 #include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512.h"
-#include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
 namespace moxcc::avx512 {
@@ -17,13 +16,13 @@ namespace {
 
 // ---------------------------------------------------------- halved form
 
-void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    HalvedC3Rows(img, set, bgr);
+void Yuv420ToRgbC3Image(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
+    HalvedC3Image(img, set, bgr);
 }
 
 // ------------------------------------------------- Q16 truncated form
 
-void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
+void Yuv420ToRgbP3Image(const Yuv420DecodeImage& img) {
     // (65536 Y + c x) >> 16 = Y + floor(c x / 65536): R = Y + v + mulhi(v, 9175),
     // B = Y + 2u + mulhi(u, 2097); G's two products share one floor, formed in
     // 32-bit lanes as madd(u, v; -25821, -5308) - 32768 v.
@@ -32,7 +31,7 @@ void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
     const __m512i cgx = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(-kGvFrac) << 16) |
                                           static_cast<uint16_t>(-yuv::kQ16InvUG));
     DecodeColumns<0>(
-        img, 2 * img.blocks, 0,
+        img, 2 * (img.width / 2), 0,
         [&](__m512i cu, __m512i cv) {
             Terms t;
             Double(_mm512_add_epi16(cv, _mm512_mulhi_epi16(cv, _mm512_set1_epi16(kRFrac))), t.r);
@@ -57,11 +56,12 @@ void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
 
 // ------------------------------------------------- 16-bit rounded form
 
-void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
+void Yuv420ToRgbAc4Image(const Yuv420DecodeImage& img) {
     // floor(x c / 512) = mulhi(x << 7, c); rounded by 8 before >> 4.
     const __m512i cr = _mm512_set1_epi16(yuv::kQ13InvVRReduced), cgu = _mm512_set1_epi16(yuv::kQ13InvUGReduced),
                   cgv = _mm512_set1_epi16(yuv::kQ13InvVGReduced), cb = _mm512_set1_epi16(yuv::kQ13InvUB);
-    const int split = 2 * yuv::Ac4VectorPairs(img.blocks);
+    const int blocks = img.width / 2;
+    const int split = 2 * yuv::Ac4VectorPairs(blocks);
     DecodeColumns<4>(
         img, split, 8,
         [&](__m512i cu, __m512i cv) {
@@ -81,9 +81,9 @@ void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
                                                                  {{r, g, b}}, m.n);
         });
     // The last column pair of an odd n: Q16 rounded form.
-    for (int j = 0; j < img.pairs; ++j) {
+    for (int j = 0; j < img.height / 2; ++j) {
         const Rows rows = RowsAt(img, j);
-        for (int x = split; x < 2 * img.blocks; ++x) {
+        for (int x = split; x < 2 * blocks; ++x) {
             for (int row = 0; row < 2; ++row) {
                 const yuv::Rgb c = yuv::Q16Form((row ? rows.y1 : rows.y0)[x], rows.u[x / 2] - 128,
                                                 rows.v[x / 2] - 128, yuv::kQ16Rounded);

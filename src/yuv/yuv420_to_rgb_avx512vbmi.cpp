@@ -4,7 +4,6 @@
 #include "common/intrinsics.h"
 
 #include "yuv/yuv420_avx512vbmi.h"
-#include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
 namespace moxcc::avx512vbmi {
@@ -14,8 +13,8 @@ namespace {
 
 }  // namespace
 
-void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    HalvedC3Rows(img, set, bgr);
+void Yuv420ToRgbC3Image(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
+    HalvedC3Image(img, set, bgr);
 }
 
 }  // namespace moxcc::avx512vbmi

@@ -1,6 +1,5 @@
 // YUV 4:2:0 -> RGB base kernels: every pixel through its form, the reference
 // for the vector kernels.
-#include "yuv/yuv420_to_rgb.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
 namespace moxcc::base {
@@ -8,24 +7,19 @@ namespace moxcc::base {
 using namespace yuv;
 namespace {
 
-// Calls fn(Y row, U row, V row, row offset in the destination) for every
-// converted row; both rows of a pair read chroma row j.
+// Calls fn(Y row, U row, V row, destination rows) for every converted row;
+// both rows of a pair read chroma row j.
 template <class Fn>
 void ForRows(const Yuv420DecodeImage& img, Fn fn) {
-    for (int j = 0; j < img.pairs; ++j) {
-        for (int r = 2 * j; r < 2 * j + 2; ++r) {
-            fn(img.y + static_cast<ptrdiff_t>(r) * img.yStep, img.u + static_cast<ptrdiff_t>(j) * img.uStep,
-               img.v + static_cast<ptrdiff_t>(j) * img.vStep, static_cast<ptrdiff_t>(r) * img.dstStep);
-        }
-    }
+    ForEachRow(img.height / 2 * 2, img.src, img.dst, [&](const auto& s, const auto& d) { fn(s[0], s[1], s[2], d); });
 }
 
 }  // namespace
 
-void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr) {
-    ForRows(img, [&](const uint8_t* y, const uint8_t* u, const uint8_t* v, ptrdiff_t offset) {
-        uint8_t* d = img.dst[0] + offset;
-        for (ptrdiff_t x = 0; x < 2 * static_cast<ptrdiff_t>(img.blocks); ++x) {
+void Yuv420ToRgbC3Image(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr) {
+    ForRows(img, [&](const uint8_t* y, const uint8_t* u, const uint8_t* v, const auto& dst) {
+        uint8_t* d = dst[0];
+        for (ptrdiff_t x = 0; x < 2 * static_cast<ptrdiff_t>(img.width / 2); ++x) {
             const Rgb c = HalvedForm(y[x], u[x / 2] - 128, v[x / 2] - 128, set);
             d[3 * x] = bgr ? c.b : c.r;
             d[3 * x + 1] = c.g;
@@ -34,22 +28,22 @@ void Yuv420ToRgbC3Rows(const Yuv420DecodeImage& img, const HalvedSet& set, bool 
     });
 }
 
-void Yuv420ToRgbP3Rows(const Yuv420DecodeImage& img) {
-    ForRows(img, [&](const uint8_t* y, const uint8_t* u, const uint8_t* v, ptrdiff_t offset) {
-        for (ptrdiff_t x = 0; x < 2 * static_cast<ptrdiff_t>(img.blocks); ++x) {
+void Yuv420ToRgbP3Image(const Yuv420DecodeImage& img) {
+    ForRows(img, [&](const uint8_t* y, const uint8_t* u, const uint8_t* v, const auto& dst) {
+        for (ptrdiff_t x = 0; x < 2 * static_cast<ptrdiff_t>(img.width / 2); ++x) {
             const Rgb c = Q16Form(y[x], u[x / 2] - 128, v[x / 2] - 128, kQ16Truncated);
-            img.dst[0][offset + x] = c.r;
-            img.dst[1][offset + x] = c.g;
-            img.dst[2][offset + x] = c.b;
+            dst[0][x] = c.r;
+            dst[1][x] = c.g;
+            dst[2][x] = c.b;
         }
     });
 }
 
-void Yuv420ToRgbAc4Rows(const Yuv420DecodeImage& img) {
-    const int split = 2 * Ac4VectorPairs(img.blocks);
-    ForRows(img, [&](const uint8_t* y, const uint8_t* u, const uint8_t* v, ptrdiff_t offset) {
-        uint8_t* d = img.dst[0] + offset;
-        for (ptrdiff_t x = 0; x < 2 * static_cast<ptrdiff_t>(img.blocks); ++x) {
+void Yuv420ToRgbAc4Image(const Yuv420DecodeImage& img) {
+    const int split = 2 * Ac4VectorPairs(img.width / 2);
+    ForRows(img, [&](const uint8_t* y, const uint8_t* u, const uint8_t* v, const auto& dst) {
+        uint8_t* d = dst[0];
+        for (ptrdiff_t x = 0; x < 2 * static_cast<ptrdiff_t>(img.width / 2); ++x) {
             const int32_t cu = u[x / 2] - 128, cv = v[x / 2] - 128;
             const Rgb c = x < split ? Rounded16Form(y[x], cu, cv) : Q16Form(y[x], cu, cv, kQ16Rounded);
             d[4 * x] = c.r;

@@ -1,14 +1,24 @@
-// YUV 4:2:0 -> RGB: the fixed-point forms of one pixel and the column split
-// that assigns pixels to forms. Every form maps a pixel's Y and the U and V
-// of its 2x2 block to R, G, B; u = U - 128 and v = V - 128.
+// YUV 4:2:0 -> RGB: the fixed-point forms of one pixel, the column split that
+// assigns pixels to forms, the kernel sets and the drivers. Every form maps a
+// pixel's Y and the U and V of its 2x2 block to R, G, B; u = U - 128 and
+// v = V - 128.
 #pragma once
 
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
 #include "yuv/yuv_model.h"
 
 namespace moxcc::yuv {
+
+// The image of a decoder: Y, U and V with a step each, U and V one row per
+// row pair; the destination's interleaved pixels (plane 0) or R, G, B planes
+// with one step. Kernels convert the floor(w / 2) column pairs of each of the
+// floor(h / 2) row pairs: an odd last column or row is neither read nor
+// written.
+using Yuv420DecodeImage = Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>;
 
 // The constants of the halved form: v in R, u and v in G, u in B (Q13).
 struct HalvedSet {
@@ -17,6 +27,45 @@ struct HalvedSet {
 inline constexpr HalvedSet kHalvedQ13 = {kQ13InvVR, kQ13InvUG, kQ13InvVG, kQ13InvUB};
 inline constexpr HalvedSet kHalvedQ13Reduced = {kQ13InvVRReduced, kQ13InvUGReduced, kQ13InvVGReduced,
                                                 kQ13InvUBReduced};
+
+// Interleaved pixels in the halved form with the given constants (`bgr`
+// stores B, G, R in place of R, G, B); R, G, B planes (Q16 truncated form);
+// R, G, B, 0 pixels (16-bit rounded form, Q16 rounded form on the last column
+// pair of an odd n).
+struct Yuv420ToRgbKernels {
+    void (*c3)(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr);
+    void (*p3)(const Yuv420DecodeImage& img);
+    void (*ac4)(const Yuv420DecodeImage& img);
+};
+extern const KernelSets<Yuv420ToRgbKernels> kYuv420ToRgbKernels;
+
+// Drivers: `isa` picks the code only; the forms follow from the export. The
+// RGB exports share one C3 driver (`bgr` false: the reduced set), the BGR
+// export passes true (the full set); the step-less exports share the drivers
+// of their stepped twins.
+void YUV420ToRGB_8u_P3C3R(const Yuv420DecodeImage& img, bool bgr, Isa isa);
+void YUV420ToRGB_8u_P3R(const Yuv420DecodeImage& img, Isa isa);
+void YUV420ToRGB_8u_P3AC4R(const Yuv420DecodeImage& img, Isa isa);
+
+}  // namespace moxcc::yuv
+
+namespace moxcc::base {
+void Yuv420ToRgbC3Image(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbP3Image(const yuv::Yuv420DecodeImage& img);
+void Yuv420ToRgbAc4Image(const yuv::Yuv420DecodeImage& img);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void Yuv420ToRgbC3Image(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbP3Image(const yuv::Yuv420DecodeImage& img);
+void Yuv420ToRgbAc4Image(const yuv::Yuv420DecodeImage& img);
+}  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void Yuv420ToRgbC3Image(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+}  // namespace moxcc::avx512vbmi
+
+namespace moxcc::yuv {
 
 // Unnamed namespace: base and AVX-512 translation units keep their own copies.
 namespace {

@@ -1,11 +1,11 @@
 // Pieces shared by the 4:2:2 families: the whole-image run of the exports
-// without steps, the chroma width of a row and the plane-array check.
+// without steps and the chroma width of a row.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace moxcc {
+namespace moxcc::yuv {
 
 // Pixels of a w x h image counted in 64 bits, so that no image loses pixels.
 constexpr int64_t WholeImagePixels(int32_t w, int32_t h) { return int64_t{w} * h; }
@@ -19,10 +19,4 @@ constexpr bool Yuv422TakesWholeImageRun(int32_t w, int32_t h) {
 // Chroma samples of a 4:2:2 row: one per pair and one for an odd last pixel.
 constexpr ptrdiff_t Yuv422ChromaWidth(int32_t w) { return w / 2 + (w & 1); }
 
-// A plane array with a null entry.
-template <class T>
-bool AnyNullPlane(T* const planes[3]) {
-    return planes[0] == nullptr || planes[1] == nullptr || planes[2] == nullptr;
-}
-
-}  // namespace moxcc
+}  // namespace moxcc::yuv

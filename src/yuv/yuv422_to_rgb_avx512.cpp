@@ -6,7 +6,6 @@
 
 #include "common/pixel_io_avx512.h"
 
-#include "yuv/yuv422_to_rgb.h"
 #include "yuv/yuv422_to_rgb_forms.h"
 
 namespace moxcc::avx512 {

@@ -1,5 +1,4 @@
 // YUV 4:2:2 -> RGB base row kernels: every pixel in its assigned form.
-#include "yuv/yuv422_to_rgb.h"
 #include "yuv/yuv422_to_rgb_forms.h"
 
 namespace moxcc::base {

@@ -1,4 +1,5 @@
-// YUV 4:2:2 -> RGB: the fixed-point forms and which pixels take them.
+// YUV 4:2:2 -> RGB: the fixed-point forms and which pixels take them, the
+// kernel sets and the drivers.
 //
 // Both pixels of a pair take the pair's U and V (u = U - 128, v = V - 128).
 // A row (or a whole-image run) of m pixels splits into
@@ -12,9 +13,53 @@
 
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
 #include "yuv/yuv420_to_rgb_forms.h"
+#include "yuv/yuv422_common.h"
 #include "yuv/yuv_model.h"
+
+namespace moxcc::yuv {
+
+// Row kernels: the rows of every plane and the number of pixels, in 64 bits
+// (a whole-image run passes the image's pixel count).
+struct Yuv422ToRgbKernels {
+    void (*c2c3)(const uint8_t* src, uint8_t* dst, int64_t m);
+    void (*p3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b, int64_t m);
+    void (*p3ac4)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+    void (*p3c3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+};
+extern const KernelSets<Yuv422ToRgbKernels> kYuv422ToRgbKernels;
+
+// Drivers; `isa` picks the code, never the forms. A width of 1 converts each
+// row's lone pixel of C2C3 with its U as V. The step-less drivers run once
+// over the whole image where Yuv422TakesWholeImageRun says so, else row by
+// row as their stepped twins.
+void YUV422ToRGB_8u_C2C3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, Isa isa);
+void YUV422ToRGB_8u_P3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>& img, Isa isa);
+void YUV422ToRGB_8u_P3AC4R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa);
+void YUV422ToRGB_8u_P3C3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa);
+void YUV422ToRGB_8u_P3(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>& img, Isa isa);
+void YUV422ToRGB_8u_P3C3(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa);
+
+}  // namespace moxcc::yuv
+
+namespace moxcc::base {
+void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m);
+void YUV422ToRGB_P3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b,
+                       int64_t m);
+void YUV422ToRGB_P3AC4Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m);
+void YUV422ToRGB_P3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b,
+                       int64_t m);
+void YUV422ToRGB_P3AC4Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+}  // namespace moxcc::avx512
 
 namespace moxcc::yuv {
 namespace {

@@ -1,7 +1,6 @@
 // YUV 4:4:4 -> RGB AVX-512 kernels (F/BW/DQ/VL): the forms of
 // yuv444_to_rgb_forms.h, 16 pixels per block in 32-bit lanes, each column
 // in the form the split assigns it; the same bytes as the base kernels.
-#include "yuv/yuv444_to_rgb.h"
 #include "yuv/yuv444_to_rgb_forms.h"
 #include "yuv/yuv444_avx512_lanes.h"
 
@@ -102,16 +101,15 @@ void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uin
     VectorSpan<Q16RoundedV>(split, w, InC3{src[0]}, OutC4{dst[0], alpha});
 }
 
-void YUVToRGB_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void YUVToRGB_AC4Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         VectorSpan<ByteDotV>(0, w, InAC4{s[0]}, OutC4{d[0], 0});
     });
 }
 
-void YUVToRGB_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
-        VectorSpan<ByteDotV>(0, w, InC3{s[0]}, OutC3{d[0]});
-    });
+void YUVToRGB_C3Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst,
+               [w = img.width](const auto& s, const auto& d) { VectorSpan<ByteDotV>(0, w, InC3{s[0]}, OutC3{d[0]}); });
 }
 
 }  // namespace moxcc::avx512

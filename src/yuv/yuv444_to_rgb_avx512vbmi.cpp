@@ -3,7 +3,6 @@
 // Y, U, U, V into one 32-bit lane as unsigned bytes; vpdpbusd forms the dot
 // products with signed byte weights: R = acc + (64, 0, 0, 73); G and B a
 // coarse dot product shifted left by 10 plus a fine one.
-#include "yuv/yuv444_to_rgb.h"
 #include "yuv/yuv444_to_rgb_forms.h"
 #include "yuv/yuv444_avx512vbmi_lanes.h"
 
@@ -48,14 +47,15 @@ struct ByteDotKernel {
 }  // namespace
 
 // Each pixel is the word R | G << 8 | B << 16: its fourth byte is 0.
-void YUVToRGB_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+void YUVToRGB_AC4Image_VBMI(const Image<In1, Out1>& img) {
     const ByteDotKernel k(4);
-    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { C4ZeroRow(k, s[0], d[0], w); });
+    ForEachRow(img.height, img.src, img.dst,
+               [&](const auto& s, const auto& d) { C4ZeroRow(k, s[0], d[0], img.width); });
 }
 
-void YUVToRGB_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
+void YUVToRGB_C3Image_VBMI(const Image<In1, Out1>& img) {
     const ByteDotKernel k(3);
-    ForEachRow(src, dst, h, [&](const uint8_t* const* s, uint8_t* const* d) { C3Row(k, s[0], d[0], w); });
+    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { C3Row(k, s[0], d[0], img.width); });
 }
 
 }  // namespace moxcc::avx512vbmi

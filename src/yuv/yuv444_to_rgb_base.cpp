@@ -1,6 +1,5 @@
 // YUV 4:4:4 -> RGB base kernels: plain C++, one pixel at a time, each pixel in
 // the form its column is assigned. They are the reference of the vector code.
-#include "yuv/yuv444_to_rgb.h"
 #include "yuv/yuv444_to_rgb_forms.h"
 
 namespace moxcc::base {
@@ -35,14 +34,14 @@ void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uin
 }
 
 // The VBMI path writes each pixel as one word R | G << 8 | B << 16: fourth byte 0.
-void YUVToRGB_AC4Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void YUVToRGB_AC4Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         PixelSpan<ByteDot>(0, w, ReadInterleaved<4>{s[0]}, WriteWithFourth{d[0], 0});
     });
 }
 
-void YUVToRGB_C3Image_VBMI(const SrcPlanes& src, const DstPlanes& dst, int w, int h) {
-    ForEachRow(src, dst, h, [w](const uint8_t* const* s, uint8_t* const* d) {
+void YUVToRGB_C3Image_VBMI(const Image<In1, Out1>& img) {
+    ForEachRow(img.height, img.src, img.dst, [w = img.width](const auto& s, const auto& d) {
         PixelSpan<ByteDot>(0, w, ReadInterleaved<3>{s[0]}, WriteInterleaved<3>{d[0]});
     });
 }

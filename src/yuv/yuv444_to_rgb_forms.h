@@ -1,6 +1,7 @@
-// The fixed-point forms of YUV 4:4:4 -> RGB and the column splits that assign
-// each pixel to one of them. Every kernel (base and vector) computes exactly
-// these bytes; base kernels call them per pixel, tests use them as the oracle.
+// YUV 4:4:4 -> RGB: the fixed-point forms and the column splits that assign
+// each pixel to one of them, the kernel sets and the drivers. Every kernel
+// (base and vector) computes exactly these bytes; base kernels call the forms
+// per pixel, tests use them as the oracle.
 //
 // With u = U - 128 and v = V - 128:
 //   Q16 mixed:           R, B rounded, G truncated, Q16 inverse set
@@ -15,9 +16,63 @@
 
 #include <cstdint>
 
+#include "common/kernel_sets.h"
+#include "common/plane.h"
 #include "frame/saturation_table.h"
-#include "yuv/yuv444_rows.h"
+#include "yuv/yuv444_pixels.h"
 #include "yuv/yuv_model.h"
+
+namespace moxcc::yuv {
+
+// The generic forms: row kernels, rows of every plane in the plane order of
+// the names (Y, U, V / R, G, B). The C3C4 kernel also takes the alpha value.
+struct Yuv444ToRgbKernels {
+    RowKernel<uint8_t, uint8_t> ac4, c3, p3c3, p3;
+    void (*c3c4)(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
+};
+// The forms of the VBMI path: whole-image kernels.
+struct Yuv444ToRgbVbmiKernels {
+    InterleavedImageKernel ac4, c3;
+};
+extern const KernelSets<Yuv444ToRgbKernels> kYuv444ToRgbKernels;
+extern const KernelSets<Yuv444ToRgbVbmiKernels> kYuv444ToRgbVbmiKernels;
+
+// Drivers, called after the checks. The AC4 and C3 drivers ask the core
+// library once whether the processor has VBMI (that picks the forms); `isa`
+// picks the code that computes them.
+void YUVToRGB_8u_AC4R(const Image<In1, Out1>& img, Isa isa);
+void YUVToRGB_8u_C3R(const Image<In1, Out1>& img, Isa isa);
+void YUVToRGB_8u_C3C4R(const Image<In1, Out1>& img, uint8_t alpha, Isa isa);
+void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa);
+void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa);
+
+}  // namespace moxcc::yuv
+
+// The kernels of each code path (named for the unit they convert: Row, Image).
+namespace moxcc::base {
+void YUVToRGB_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
+void YUVToRGB_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+void YUVToRGB_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+}  // namespace moxcc::base
+
+namespace moxcc::avx512 {
+void YUVToRGB_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
+void YUVToRGB_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+void YUVToRGB_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+}  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void YUVToRGB_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+void YUVToRGB_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::yuv::dec444 {
 
@@ -90,7 +145,7 @@ constexpr Rgb8 ByteDot(int32_t y, int32_t u, int32_t v) {
 
 // Columns [0, split) of a row take a kernel's block form, [split, w) its
 // per-pixel form; each block size is that of the kernel named beside it.
-constexpr int C3C4Split(int w) { return BlockColumns(w, 8); }   // YUVToRGB_C3C4Image
+constexpr int C3C4Split(int w) { return BlockColumns(w, 8); }   // YUVToRGB_C3C4Row
 constexpr int C3Split(int w) { return BlockColumns(w, 8); }     // YUVToRGB_C3Row
 constexpr int P3C3Split(int w) { return BlockColumns(w, 16); }  // YUVToRGB_P3C3Row
 

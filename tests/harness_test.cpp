@@ -1,0 +1,130 @@
+// The family harness's own pieces: the boundary search, the float edge
+// values and the sparse rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/checks.h"
+#include "support/family_harness.h"
+
+namespace {
+
+TEST(Harness, BoundaryTuplesLieWithinOneOfAMultiple) {
+    const std::vector<int64_t> w = {19595, 38470, 7471};
+    const auto t = moxtest::BoundaryTuples(w, 32768, 16, 0, 255, 40, 3);
+    ASSERT_EQ(t.size(), 40u);
+    for (const auto& v : t) {
+        const int64_t s = 32768 + w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
+        const int64_t r = s % 65536;
+        EXPECT_TRUE(r <= 1 || r == 65535) << v[0] << " " << v[1] << " " << v[2];
+        for (int x : v) EXPECT_TRUE(x >= 0 && x <= 255);
+    }
+}
+
+TEST(Harness, FloatEdgeValuesReachEveryClass) {
+    const auto v = moxtest::FloatEdgeValues({0.04045f});
+    bool negZero = false, denormal = false, payloadNan = false, inf = false, threshold = false;
+    for (float f : v) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        negZero |= b == 0x80000000u;
+        denormal |= std::fpclassify(f) == FP_SUBNORMAL;
+        payloadNan |= std::isnan(f) && (b & 0x3fffffu) != 0;
+        inf |= std::isinf(f);
+        threshold |= f == std::nextafter(0.04045f, 1.0f);
+    }
+    EXPECT_TRUE(negZero && denormal && payloadNan && inf && threshold);
+}
+
+TEST(Harness, SparseRowsAreFarApartAndWritable) {
+    for (bool upward : {false, true}) {
+        moxtest::SparseRows rows(3, (int64_t{1} << 30) + 64, 100, upward);
+        for (int64_t y = 0; y < 3; ++y) {
+            std::memset(rows.Row(y), int(y), 100);
+            EXPECT_EQ(rows.Row(y)[99], y);
+        }
+        EXPECT_EQ(rows.Row(2) - rows.Row(0), (upward ? -2 : 2) * ((int64_t{1} << 30) + 64));
+    }
+}
+
+}  // namespace
+
+// A toy family with wider samples: 16u to 32f (x / 2) with the 16-bit rule
+// for steps (a byte step turned into an element step by a shift), and 32f to
+// 32f (x * 2, NaNs kept), one driver for every code path. It proves the
+// harness on element types other than bytes and on bitwise float results.
+namespace toy {
+
+using moxcc::Image;
+using moxcc::Isa;
+using ToU16 = Image<moxcc::SrcSide<uint16_t, 1>, moxcc::DstSide<float, 1>>;
+using ToF32 = Image<moxcc::SrcSide<float, 1>, moxcc::DstSide<float, 1>>;
+
+void HalfDriver(const ToU16& img, Isa) {
+    moxcc::ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        for (int x = 0; x < 3 * img.width; ++x) d[0][x] = static_cast<float>(s[0][x]) * 0.5f;
+    });
+}
+Status HalfExport(const uint16_t* src, int srcStep, float* dst, int dstStep, RoiSize roi) {
+    return moxcc::Checked(moxcc::Checks(moxcc::NotNull(src), moxcc::NotNull(dst), moxcc::MinSize(roi, 1, 1)),
+                          [&](Isa isa) {
+                              HalfDriver({.src = {.plane = {moxcc::PlaneOfShiftedStep(src, srcStep)}},
+                                          .dst = {.plane = {moxcc::PlaneOfShiftedStep(dst, dstStep)}},
+                                          .width = roi.width,
+                                          .height = roi.height},
+                                         isa);
+                          });
+}
+
+void DoubleDriver(const ToF32& img, Isa) {
+    moxcc::ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        for (int x = 0; x < img.width; ++x) d[0][x] = s[0][x] * 2.0f;
+    });
+}
+Status DoubleExport(const float* src, int srcStep, float* dst, int dstStep, RoiSize roi) {
+    return moxcc::CheckedInterleaved<DoubleDriver>(
+        moxcc::Checks(moxcc::NotNull(src), moxcc::NotNull(dst), moxcc::MinSize(roi, 2, 1)), src, srcStep, dst,
+        dstStep, roi);
+}
+
+moxtest::ExportCase<uint16_t, float> Half() {
+    moxtest::ExportCase<uint16_t, float> e;
+    e.name = "toy 16u to 32f";
+    e.src = moxtest::InterleavedSide(3, 2);
+    e.dst = moxtest::InterleavedSide(3, 4, moxtest::Sample::kFloat);
+    e.checks = {moxtest::Check::kNullSrc, moxtest::Check::kNullDst, moxtest::Check::kSize};
+    e.call = [](const moxtest::Call<uint16_t, float>& c) {
+        return HalfExport(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+    };
+    e.drive = [](const moxtest::Call<uint16_t, float>& c, Isa isa) {
+        HalfDriver({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                    .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
+                    .width = c.w(),
+                    .height = c.h()},
+                   isa);
+        return StatusOk;
+    };
+    return e;
+}
+
+moxtest::ExportCase<float, float> Double() {
+    auto e = moxtest::InterleavedExportCase<DoubleExport, DoubleDriver, float, float>("toy 32f", 1, 1);
+    e.minWidth = 2;
+    e.edgeFill = moxtest::FloatFill(moxtest::FloatEdgeValues({0.04045f}));
+    return e;
+}
+
+}  // namespace toy
+
+TEST(HarnessToyFamily, WiderSamples) {
+    moxtest::ExpectCheckOrder(toy::Half());
+    moxtest::ExpectSweep(toy::Half());
+    moxtest::ExpectKnownPixels(toy::Half(), false, 5, {.in = {2, 8, 65534}, .block = {1, 4, 32767}, .rest = {1, 4, 32767}});
+}
+
+TEST(HarnessToyFamily, FloatsCompareBitwise) {
+    moxtest::ExpectCheckOrder(toy::Double());
+    moxtest::ExpectSweep(toy::Double());
+    moxtest::ExpectKnownPixels(toy::Double(), false, 9, {.in = {-3}, .block = {-6}, .rest = {-6}});
+}
