@@ -18,26 +18,11 @@ namespace moxcc::avx512 {
 
 namespace {
 
+#include "demosaic_ahd/ahd_lanes_avx512.inc"
 #include "demosaic_ahd/ahd_scratch.inc"
 
 using V = __m512i;
 
-// The first n lanes of 16 (none for n <= 0).
-inline __mmask16 Lanes16(int n) {
-    return n >= 16 ? __mmask16(0xffff) : n <= 0 ? __mmask16(0) : __mmask16((1u << n) - 1);
-}
-inline __mmask32 Lanes32(int n) {
-    return n >= 32 ? __mmask32(0xffffffffu) : n <= 0 ? __mmask32(0) : __mmask32((1u << n) - 1);
-}
-
-// The lanes of a block of 32 elements starting at element b whose element
-// lies in lo..hi.
-inline __mmask32 Range32(int b, int lo, int hi) {
-    const int first = lo - b < 0 ? 0 : lo - b;
-    const int last = hi - b > 31 ? 31 : hi - b;
-    if (last < first) return 0;
-    return static_cast<__mmask32>(Lanes32(last + 1) & ~Lanes32(first));
-}
 // 32 samples; their even and odd elements as 32-bit lanes, and back.
 inline V Load32(const void* p, __mmask32 m) { return _mm512_maskz_loadu_epi16(m, p); }
 inline V Even(V x) { return _mm512_and_si512(x, _mm512_set1_epi32(0xffff)); }
@@ -153,9 +138,11 @@ public:
         uint16_t* ch = s_.Colour(sites.redRow, kH, dy);
         uint16_t* cv = s_.Colour(sites.redRow, kV, dy);
         const int n = w_ + 6;  // elements 0..w + 5; the source is read at -2..w + 7
-        const auto src = [&](int row, int b) { return Load32(rows[row] + 2 * b, Range32(b, -2, n + 1)); };
+        const auto src = [&](int row, int b) {
+            return Load32(rows[row] + 2 * b, LanesInRange<__mmask32>(b, -2, n + 1));
+        };
         for (int b = 0; b < n; b += 32) {
-            const __mmask32 m = Range32(b, 0, n - 1);
+            const __mmask32 m = LanesInRange<__mmask32>(b, 0, n - 1);
             const V c0 = src(2, b), cm = src(2, b - 2), cp = src(2, b + 2);
             _mm512_mask_storeu_epi16(ch + b, m, c0);
             _mm512_mask_storeu_epi16(cv + b, m, c0);
@@ -178,7 +165,9 @@ public:
         const AhdRowSites sites = RowSites(ahd::kSiteR, dy);
         const bool greenOdd = sites.zeroIsColour;
         const int last = w_ + 4;  // written 1..w + 4, read 0..w + 5
-        const auto load = [&](const uint16_t* row, int b) { return Load32(row + b, Range32(b, 0, last + 1)); };
+        const auto load = [&](const uint16_t* row, int b) {
+            return Load32(row + b, LanesInRange<__mmask32>(b, 0, last + 1));
+        };
         const __mmask32 greenLanes = greenOdd ? 0xaaaaaaaau : 0x55555555u;
         for (int k : {kH, kV}) {
             const uint16_t* g = s_.Green(k, dy);
@@ -195,7 +184,7 @@ public:
                     const V d = Sub(Add(Odd(rm), Odd(r0)), Add(Odd(gm), Odd(g0)));
                     out = ClampSample(Add(Even(g0), _mm512_srai_epi32(d, 1)));
                 }
-                _mm512_mask_storeu_epi16(rc + b, Range32(b, 1, last) & greenLanes, out);
+                _mm512_mask_storeu_epi16(rc + b, LanesInRange<__mmask32>(b, 1, last) & greenLanes, out);
             }
         }
         for (int k : {kH, kV}) {
@@ -219,7 +208,7 @@ public:
                 const V diagSum = Sub(Add(Add(ca0, ca1), Add(cb0, cb1)), Add(Add(ga0, ga1), Add(gb0, gb1)));
                 const V atGreen = ClampSample(Add(half(g0), _mm512_srai_epi32(pairSum, 1)));
                 const V atColour = ClampSample(Add(greenOdd ? Even(g0) : Odd(g0), _mm512_srai_epi32(diagSum, 2)));
-                _mm512_mask_storeu_epi16(out + b, Range32(b, 1, last),
+                _mm512_mask_storeu_epi16(out + b, LanesInRange<__mmask32>(b, 1, last),
                                          greenOdd ? Join(atColour, atGreen) : Join(atGreen, atColour));
             }
         }
@@ -238,12 +227,13 @@ public:
         uint16_t* d = s_.Difference(dy);
         const int n = w_ + 2;
         const int lastElement = w_ + 4;  // candidate elements 1..w + 4 are read
-        Yuv cur[2] = {metric(kH, 1, 1, Lanes16(lastElement)), metric(kV, 1, 1, Lanes16(lastElement))};
+        Yuv cur[2] = {metric(kH, 1, 1, FirstLanes<__mmask16>(lastElement)),
+                      metric(kV, 1, 1, FirstLanes<__mmask16>(lastElement))};
         const V one = Set(1);
         for (int j = 0; j < n; j += 16) {
-            const __mmask16 m = Lanes16(n - j);
+            const __mmask16 m = FirstLanes<__mmask16>(n - j);
             const int nextFirst = j + 17;
-            const __mmask16 mNext = Lanes16(lastElement + 1 - nextFirst);
+            const __mmask16 mNext = FirstLanes<__mmask16>(lastElement + 1 - nextFirst);
             Dist dist[2][4];  // left, right, up, down
             Yuv next[2];
             for (int k : {kH, kV}) {
@@ -290,7 +280,7 @@ public:
         uint32_t carry = 0;  // 1: the last pixel so far took V
         for (int i = 0; i < w_; i += 32) {
             const int count = w_ - i < 32 ? w_ - i : 32;
-            const __mmask32 m = Lanes32(count);
+            const __mmask32 m = FirstLanes<__mmask32>(count);
             V sum = _mm512_setzero_si512();
             for (int row = 0; row < 3; ++row) {
                 for (int t = 0; t < 3; ++t) {
@@ -318,7 +308,7 @@ public:
             for (int q = 0; q < 3 && 32 * q < 3 * count; ++q) {
                 const V rg = _mm512_permutex2var_epi16(ch[0], rgIdx[q], ch[1]);
                 const V all = _mm512_mask_permutexvar_epi16(rg, il.bLanes[q], bIdx[q], ch[2]);
-                _mm512_mask_storeu_epi16(o + 64 * q, Lanes32(3 * count - 32 * q), all);
+                _mm512_mask_storeu_epi16(o + 64 * q, FirstLanes<__mmask32>(3 * count - 32 * q), all);
             }
         }
     }

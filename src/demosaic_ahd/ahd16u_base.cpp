@@ -16,10 +16,7 @@ namespace ahd {
 
 void AhdPhaseDispatch16u(const uint16_t* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep,
                          uint16_t* buffer, int32_t bufferStep, int32_t siteCode, int32_t lastColumn, int32_t lastRow) {
-    using Kernel = void (*)(const uint16_t*, int32_t, RoiRect, uint8_t*, int32_t, uint16_t*, int32_t, int32_t, int32_t);
-    static constexpr Kernel kKernels[4] = {AhdRectKernel<uint16_t, kSiteR>, AhdRectKernel<uint16_t, kSiteGInBRow>,
-                                           AhdRectKernel<uint16_t, kSiteB>, AhdRectKernel<uint16_t, kSiteGInRRow>};
-    kKernels[siteCode & 3](src, srcStep, region, dst, dstStep, buffer, bufferStep, lastColumn, lastRow);
+    AhdPhaseDispatch<uint16_t>(src, srcStep, region, dst, dstStep, buffer, bufferStep, siteCode, lastColumn, lastRow);
 }
 
 }  // namespace ahd

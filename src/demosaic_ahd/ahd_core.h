@@ -216,12 +216,24 @@ void AhdRegion(const T* src, int32_t srcStep, RoiRect region, int32_t origin, ui
     AhdRunSchedule(region.height, passes);
 }
 
-// The four rectangle kernels of a sample type, one per origin code, and the
-// dispatcher's table of them.
+// The four rectangle kernels of a sample type, one per origin code.
 template <class T, int32_t kOrigin>
 void AhdRectKernel(const T* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep, T* buffer,
                    int32_t bufferStep, int32_t lastColumn, int32_t lastRow) {
     AhdRegion<T, true>(src, srcStep, region, kOrigin, dst, dstStep, buffer, bufferStep, lastColumn, lastRow);
+}
+
+// The phase dispatcher of a sample type: the rectangle kernel of the origin
+// code of the region's first pixel; a code above 3 (read unsigned) calls
+// nothing.
+template <class T>
+void AhdPhaseDispatch(const T* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep, T* buffer,
+                      int32_t bufferStep, int32_t siteCode, int32_t lastColumn, int32_t lastRow) {
+    using Kernel = void (*)(const T*, int32_t, RoiRect, uint8_t*, int32_t, T*, int32_t, int32_t, int32_t);
+    static constexpr Kernel kKernels[4] = {AhdRectKernel<T, kSiteR>, AhdRectKernel<T, kSiteGInBRow>,
+                                           AhdRectKernel<T, kSiteB>, AhdRectKernel<T, kSiteGInRRow>};
+    if (static_cast<uint32_t>(siteCode) > 3u) return;
+    kKernels[siteCode](src, srcStep, region, dst, dstStep, buffer, bufferStep, lastColumn, lastRow);
 }
 
 // The scalar interior: no folding, origin R (the interior's invariants).

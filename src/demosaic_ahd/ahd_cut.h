@@ -83,4 +83,20 @@ void AhdRunPlan(const AhdPlan& plan, const T* src, int32_t srcStep, RoiSize srcS
     }
 }
 
+// The driver of a sample type: the plan of `srcRoi` (pixels of three
+// samples), run on `interior` and `dispatch`. With `record`, the plan is
+// stored there in place of being run (a test seam). Always StatusOk.
+template <class T>
+Status AhdDrive(const T* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, T* dst, int32_t dstStep, CfaGrid grid,
+                T* buffer, int32_t bufferStep, AhdInteriorKernel<T> interior, AhdDispatcher<T> dispatch,
+                AhdPlan* record) {
+    const AhdPlan plan = AhdPlanRegions(srcRoi, srcSize, grid, dstStep, 3 * int32_t{sizeof(T)});
+    if (record != nullptr) {
+        *record = plan;
+        return StatusOk;
+    }
+    AhdRunPlan<T>(plan, src, srcStep, srcSize, dst, dstStep, buffer, bufferStep, interior, dispatch);
+    return StatusOk;
+}
+
 }  // namespace moxcc::ahd

@@ -9,14 +9,8 @@ AhdInteriorKernel<uint16_t> AhdInterior16uFor(Isa isa) {
 
 Status AhdDriver16u(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, uint16_t* dst,
                     int32_t dstStep, CfaGrid grid, uint16_t* buffer, int32_t bufferStep, Isa isa, AhdPlan* record) {
-    const AhdPlan plan = AhdPlanRegions(srcRoi, srcSize, grid, dstStep, 3 * int32_t{sizeof(uint16_t)});
-    if (record != nullptr) {
-        *record = plan;
-        return StatusOk;
-    }
-    AhdRunPlan<uint16_t>(plan, src, srcStep, srcSize, dst, dstStep, buffer, bufferStep, AhdInterior16uFor(isa),
-                         AhdPhaseDispatch16u);
-    return StatusOk;
+    return AhdDrive<uint16_t>(src, srcRoi, srcSize, srcStep, dst, dstStep, grid, buffer, bufferStep,
+                              AhdInterior16uFor(isa), AhdPhaseDispatch16u, record);
 }
 
 Status AhdCheckArgs16u(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, uint16_t* dst,
