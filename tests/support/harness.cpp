@@ -43,6 +43,24 @@ GuardedBuffer& GuardedBuffer::operator=(GuardedBuffer&& o) noexcept {
     return *this;
 }
 
+GuardedRows::GuardedRows(int64_t rowBytes, int rows, Guard guard, bool negative) : rows_(rows), negative_(negative) {
+    // Each row's pages, then one inaccessible page; one more ahead of the first.
+    const size_t page = PageSize();
+    const size_t body = RoundUp(static_cast<size_t>(rowBytes), page) + (rowBytes == 0 ? page : 0);
+    stride_ = static_cast<ptrdiff_t>(body + page);
+    mapSize_ = page + static_cast<size_t>(rows) * (body + page);
+    map_ = mmap(nullptr, mapSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map_ == MAP_FAILED) std::abort();
+    uint8_t* const start = static_cast<uint8_t*>(map_) + page;
+    for (int y = 0; y < rows; ++y)
+        if (mprotect(start + static_cast<size_t>(y) * (body + page), body, PROT_READ | PROT_WRITE) != 0) std::abort();
+    first_ = guard == Guard::kStart ? start : start + body - static_cast<size_t>(rowBytes);
+}
+
+GuardedRows::~GuardedRows() {
+    if (map_ != nullptr) munmap(map_, mapSize_);
+}
+
 Plane::Plane(const PlaneShape& s) : shape_(s) {
     const int64_t stride = s.rowBytes + s.pad;
     const int64_t total = s.rows > 0 ? (s.rows - 1) * stride + s.rowBytes : 0;

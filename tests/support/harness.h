@@ -100,6 +100,31 @@ private:
     ptrdiff_t step_ = 0;
 };
 
+// An image of `rows` rows of `rowBytes` bytes, each on pages of its own and
+// against an inaccessible page: at its last byte (kEnd) or ahead
+// of its first (kStart). Any access past the end (before the start) of any
+// row faults, not only of the last one, which shows a kernel reading a
+// column too many in any row. Rows run upward in memory when `negative`.
+class GuardedRows {
+public:
+    GuardedRows(int64_t rowBytes, int rows, Guard guard, bool negative = false);
+    ~GuardedRows();
+    GuardedRows(const GuardedRows&) = delete;
+    GuardedRows& operator=(const GuardedRows&) = delete;
+
+    uint8_t* row0() const { return Row(0); }
+    int32_t step() const { return static_cast<int32_t>(negative_ ? -stride_ : stride_); }
+    uint8_t* Row(int y) const { return first_ + static_cast<ptrdiff_t>(negative_ ? rows_ - 1 - y : y) * stride_; }
+
+private:
+    void* map_ = nullptr;
+    size_t mapSize_ = 0;
+    uint8_t* first_ = nullptr;  // the row lowest in memory
+    ptrdiff_t stride_ = 0;
+    int rows_ = 0;
+    bool negative_ = false;
+};
+
 // One case of the sweep: ROI size and buffer geometry.
 struct SweepCase {
     int width, height;
