@@ -1,6 +1,9 @@
 // Test support of the AHD exports, for both sample types: test images, the
-// source, scratch and destination in guarded buffers, and the expected
-// destination of a call built from the model (ahd_model.h) region by region.
+// source, scratch and destination in guarded buffers, the expected
+// destination of a call built from the model (ahd_model.h) region by region,
+// and the cases both exports share: the check table, the empty clip, an
+// export call and a rectangle kernel call against the model, and the mirror
+// equivalence of the rectangle kernels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +12,14 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "ahd_model.h"
 #include "demosaic_ahd/ahd_cut.h"
+#include "demosaic_ahd/ahd_forms.h"
+#include "frame/isa.h"
 #include "support/harness.h"
 
 namespace ahdtest {
@@ -69,6 +76,8 @@ public:
     T* ptr() const { return ptr_; }
     int32_t step() const { return step_; }
     bool Untouched() const { return buf_.Bytes() == before_; }
+    // Scratch row k (elements of the sample type).
+    const T* Row(int k) const { return ptr_ + k * (int64_t(step_) >> (sizeof(T) == 2 ? 1 : 0)); }
 
     // Every element of a row from `rowSamples` on (from rowSamples - 4 on in
     // the D rows 14, 19, 24 and 29) still holds its bytes from before the call
@@ -145,6 +154,207 @@ inline ::testing::AssertionResult SameDest(const std::vector<uint8_t>& want, con
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// ------------------------------------------------- cases of both exports
+
+// The checking entry (export arguments and a code path), the export, and
+// the phase dispatcher of a sample type.
+template <class T>
+using CheckFn = Status (*)(const T*, RoiRect, RoiSize, int32_t, T*, int32_t, CfaGrid, T*, int32_t, moxcc::Isa);
+template <class T>
+using ExportFn = Status (*)(const T*, RoiRect, RoiSize, int32_t, T*, int32_t, CfaGrid, T*, int32_t);
+template <class T>
+using DispatchFn = moxcc::ahd::AhdDispatcher<T>;
+
+inline std::vector<moxcc::Isa> AllIsas() {
+    std::vector<moxcc::Isa> v{moxcc::Isa::kBase};
+    for (moxcc::Isa i : moxtest::VectorIsas()) v.push_back(i);
+    return v;
+}
+
+// The checks in order on every code path, each failing call leaving the
+// destination and the scratch untouched; then the export passes on a 5 x 5
+// image with every grid and on a rectangle reaching outside the image, and
+// leaves the caller's rectangle as it was.
+template <class T>
+void ExpectChecksInOrder(CheckFn<T> check, ExportFn<T> exportFn) {
+    const auto img = TestImage<T>(8, 8, Pixels::kFull, 1);
+    const moxtest::Plane src = SourcePlane(img, 8, 8);
+    moxtest::Plane dst = DestPlane<T>(8, 8);
+    const ScratchArea<T> scratch(14, 14 * int32_t{sizeof(T)}, moxtest::Guard::kEnd, 2);
+    const auto before = dst.Snapshot();
+    const auto* s = reinterpret_cast<const T*>(src.row0());
+    auto* d = reinterpret_cast<T*>(dst.row0());
+    struct Case {
+        bool nullSrc, nullDst, nullBuffer;
+        RoiSize size;
+        CfaGrid grid;
+        RoiRect roi;
+        Status want;
+    };
+    const RoiRect all{0, 0, 8, 8};
+    const Case cases[] = {
+        {true, false, false, {8, 8}, 7, all, StatusNullPointer},  // the pointer before the grid
+        {true, true, true, {4, 4}, 9, all, StatusNullPointer},
+        {false, true, false, {8, 8}, 7, all, StatusNullPointer},
+        {false, false, false, {4, 100}, 0, all, StatusBadSize},
+        {false, false, false, {100, 4}, 0, all, StatusBadSize},
+        {false, false, true, {4, 8}, 9, all, StatusBadSize},  // sizes before the grid and the buffer
+        {false, false, false, {8, 8}, 4, all, StatusBadGrid},
+        {false, false, false, {8, 8}, CfaGrid(-1), all, StatusBadGrid},
+        {false, false, true, {8, 8}, 9, all, StatusBadGrid},  // the grid before the buffer
+        {false, false, true, {8, 8}, 1, all, StatusNullPointer},
+        {false, false, true, {8, 8}, 1, {100, 0, 10, 10}, StatusNullPointer},  // also with an empty clip
+        {false, false, true, {8, 8}, 1, {0, 0, 0, 8}, StatusNullPointer},
+    };
+    for (const Case& c : cases) {
+        for (moxcc::Isa isa : AllIsas()) {
+            EXPECT_EQ(check(c.nullSrc ? nullptr : s, c.roi, c.size, src.step(), c.nullDst ? nullptr : d, dst.step(),
+                            c.grid, c.nullBuffer ? nullptr : scratch.ptr(), scratch.step(), isa),
+                      c.want)
+                << c.nullSrc << c.nullDst << c.nullBuffer << " size " << c.size.width << "x" << c.size.height
+                << " grid " << c.grid;
+            EXPECT_TRUE(dst.Unchanged(before));
+            EXPECT_TRUE(scratch.Untouched());
+        }
+    }
+    for (CfaGrid grid = 0; grid < 4; ++grid) {
+        RoiRect roi{0, 0, 5, 5};
+        EXPECT_EQ(exportFn(s, roi, {5, 5}, src.step(), d, dst.step(), grid, scratch.ptr(), scratch.step()), StatusOk);
+        EXPECT_EQ(roi.x, 0);
+        EXPECT_EQ(roi.width, 5);
+    }
+    moxtest::Plane wide = DestPlane<T>(11, 10);
+    RoiRect roi{-3, -2, 11, 10};
+    EXPECT_EQ(exportFn(s, roi, {8, 8}, src.step(), reinterpret_cast<T*>(wide.row0()), wide.step(), 1, scratch.ptr(),
+                       scratch.step()),
+              StatusOk);
+    EXPECT_TRUE(roi.x == -3 && roi.y == -2 && roi.width == 11 && roi.height == 10);
+}
+
+// An empty clip returns StatusOk with the destination and scratch untouched.
+template <class T>
+void ExpectEmptyClipWritesNothing(ExportFn<T> exportFn) {
+    const auto img = TestImage<T>(100, 80, Pixels::kFull, 3);
+    const moxtest::Plane src = SourcePlane(img, 100, 80);
+    moxtest::Plane dst = DestPlane<T>(16, 16);
+    const ScratchArea<T> scratch(22, 22 * int32_t{sizeof(T)}, moxtest::Guard::kEnd, 4);
+    const auto before = dst.Snapshot();
+    const RoiRect rects[] = {{100, 0, 10, 10},
+                             {0, 80, 10, 10},
+                             {0, 0, 0, 10},
+                             {0, 0, 10, 0},
+                             {0, 0, -5, 10},
+                             {0, 0, 10, INT32_MIN},
+                             {INT32_MAX, 0, INT32_MAX, 10},
+                             {0, INT32_MAX, 10, INT32_MAX},
+                             {INT32_MIN, 0, INT32_MAX, 10},
+                             {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                             {-10, 0, 10, 10},
+                             {0, -10, 10, 10}};
+    for (const RoiRect& r : rects) {
+        EXPECT_EQ(moxcc::ahd::AhdPlanRegions(r, {100, 80}, 1, 1000, 3 * int32_t{sizeof(T)}).count, 0)
+            << r.x << " " << r.y << " " << r.width << " " << r.height;
+        EXPECT_EQ(exportFn(reinterpret_cast<const T*>(src.row0()), r, {100, 80}, src.step(),
+                           reinterpret_cast<T*>(dst.row0()), dst.step(), 1, scratch.ptr(), scratch.step()),
+                  StatusOk);
+    }
+    EXPECT_TRUE(dst.Unchanged(before));
+    EXPECT_TRUE(scratch.Untouched());
+}
+
+// One export call on a fresh destination for the caller's rectangle `roi`
+// (w, h >= 1), checked byte for byte against the model, and the scratch
+// rows exactly w' + 6 samples unless `bufferStep` is given.
+struct CallCase {
+    int W, H;
+    CfaGrid grid;
+    RoiRect roi;
+    Pixels pixels = Pixels::kFull;
+    int srcPad = 0, dstPad = 0;
+    bool negative = false;
+    int bufferStep = 0;  // 0: exactly w' + 6 samples
+    moxtest::Guard guard = moxtest::Guard::kEnd;
+};
+
+template <class T>
+::testing::AssertionResult ExportMatchesModel(CheckFn<T> check, const CallCase& c, moxcc::Isa isa, uint32_t rngSeed) {
+    const auto img = TestImage<T>(c.W, c.H, c.pixels, rngSeed);
+    const AhdModel<T> model(img, c.W, c.H, c.grid);
+    const moxtest::Plane src = SourcePlane(img, c.W, c.H, c.srcPad, c.negative, c.guard);
+    moxtest::Plane dst = DestPlane<T>(c.roi.width, c.roi.height, c.dstPad, c.negative, c.guard);
+    const moxcc::ahd::AhdPlan plan =
+        moxcc::ahd::AhdPlanRegions(c.roi, {c.W, c.H}, c.grid, dst.step(), 3 * int32_t{sizeof(T)});
+    int clipped = 0;
+    for (int i = 0; i < plan.count; ++i) clipped = std::max(clipped, plan.calls[i].region.width);
+    const int32_t bufferStep = c.bufferStep ? c.bufferStep : int32_t{sizeof(T)} * (clipped + 6);
+    const ScratchArea<T> scratch(clipped + 6, bufferStep, c.guard, rngSeed + 1);
+    const auto want = ExpectedDest(model, dst, c.roi, plan);
+    const Status st = check(reinterpret_cast<const T*>(src.row0()), c.roi, {c.W, c.H}, src.step(),
+                            reinterpret_cast<T*>(dst.row0()), dst.step(), c.grid, scratch.ptr(), scratch.step(), isa);
+    if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
+    return SameDest(want, dst, sizeof(T));
+}
+
+inline std::string Describe(const CallCase& c, moxcc::Isa isa) {
+    std::ostringstream s;
+    s << moxtest::IsaName(isa) << " image " << c.W << "x" << c.H << " grid " << c.grid << " roi {" << c.roi.x << ", "
+      << c.roi.y << ", " << c.roi.width << ", " << c.roi.height << "} srcPad " << c.srcPad << " dstPad " << c.dstPad
+      << (c.negative ? " negative steps" : "") << " bufferStep " << c.bufferStep;
+    return s.str();
+}
+
+// One region through the dispatcher, against the model, with the scratch
+// rows `bufferStep` bytes apart in a buffer exactly as large as they reach,
+// and the source image against a guard page; all three steps negative when
+// `negative` (bufferStep as given).
+template <class T>
+::testing::AssertionResult KernelMatchesModel(DispatchFn<T> dispatch, const std::vector<T>& img, int W, int H,
+                                              CfaGrid grid, RoiRect r, moxtest::Guard guard, int32_t bufferStep,
+                                              uint32_t rngSeed, bool negative = false) {
+    const AhdModel<T> model(img, W, H, grid);
+    const moxtest::Plane src = SourcePlane(img, W, H, 0, negative, guard);
+    moxtest::Plane dst = DestPlane<T>(r.width, r.height, 3, negative, guard);
+    const ScratchArea<T> scratch(r.width + 6, bufferStep, guard, rngSeed);
+    moxcc::ahd::AhdPlan one;
+    one.count = 1;
+    one.calls[0] = {false, r, 0, 0};
+    const auto want = ExpectedDest(model, dst, r, one);
+    const int code = moxcc::ahd::SiteCodeAt(moxcc::ahd::kCfaGridToSiteCode[grid], r.x, r.y);
+    dispatch(reinterpret_cast<const T*>(src.row0()), src.step(), r, dst.row0(), dst.step(), scratch.ptr(),
+             scratch.step(), code, W - 1, H - 1);
+    return SameDest(want, dst, sizeof(T));
+}
+
+// A border region gives what the same region gives inside an image padded
+// by reflection (8 pixels on every side, so the padded region folds nothing).
+template <class T>
+void ExpectMirrorEquivalence(DispatchFn<T> dispatch) {
+    const int W = 12, H = 10, pad = 8;
+    const int PW = W + 2 * pad, PH = H + 2 * pad;
+    const int32_t sz = sizeof(T);
+    for (CfaGrid grid = 0; grid < 4; ++grid) {
+        const auto img = TestImage<T>(W, H, Pixels::kFull, 40 + grid);
+        std::vector<T> padded(size_t(PW) * PH);
+        for (int y = 0; y < PH; ++y)
+            for (int x = 0; x < PW; ++x)
+                padded[size_t(y) * PW + x] =
+                    img[size_t(AhdModel<T>::Reflect(y - pad, H - 1)) * W + AhdModel<T>::Reflect(x - pad, W - 1)];
+        for (RoiRect r : {RoiRect{0, 0, 3, 4}, RoiRect{9, 0, 3, 10}, RoiRect{0, 7, 12, 3}, RoiRect{11, 9, 1, 1},
+                          RoiRect{0, 0, 12, 10}, RoiRect{4, 0, 5, 1}}) {
+            const int code = moxcc::ahd::SiteCodeAt(moxcc::ahd::kCfaGridToSiteCode[grid], r.x, r.y);
+            std::vector<T> a(size_t(r.width) * r.height * 3), b(a.size());
+            std::vector<T> buffer(size_t(30) * (r.width + 6));
+            const RoiRect inner{r.x + pad, r.y + pad, r.width, r.height};
+            dispatch(img.data(), sz * W, r, reinterpret_cast<uint8_t*>(a.data()), 3 * sz * r.width, buffer.data(),
+                     sz * (r.width + 6), code, W - 1, H - 1);
+            dispatch(padded.data(), sz * PW, inner, reinterpret_cast<uint8_t*>(b.data()), 3 * sz * r.width,
+                     buffer.data(), sz * (r.width + 6), code, PW - 1, PH - 1);
+            EXPECT_EQ(a, b) << "grid " << grid << " region " << r.x << ", " << r.y << ", " << r.width << ", "
+                            << r.height;
+        }
+    }
 }
 
 }  // namespace ahdtest

@@ -27,11 +27,8 @@ namespace ahd = moxcc::ahd;
 using Model = AhdModel<uint16_t>;
 using Scratch = ahdtest::ScratchArea<uint16_t>;
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v{Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
-}
+using ahdtest::AllIsas;
+using ahdtest::CallCase;
 
 // The plan the driver makes for a call (nothing runs).
 AhdPlan PlanOf(RoiRect roi, RoiSize size, CfaGrid grid, int32_t dstStep = 1000) {
@@ -41,136 +38,14 @@ AhdPlan PlanOf(RoiRect roi, RoiSize size, CfaGrid grid, int32_t dstStep = 1000) 
     return plan;
 }
 
-// One export call on a fresh destination for the caller's rectangle `roi`
-// (w, h >= 1), checked byte for byte against the model, and the scratch
-// rows exactly w' + 6 samples unless `bufferStep` is given.
-struct CallCase {
-    int W, H;
-    CfaGrid grid;
-    RoiRect roi;
-    Pixels pixels = Pixels::kFull;
-    int srcPad = 0, dstPad = 0;
-    bool negative = false;
-    int bufferStep = 0;  // 0: exactly 2 (w' + 6)
-    Guard guard = Guard::kEnd;
-};
-
-::testing::AssertionResult ExportMatchesModel(const CallCase& c, Isa isa, uint32_t rngSeed) {
-    const auto img = ahdtest::TestImage<uint16_t>(c.W, c.H, c.pixels, rngSeed);
-    const Model model(img, c.W, c.H, c.grid);
-    const moxtest::Plane src = ahdtest::SourcePlane(img, c.W, c.H, c.srcPad, c.negative, c.guard);
-    moxtest::Plane dst = ahdtest::DestPlane<uint16_t>(c.roi.width, c.roi.height, c.dstPad, c.negative, c.guard);
-    const AhdPlan plan = PlanOf(c.roi, {c.W, c.H}, c.grid, dst.step());
-    int clipped = 0;
-    for (int i = 0; i < plan.count; ++i) clipped = std::max(clipped, plan.calls[i].region.width);
-    const int32_t bufferStep = c.bufferStep ? c.bufferStep : 2 * (clipped + 6);
-    const Scratch scratch(clipped + 6, bufferStep, c.guard, rngSeed + 1);
-    const auto want = ahdtest::ExpectedDest(model, dst, c.roi, plan);
-    const Status st = ahd::AhdCheckArgs16u(reinterpret_cast<const uint16_t*>(src.row0()), c.roi, {c.W, c.H}, src.step(),
-                                           reinterpret_cast<uint16_t*>(dst.row0()), dst.step(), c.grid, scratch.ptr(),
-                                           scratch.step(), isa);
-    if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
-    return ahdtest::SameDest(want, dst, 2);
-}
-
-std::string Describe(const CallCase& c, Isa isa) {
-    std::ostringstream s;
-    s << moxtest::IsaName(isa) << " image " << c.W << "x" << c.H << " grid " << c.grid << " roi {" << c.roi.x << ", "
-      << c.roi.y << ", " << c.roi.width << ", " << c.roi.height << "} srcPad " << c.srcPad << " dstPad " << c.dstPad
-      << (c.negative ? " negative steps" : "") << " bufferStep " << c.bufferStep;
-    return s.str();
-}
-
 // ------------------------------------------------------------------ checks
 
 TEST(DemosaicAhd16u, ChecksInOrderAndWriteNothing) {
-    const auto img = ahdtest::TestImage<uint16_t>(8, 8, Pixels::kFull, 1);
-    const moxtest::Plane src = ahdtest::SourcePlane(img, 8, 8);
-    moxtest::Plane dst = ahdtest::DestPlane<uint16_t>(8, 8);
-    const Scratch scratch(14, 28, Guard::kEnd, 2);
-    const auto before = dst.Snapshot();
-    const auto* s = reinterpret_cast<const uint16_t*>(src.row0());
-    auto* d = reinterpret_cast<uint16_t*>(dst.row0());
-    struct Case {
-        bool nullSrc, nullDst, nullBuffer;
-        RoiSize size;
-        CfaGrid grid;
-        RoiRect roi;
-        Status want;
-    };
-    const RoiRect all{0, 0, 8, 8};
-    const Case cases[] = {
-        {true, false, false, {8, 8}, 7, all, StatusNullPointer},  // the pointer before the grid
-        {true, true, true, {4, 4}, 9, all, StatusNullPointer},
-        {false, true, false, {8, 8}, 7, all, StatusNullPointer},
-        {false, false, false, {4, 100}, 0, all, StatusBadSize},
-        {false, false, false, {100, 4}, 0, all, StatusBadSize},
-        {false, false, true, {4, 8}, 9, all, StatusBadSize},  // sizes before the grid and the buffer
-        {false, false, false, {8, 8}, 4, all, StatusBadGrid},
-        {false, false, false, {8, 8}, CfaGrid(-1), all, StatusBadGrid},
-        {false, false, true, {8, 8}, 9, all, StatusBadGrid},  // the grid before the buffer
-        {false, false, true, {8, 8}, 1, all, StatusNullPointer},
-        {false, false, true, {8, 8}, 1, {100, 0, 10, 10}, StatusNullPointer},  // also with an empty clip
-        {false, false, true, {8, 8}, 1, {0, 0, 0, 8}, StatusNullPointer},
-    };
-    for (const Case& c : cases) {
-        for (Isa isa : AllIsas()) {
-            EXPECT_EQ(
-                ahd::AhdCheckArgs16u(c.nullSrc ? nullptr : s, c.roi, c.size, src.step(), c.nullDst ? nullptr : d,
-                                     dst.step(), c.grid, c.nullBuffer ? nullptr : scratch.ptr(), scratch.step(), isa),
-                c.want)
-                << c.nullSrc << c.nullDst << c.nullBuffer << " size " << c.size.width << "x" << c.size.height
-                << " grid " << c.grid;
-            EXPECT_TRUE(dst.Unchanged(before));
-            EXPECT_TRUE(scratch.Untouched());
-        }
-    }
-    // The export itself: a 5 x 5 image passes with every grid, and the
-    // caller's rectangle is left as it was.
-    for (CfaGrid grid = 0; grid < 4; ++grid) {
-        RoiRect roi{0, 0, 5, 5};
-        EXPECT_EQ(
-            moxiDemosaicAHD_16u_C1C3R(s, roi, {5, 5}, src.step(), d, dst.step(), grid, scratch.ptr(), scratch.step()),
-            StatusOk);
-        EXPECT_EQ(roi.x, 0);
-        EXPECT_EQ(roi.width, 5);
-    }
-    moxtest::Plane wide = ahdtest::DestPlane<uint16_t>(11, 10);
-    RoiRect roi{-3, -2, 11, 10};
-    EXPECT_EQ(moxiDemosaicAHD_16u_C1C3R(s, roi, {8, 8}, src.step(), reinterpret_cast<uint16_t*>(wide.row0()),
-                                        wide.step(), 1, scratch.ptr(), scratch.step()),
-              StatusOk);
-    EXPECT_TRUE(roi.x == -3 && roi.y == -2 && roi.width == 11 && roi.height == 10);
+    ahdtest::ExpectChecksInOrder<uint16_t>(ahd::AhdCheckArgs16u, moxiDemosaicAHD_16u_C1C3R);
 }
 
-// An empty clip returns StatusOk with the destination and scratch untouched.
 TEST(DemosaicAhd16u, EmptyClipWritesNothing) {
-    const auto img = ahdtest::TestImage<uint16_t>(100, 80, Pixels::kFull, 3);
-    const moxtest::Plane src = ahdtest::SourcePlane(img, 100, 80);
-    moxtest::Plane dst = ahdtest::DestPlane<uint16_t>(16, 16);
-    const Scratch scratch(22, 44, Guard::kEnd, 4);
-    const auto before = dst.Snapshot();
-    const RoiRect rects[] = {{100, 0, 10, 10},
-                             {0, 80, 10, 10},
-                             {0, 0, 0, 10},
-                             {0, 0, 10, 0},
-                             {0, 0, -5, 10},
-                             {0, 0, 10, INT_MIN},
-                             {INT_MAX, 0, INT_MAX, 10},
-                             {0, INT_MAX, 10, INT_MAX},
-                             {INT_MIN, 0, INT_MAX, 10},
-                             {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
-                             {-10, 0, 10, 10},
-                             {0, -10, 10, 10}};
-    for (const RoiRect& r : rects) {
-        EXPECT_EQ(PlanOf(r, {100, 80}, 1).count, 0) << r.x << " " << r.y << " " << r.width << " " << r.height;
-        EXPECT_EQ(moxiDemosaicAHD_16u_C1C3R(reinterpret_cast<const uint16_t*>(src.row0()), r, {100, 80}, src.step(),
-                                            reinterpret_cast<uint16_t*>(dst.row0()), dst.step(), 1, scratch.ptr(),
-                                            scratch.step()),
-                  StatusOk);
-    }
-    EXPECT_TRUE(dst.Unchanged(before));
-    EXPECT_TRUE(scratch.Untouched());
+    ahdtest::ExpectEmptyClipWritesNothing<uint16_t>(moxiDemosaicAHD_16u_C1C3R);
 }
 
 // --------------------------------------------------------------- the cut
@@ -381,23 +256,10 @@ TEST(DemosaicAhd16uForms, SelectionAndMirror) {
 
 // ------------------------------------------------- the rectangle kernels
 
-// One region through the dispatcher, against the model, with the scratch
-// rows exactly w + 6 samples in a guarded buffer and the source image
-// against a guard page.
 ::testing::AssertionResult KernelMatchesModel(const std::vector<uint16_t>& img, int W, int H, CfaGrid grid, RoiRect r,
                                               Guard guard, int32_t bufferStep, uint32_t rngSeed) {
-    const Model model(img, W, H, grid);
-    const moxtest::Plane src = ahdtest::SourcePlane(img, W, H, 0, false, guard);
-    moxtest::Plane dst = ahdtest::DestPlane<uint16_t>(r.width, r.height, 3, false, guard);
-    const Scratch scratch(r.width + 6, bufferStep, guard, rngSeed);
-    AhdPlan one;
-    one.count = 1;
-    one.calls[0] = {false, r, 0, 0};
-    const auto want = ahdtest::ExpectedDest(model, dst, r, one);
-    const int code = ahd::SiteCodeAt(ahd::kCfaGridToSiteCode[grid], r.x, r.y);
-    ahd::AhdPhaseDispatch16u(reinterpret_cast<const uint16_t*>(src.row0()), src.step(), r, dst.row0(), dst.step(),
-                             scratch.ptr(), scratch.step(), code, W - 1, H - 1);
-    return ahdtest::SameDest(want, dst, 2);
+    return ahdtest::KernelMatchesModel<uint16_t>(ahd::AhdPhaseDispatch16u, img, W, H, grid, r, guard, bufferStep,
+                                                 rngSeed);
 }
 
 // Regions 1..7 by 1..7 at every edge, every corner and inside, all grids,
@@ -487,32 +349,8 @@ TEST(DemosaicAhd16uKernels, GreenCornerClosedForm) {
 }
 
 // A border region gives what the same region gives inside an image padded
-// by reflection (8 pixels on every side, so the padded region folds nothing).
-TEST(DemosaicAhd16uKernels, MirrorEquivalence) {
-    const int W = 12, H = 10, pad = 8;
-    const int PW = W + 2 * pad, PH = H + 2 * pad;
-    for (CfaGrid grid = 0; grid < 4; ++grid) {
-        const auto img = ahdtest::TestImage<uint16_t>(W, H, Pixels::kFull, 40 + grid);
-        std::vector<uint16_t> padded(size_t(PW) * PH);
-        for (int y = 0; y < PH; ++y)
-            for (int x = 0; x < PW; ++x)
-                padded[size_t(y) * PW + x] =
-                    img[size_t(Model::Reflect(y - pad, H - 1)) * W + Model::Reflect(x - pad, W - 1)];
-        for (RoiRect r : {RoiRect{0, 0, 3, 4}, RoiRect{9, 0, 3, 10}, RoiRect{0, 7, 12, 3}, RoiRect{11, 9, 1, 1},
-                          RoiRect{0, 0, 12, 10}, RoiRect{4, 0, 5, 1}}) {
-            const int code = ahd::SiteCodeAt(ahd::kCfaGridToSiteCode[grid], r.x, r.y);
-            std::vector<uint16_t> a(size_t(r.width) * r.height * 3), b(a.size());
-            std::vector<uint16_t> buffer(size_t(30) * (r.width + 6));
-            const RoiRect inner{r.x + pad, r.y + pad, r.width, r.height};
-            ahd::AhdPhaseDispatch16u(img.data(), 2 * W, r, reinterpret_cast<uint8_t*>(a.data()), 6 * r.width,
-                                     buffer.data(), 2 * (r.width + 6), code, W - 1, H - 1);
-            ahd::AhdPhaseDispatch16u(padded.data(), 2 * PW, inner, reinterpret_cast<uint8_t*>(b.data()), 6 * r.width,
-                                     buffer.data(), 2 * (r.width + 6), code, PW - 1, PH - 1);
-            EXPECT_EQ(a, b) << "grid " << grid << " region " << r.x << ", " << r.y << ", " << r.width << ", "
-                            << r.height;
-        }
-    }
-}
+// by reflection.
+TEST(DemosaicAhd16uKernels, MirrorEquivalence) { ahdtest::ExpectMirrorEquivalence<uint16_t>(ahd::AhdPhaseDispatch16u); }
 
 // The output of a row depends only on the image and the region's first
 // column: splitting a region top from bottom, or running it one row high,
@@ -590,7 +428,9 @@ TEST(DemosaicAhd16u, ExportMatchesModel) {
     cases.push_back({90, 40, CfaGridBGGR, {1, 2, 85, 37}, Pixels::kExtremes});
     for (Isa isa : AllIsas()) {
         uint32_t k = 0;
-        for (const CallCase& c : cases) EXPECT_TRUE(ExportMatchesModel(c, isa, 500 + k++)) << Describe(c, isa);
+        for (const CallCase& c : cases)
+            EXPECT_TRUE(ahdtest::ExportMatchesModel<uint16_t>(ahd::AhdCheckArgs16u, c, isa, 500 + k++))
+                << ahdtest::Describe(c, isa);
     }
 }
 
