@@ -619,11 +619,12 @@ MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 sr
  * samples, R first; pixels of the rectangle outside the image (also left of
  * or above it) are not written, and an empty clip writes nothing and gives
  * StatusOk. Steps may be odd, and dst may sit at any byte address. buffer is
- * the caller's scratch area: 30 rows bufferStep bytes apart (16u: an odd step
- * acts as the even one below it; a negative one is valid), each at least
- * w' + 6 samples for a clipped width w'. Its content on entry does not matter
- * and on return is undefined; a shorter row is not detected and gives wrong
- * output.
+ * the caller's scratch area: 30 rows bufferStep bytes apart (a negative step
+ * is valid; 16u: an odd step acts as the even one below it, 8u: it is used as
+ * it stands), each at least w' + 6 samples for a clipped width w'. Its
+ * content on entry does not matter and on return is undefined; only the
+ * first w' + 6 samples of a row are read or written, and a shorter row is
+ * not detected and gives wrong output.
  * Minimum image 5 x 5. Checks: src null; dst null; image width below 5;
  * image height below 5; grid above 3 (StatusBadGrid); buffer null
  * (StatusNullPointer, also when the clip is empty).
@@ -636,6 +637,9 @@ MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 sr
 MOXCC_API Status moxiDemosaicAHD_16u_C1C3R(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
                                            uint16_t* dst, int32_t dstStep, CfaGrid grid, uint16_t* buffer,
                                            int32_t bufferStep);
+MOXCC_API Status moxiDemosaicAHD_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep,
+                                          uint8_t* dst, int32_t dstStep, CfaGrid grid, uint8_t* buffer,
+                                          int32_t bufferStep);
 
 /* ================================================= YCbCr decoding */
 /* YCbCr, YCrCb and CbYCr to RGB and BGR: Bt601Video (no set word in the

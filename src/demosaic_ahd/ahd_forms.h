@@ -164,11 +164,24 @@ constexpr bool AhdSelectStep(int32_t sum, int32_t& lastSum) {
     return lastSum > 0;
 }
 
+// AhdSelection over a block of up to 64 pixels at once, on masks (bit i for
+// pixel i): `negative` the pixels whose sum is below 0, `zero` those whose
+// sum is 0, `carried` 1 when the pixel before the block took V (0 at the
+// first pixel of a row). Returns the pixels that take V: the negative ones
+// and every run of zero sums that follows a V, which a carry started just
+// after each negative pixel (or at bit 0 by `carried`) runs through; a
+// positive sum stops it. Pixel i gives AhdSelectStep's choice.
+constexpr uint64_t AhdSelectBlock(uint64_t negative, uint64_t zero, uint64_t carried) {
+    const uint64_t start = (negative << 1) | carried;
+    return negative | (((zero + start) ^ zero) & zero);
+}
+
 // The named values the forms are built to (checked again in the tests from
 // values worked out by hand).
 static_assert(AhdGreen(0, 1, 1, 0, 0) == 0 && AhdGreen(100, 104, 0, 1, 0) == 101);
 static_assert(AhdGreen(1000, 1200, 5000, 1000, 1000) == 1200 && AhdGreen(1000, 1200, 0, 5000, 5000) == 1000);
 static_assert(AhdMetric(0, 2, 0).y == 1 && AhdMetric(0, 2, 0).u == -1 && AhdMetric(0, 2, 0).v == -1);
+static_assert(AhdSelectBlock(0b0000100, 0b1011011, 0) == 0b0011100);  // sums 0, 0, -3, 0, 0, 2, 0
 static_assert(AhdMirrorIndex(-1, 99) == 1 && AhdMirrorIndex(100, 99) == 98 && AhdMirrorIndex(9, 4) == 1);
 
 }  // namespace
