@@ -49,6 +49,8 @@ Rows are named <family>/<implementation>/<width>x<height>:
                                  a peer library's equivalent, when its Debian
                                  package (libyuv-dev, libopencv-dev, libraw-dev)
                                  was installed at build time; single-threaded
+                  opencv-vng     OpenCV's VNG demosaicing, beside its edge-aware
+                                 one, for the 8-bit AHD family
                   kernel-base, kernel-avx512, kernel-vbmi
                                  one code path forced (base, AVX-512, or AVX-512
                                  VBMI)

@@ -5,18 +5,17 @@
 // traffic ("memcpy": the ratio is our share of it). 16-bit frames hold
 // 12-bit data.
 #include <cstdlib>
+#include <vector>
 
 #include "bench_support.h"
 #include "demosaic_cfa/cfa_to_rgb.h"
 #include "demosaic_cfa/vng.h"
+#include "libraw_peer.h"
 #include "moxcc.h"
 
 #if MOXBENCH_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#endif
-#if MOXBENCH_HAVE_LIBRAW
-#include <libraw/libraw.h>
 #endif
 
 namespace {
@@ -91,26 +90,11 @@ void RegisterVng(const std::string& family, int bytes) {
 #endif
 #if MOXBENCH_HAVE_LIBRAW
     if (bytes == 2) {
-        // LibRaw's whole pipeline with VNG (user_qual 1) in raw colour, no
-        // brightening, linear gamma, unit multipliers, 16-bit output.
+        // LibRaw's whole pipeline with VNG (user_qual 1).
         moxbench::Register(family, "libraw", [](benchmark::State& st, int w, int h) {
-            setenv("OMP_NUM_THREADS", "1", 0);
             Frame f(w, h, 2);
-            LibRaw raw;
-            if (raw.open_bayer(f.raw.data(), unsigned(2 * w * h), ushort(w), ushort(h), 0, 0, 0, 0, 0,
-                               LIBRAW_OPENBAYER_RGGB, 0, 0, 0) != LIBRAW_SUCCESS ||
-                raw.unpack() != LIBRAW_SUCCESS) {
-                st.SkipWithError("LibRaw could not open the frame");
-                return;
-            }
-            auto& p = raw.imgdata.params;
-            p.user_qual = 1;
-            p.output_color = 0;
-            p.no_auto_bright = 1;
-            p.gamm[0] = p.gamm[1] = 1;
-            for (float& m : p.user_mul) m = 1;
-            p.output_bps = 16;
-            moxbench::Run(st, w, h, int64_t(w) * h * 10, [&] { raw.dcraw_process(); });
+            const auto* p = reinterpret_cast<const uint16_t*>(f.raw.data());
+            moxbench::RunLibRaw(st, w, h, std::vector<uint16_t>(p, p + size_t(w) * h), 1, int64_t(w) * h * 10);
         }, moxbench::FrameSizes());
     }
 #endif
