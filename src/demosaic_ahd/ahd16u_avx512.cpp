@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 #include "demosaic_ahd/ahd16u.h"
 #include "demosaic_ahd/ahd_forms.h"
 

@@ -34,7 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 #include "demosaic_ahd/ahd8u.h"
 #include "demosaic_ahd/ahd_forms.h"
 
