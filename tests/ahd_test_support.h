@@ -21,6 +21,7 @@
 #include "demosaic_ahd/ahd_forms.h"
 #include "frame/isa.h"
 #include "support/harness.h"
+#include "support/kernel_log.h"
 
 namespace ahdtest {
 
@@ -231,6 +232,22 @@ void ExpectChecksInOrder(CheckFn<T> check, ExportFn<T> exportFn) {
                        scratch.step()),
               StatusOk);
     EXPECT_TRUE(roi.x == -3 && roi.y == -2 && roi.width == 11 && roi.height == 10);
+}
+
+// The export selects its interior kernel once per call, for this
+// processor's code path, and the vector one on an AVX-512 processor.
+template <class T>
+void ExpectVectorInteriorSelected(ExportFn<T> exportFn) {
+    const auto img = TestImage<T>(16, 16, Pixels::kFull, 8);
+    std::vector<T> dst(16 * 16 * 3), buffer(30 * 22);
+    moxtest::ScopedKernelLog log;
+    ASSERT_EQ(exportFn(img.data(), {0, 0, 16, 16}, {16, 16}, 16 * int32_t{sizeof(T)}, dst.data(),
+                       48 * int32_t{sizeof(T)}, 1, buffer.data(), 22 * int32_t{sizeof(T)}),
+              StatusOk);
+    const auto choices = log.Choices();
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].requested, moxcc::HostIsa());
+    if (moxcc::HostIsa() >= moxcc::Isa::kAvx512) EXPECT_EQ(choices[0].selected, moxcc::Isa::kAvx512);
 }
 
 // An empty clip returns StatusOk with the destination and scratch untouched.

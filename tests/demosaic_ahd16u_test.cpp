@@ -543,6 +543,10 @@ TEST(DemosaicAhd16uInterior, ScratchRowsStayInTheirElements) {
 }
 
 // The interior code this processor gets.
+TEST(DemosaicAhd16uInterior, ExportSelectsTheVectorInterior) {
+    ahdtest::ExpectVectorInteriorSelected<uint16_t>(moxiDemosaicAHD_16u_C1C3R);
+}
+
 TEST(DemosaicAhd16uInterior, HostGetsTheVectorInterior) {
     EXPECT_EQ(ahd::AhdInterior16uFor(Isa::kBase), &moxcc::base::AhdInterior16u);
     if (moxcc::HostIsa() >= Isa::kAvx512) {

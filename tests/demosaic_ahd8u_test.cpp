@@ -297,36 +297,30 @@ TEST(DemosaicAhd8u, ExportMatchesModel) {
     }
 }
 
-// Source and destination rows 2^27 + a few bytes apart in a 20-row image:
-// rows 16 and below lie 2^31 bytes and more from the first, where a product
-// of row and step formed in 32 bits wraps. The rows sit in memory mapped
-// again and again every 2 MiB, so they fill a few kilobytes of it.
+// Source and destination rows near 2^30 bytes apart: rows 2 and below lie
+// 2^31 bytes and more from the first, where a product of row and step formed
+// in 32 bits wraps (and lands on an inaccessible page). Either sign.
 TEST(DemosaicAhd8uHuge, RowsBeyond2To31Bytes) {
     const int W = 24, H = 20;
-    const int64_t srcStep = (int64_t{1} << 27) + 64, dstStep = (int64_t{1} << 27) + 192;
-    const int64_t dstAt = 8192;  // the destination rows' place in the repeated block, after the source rows
+    const int64_t srcStep = (int64_t{1} << 30) + 64, dstStep = (int64_t{1} << 30) + 192;
     const auto img = ahdtest::TestImage<uint8_t>(W, H, Pixels::kFull, 31);
     std::vector<uint8_t> want(size_t(W) * H * 3), buffer(size_t(30) * (W + 6));
-    moxtest::SparseMapping mem(size_t(dstAt + (H - 1) * dstStep + 3 * W), 0);
-    for (bool negative : {false, true}) {
-        for (int y = 0; y < H; ++y) {
-            const int64_t row = negative ? H - 1 - y : y;
-            std::memcpy(mem.data() + row * srcStep, &img[size_t(y) * W], W);
-            std::memset(mem.data() + dstAt + row * dstStep, 0, 3 * W);
-        }
-        const int32_t sign = negative ? -1 : 1;
-        const uint8_t* s = mem.data() + (negative ? (H - 1) * srcStep : 0);
-        uint8_t* d = mem.data() + dstAt + (negative ? (H - 1) * dstStep : 0);
-        for (Isa isa : AllIsas()) {
-            ASSERT_EQ(ahd::AhdCheckArgs8u(img.data(), {0, 0, W, H}, {W, H}, W, want.data(), 3 * W, CfaGridBGGR,
-                                          buffer.data(), W + 6, isa),
-                      StatusOk);
-            ASSERT_EQ(ahd::AhdCheckArgs8u(s, {0, 0, W, H}, {W, H}, sign * int32_t(srcStep), d, sign * int32_t(dstStep),
-                                          CfaGridBGGR, buffer.data(), W + 6, isa),
+    for (Isa isa : AllIsas()) {
+        ASSERT_EQ(ahd::AhdCheckArgs8u(img.data(), {0, 0, W, H}, {W, H}, W, want.data(), 3 * W, CfaGridBGGR,
+                                      buffer.data(), W + 6, isa),
+                  StatusOk);
+        for (bool upward : {false, true}) {
+            const moxtest::SparseRows src(H, srcStep, W, upward), dst(H, dstStep, 3 * W, upward);
+            for (int y = 0; y < H; ++y) {
+                std::memcpy(src.Row(y), &img[size_t(y) * W], W);
+                std::memset(dst.Row(y), 0, 3 * W);
+            }
+            ASSERT_EQ(ahd::AhdCheckArgs8u(src.row0(), {0, 0, W, H}, {W, H}, int32_t(src.step()), dst.row0(),
+                                          int32_t(dst.step()), CfaGridBGGR, buffer.data(), W + 6, isa),
                       StatusOk);
             for (int y = 0; y < H; ++y)
-                ASSERT_EQ(std::memcmp(d + sign * y * dstStep, &want[size_t(y) * W * 3], 3 * W), 0)
-                    << moxtest::IsaName(isa) << (negative ? " negative" : "") << " row " << y;
+                ASSERT_EQ(std::memcmp(dst.Row(y), &want[size_t(y) * W * 3], 3 * W), 0)
+                    << moxtest::IsaName(isa) << (upward ? " negative steps" : "") << " row " << y;
         }
     }
 }
@@ -455,6 +449,10 @@ TEST(DemosaicAhd8uInterior, ZeroSumRunsCarryTheChoiceAcrossBlocks) {
 }
 
 // The interior code this processor gets.
+TEST(DemosaicAhd8uInterior, ExportSelectsTheVectorInterior) {
+    ahdtest::ExpectVectorInteriorSelected<uint8_t>(moxiDemosaicAHD_8u_C1C3R);
+}
+
 TEST(DemosaicAhd8uInterior, HostGetsTheVectorInterior) {
     EXPECT_EQ(ahd::AhdInterior8uFor(Isa::kBase), &moxcc::base::AhdInterior8u);
     if (moxcc::HostIsa() >= Isa::kAvx512) {

@@ -23,9 +23,8 @@
 //     neighbours; D narrowed with signed saturation;
 //   selection: 64 pixels per block in bytes (|S| <= 36); the zero-sum rule
 //     is a carry chain over the block's 64-bit masks, carried from block to
-//     block, H at the start of every row; the chosen triples are interleaved
-//     by byte shuffles inside 128-bit lanes and stored, masked, as exactly
-//     3 w bytes per row.
+//     block, H at the start of every row; the chosen triples are stored by
+//     the toolkit's C3 pixel store, exactly 3 w bytes per row.
 //
 // Every load and store is masked to the elements the scalar pass reads or
 // writes: source columns x0 - 5..x0 + wIn + 4 of rows y0 - 5..y0 + hIn + 4,
@@ -46,6 +45,7 @@ namespace {
 #include "demosaic_ahd/ahd_scratch.inc"
 
 using V = __m512i;
+using RgbIo = PixelIo<Layout::kC3, uint8_t>;
 
 inline V Load(const uint8_t* p, __mmask64 m) { return _mm512_maskz_loadu_epi8(m, p); }
 inline void Store(uint8_t* p, __mmask64 m, V v) { _mm512_mask_storeu_epi8(p, m, v); }
@@ -143,32 +143,6 @@ CandidateRows Rows(const Table& rows, int k, int i) {
     return {rows.r[k][i], rows.g[k][i], rows.b[k][i]};
 }
 
-// The selection's interleave of 64 R, G and B bytes into 192 bytes R, G, B,
-// in three registers: output register q's 128-bit lane k holds pixels of
-// input lane (4q + k) / 3 only (48 output bytes are 16 pixels), so a qword
-// permute brings that lane in place and one byte shuffle per colour picks
-// its bytes (0x80: a zero byte).
-struct Interleave {
-    int64_t lanes[3][8];
-    uint8_t pick[3][3][64];  // [register][colour][byte]
-};
-constexpr Interleave MakeInterleave() {
-    Interleave t{};
-    for (int q = 0; q < 3; ++q) {
-        for (int k = 0; k < 4; ++k) {
-            const int lane = (4 * q + k) / 3;
-            t.lanes[q][2 * k] = 2 * lane;
-            t.lanes[q][2 * k + 1] = 2 * lane + 1;
-        }
-        for (int o = 0; o < 64; ++o) {
-            const int byte = 64 * q + o, pixel = byte / 3;
-            for (int c = 0; c < 3; ++c) t.pick[q][c][o] = uint8_t(byte % 3 == c ? pixel % 16 : 0x80);
-        }
-    }
-    return t;
-}
-alignas(64) inline constexpr Interleave kInterleave = MakeInterleave();
-
 class AhdVectorPasses8u {
 public:
     AhdVectorPasses8u(const uint8_t* src, int32_t srcStep, RoiRect interior, uint8_t* dst, int32_t dstStep,
@@ -204,7 +178,7 @@ public:
         const uint8_t* ahead = dy < h_ + 2 ? rows[4] + srcStep_ : nullptr;
         V hBefore = _mm512_setzero_si512(), vBefore = _mm512_setzero_si512();
         for (int b = first; b < n; b += 64) {
-            if (ahead != nullptr) _mm_prefetch(reinterpret_cast<const char*>(ahead + b), _MM_HINT_T0);
+            if (ahead != nullptr) PrefetchLine(ahead + b);
             const __mmask64 m = LanesInRange<__mmask64>(b, 0, n - 1);
             const V c0 = row(b), cm = row(b - 2), cp = row(b + 2);
             const auto column = [&](int k) { return Odd(Load(rows[k] + b, m)); };
@@ -292,13 +266,12 @@ public:
     }
 
     // 64 pixels per block in bytes: the 3x3 sums, the zero-sum rule on the
-    // block's masks, the chosen bytes and their interleave.
+    // block's masks, the chosen bytes, stored interleaved R, G, B.
     void Select(int dy) {
         const uint8_t* drow[3] = {s_.Difference(dy - 1), s_.Difference(dy), s_.Difference(dy + 1)};
-        const uint8_t* rgb[2][3];
-        for (int k : {kH, kV}) rgb[k][0] = s_.Red(k, dy), rgb[k][1] = s_.Green(k, dy), rgb[k][2] = s_.Blue(k, dy);
+        const uint8_t* cand[2][3];
+        for (int k : {kH, kV}) cand[k][0] = s_.Red(k, dy), cand[k][1] = s_.Green(k, dy), cand[k][2] = s_.Blue(k, dy);
         uint8_t* out = dst_ + static_cast<ptrdiff_t>(dy) * dstStep_;
-        const Interleave& il = kInterleave;
         uint64_t carried = 0;  // 1: the last pixel so far took V
         for (int i = 0; i < w_; i += 64) {
             const int count = w_ - i < 64 ? w_ - i : 64;
@@ -310,19 +283,10 @@ public:
             const uint64_t negative = _mm512_movepi8_mask(sum);
             const uint64_t takeV = ahd::AhdSelectBlock(negative, zero, carried);
             carried = takeV >> 63;
-            V ch[3];
+            RgbIo::Pixels rgb{};
             for (int c = 0; c < 3; ++c)
-                ch[c] = _mm512_mask_blend_epi8(takeV, Load(rgb[kH][c] + i + 3, m), Load(rgb[kV][c] + i + 3, m));
-            uint8_t* o = out + 3 * static_cast<ptrdiff_t>(i);
-            for (int q = 0; q < 3 && 64 * q < 3 * count; ++q) {
-                const V lanes = _mm512_load_si512(il.lanes[q]);
-                const auto pick = [&](int c) {
-                    return _mm512_shuffle_epi8(_mm512_permutexvar_epi64(lanes, ch[c]),
-                                               _mm512_load_si512(il.pick[q][c]));
-                };
-                Store(o + 64 * q, FirstLanes<__mmask64>(3 * count - 64 * q),
-                      _mm512_ternarylogic_epi64(pick(0), pick(1), pick(2), 0xfe));
-            }
+                rgb.c[c] = _mm512_mask_blend_epi8(takeV, Load(cand[kH][c] + i + 3, m), Load(cand[kV][c] + i + 3, m));
+            RgbIo::Store(out + 3 * static_cast<ptrdiff_t>(i), rgb, count);
         }
     }
 

@@ -3,20 +3,16 @@
 
 #include <algorithm>
 
+#include "common/checks.h"
 #include "demosaic_ahd/ahd_forms.h"
 
 namespace moxcc::ahd {
 
 Status AhdCheckArgs(const void* src, const void* dst, RoiSize srcSize, CfaGrid grid, const void* buffer) {
-    if (src == nullptr) return StatusNullPointer;
-    if (dst == nullptr) return StatusNullPointer;
-    if (srcSize.width < 5) return StatusBadSize;
-    if (srcSize.height < 5) return StatusBadSize;
-    if (grid > 3u) return StatusBadGrid;
     // A null scratch area is refused too, after the documented checks and
     // also when the clip would be empty.
-    if (buffer == nullptr) return StatusNullPointer;
-    return StatusOk;
+    return Checks(NotNull(src), NotNull(dst), MinSize(srcSize, 5, 5),
+                  Require(StatusBadGrid, [grid] { return grid <= 3u; }), NotNull(buffer));
 }
 
 AhdPlan AhdPlanRegions(RoiRect srcRoi, RoiSize srcSize, CfaGrid grid, int32_t dstStep, int32_t pixelBytes) {

@@ -62,6 +62,12 @@ AhdPlan AhdPlanRegions(RoiRect srcRoi, RoiSize srcSize, CfaGrid grid, int32_t ds
 template <class T>
 using AhdInteriorKernel = void (*)(const T* src, int32_t srcStep, RoiRect interior, uint8_t* dst, int32_t dstStep,
                                    T* buffer, int32_t bufferStep);
+// The kernel set of a sample type: its interior kernel on one code path
+// (the rectangle kernels are base code on every path).
+template <class T>
+struct AhdKernels {
+    AhdInteriorKernel<T> interior;
+};
 template <class T>
 using AhdDispatcher = void (*)(const T* src, int32_t srcStep, RoiRect region, uint8_t* dst, int32_t dstStep, T* buffer,
                                int32_t bufferStep, int32_t siteCode, int32_t lastColumn, int32_t lastRow);

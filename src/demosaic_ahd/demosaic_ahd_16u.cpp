@@ -1,11 +1,15 @@
 // moxiDemosaicAHD_16u_C1C3R: the export, its checks and its driver.
+#include "common/kernel_sets.h"
 #include "demosaic_ahd/ahd16u.h"
 
 namespace moxcc::ahd {
 
-AhdInteriorKernel<uint16_t> AhdInterior16uFor(Isa isa) {
-    return Pick<AhdInteriorKernel<uint16_t>>(isa, base::AhdInterior16u, avx512::AhdInterior16u);
-}
+constexpr KernelSets<AhdKernels<uint16_t>> kAhd16uKernels = {
+    .base = {.interior = base::AhdInterior16u},
+    .avx512 = {.interior = avx512::AhdInterior16u},
+};
+
+AhdInteriorKernel<uint16_t> AhdInterior16uFor(Isa isa) { return kAhd16uKernels.Select(isa).interior; }
 
 Status AhdDriver16u(const uint16_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, uint16_t* dst,
                     int32_t dstStep, CfaGrid grid, uint16_t* buffer, int32_t bufferStep, Isa isa, AhdPlan* record) {

@@ -1,11 +1,15 @@
 // moxiDemosaicAHD_8u_C1C3R: the export, its checks and its driver.
+#include "common/kernel_sets.h"
 #include "demosaic_ahd/ahd8u.h"
 
 namespace moxcc::ahd {
 
-AhdInteriorKernel<uint8_t> AhdInterior8uFor(Isa isa) {
-    return Pick<AhdInteriorKernel<uint8_t>>(isa, base::AhdInterior8u, avx512::AhdInterior8u);
-}
+constexpr KernelSets<AhdKernels<uint8_t>> kAhd8uKernels = {
+    .base = {.interior = base::AhdInterior8u},
+    .avx512 = {.interior = avx512::AhdInterior8u},
+};
+
+AhdInteriorKernel<uint8_t> AhdInterior8uFor(Isa isa) { return kAhd8uKernels.Select(isa).interior; }
 
 Status AhdDriver8u(const uint8_t* src, RoiRect srcRoi, RoiSize srcSize, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                    CfaGrid grid, uint8_t* buffer, int32_t bufferStep, Isa isa, AhdPlan* record) {
