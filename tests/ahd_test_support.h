@@ -247,7 +247,9 @@ void ExpectVectorInteriorSelected(ExportFn<T> exportFn) {
     const auto choices = log.Choices();
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].requested, moxcc::HostIsa());
-    if (moxcc::HostIsa() >= moxcc::Isa::kAvx512) EXPECT_EQ(choices[0].selected, moxcc::Isa::kAvx512);
+    if (moxcc::HostIsa() >= moxcc::Isa::kAvx512) {
+        EXPECT_EQ(choices[0].selected, moxcc::Isa::kAvx512);
+    }
 }
 
 // An empty clip returns StatusOk with the destination and scratch untouched.
@@ -342,6 +344,62 @@ template <class T>
     dispatch(reinterpret_cast<const T*>(src.row0()), src.step(), r, dst.row0(), dst.step(), scratch.ptr(),
              scratch.step(), code, W - 1, H - 1);
     return SameDest(want, dst, sizeof(T));
+}
+
+// Regions 1..7 by 1..7 at every edge, every corner and inside, all four
+// origin codes, on random and on 0 / largest-sample images; scratch rows
+// exactly w + 6 samples, filled with garbage; half the cases with every step
+// negative.
+template <class T>
+void ExpectRegionsAtEveryEdgeMatchModel(DispatchFn<T> dispatch) {
+    const int W = 17, H = 14;
+    for (Pixels px : {Pixels::kFull, Pixels::kExtremes}) {
+        for (CfaGrid grid = 0; grid < 4; ++grid) {
+            const auto img = TestImage<T>(W, H, px, 10 + grid);
+            for (int w = 1; w <= 7; ++w) {
+                for (int h = 1; h <= 7; ++h) {
+                    const int xs[] = {0, (W - w) / 2, W - w};
+                    const int ys[] = {0, (H - h) / 2, H - h};
+                    for (int xi = 0; xi < 3; ++xi) {
+                        for (int yi = 0; yi < 3; ++yi) {
+                            const RoiRect r{xs[xi], ys[yi], w, h};
+                            const bool negative = (xi + yi + w) % 2 != 0;
+                            const moxtest::Guard g = (w + h) % 2 ? moxtest::Guard::kStart : moxtest::Guard::kEnd;
+                            const int32_t bufferStep = (negative ? -1 : 1) * int32_t{sizeof(T)} * (w + 6);
+                            ASSERT_TRUE(
+                                KernelMatchesModel(dispatch, img, W, H, grid, r, g, bufferStep, w * 7 + h, negative))
+                                << "grid " << grid << " region {" << r.x << ", " << r.y << ", " << w << ", " << h
+                                << "} " << (px == Pixels::kFull ? "random" : "0/largest")
+                                << (negative ? ", negative steps" : "");
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The smallest images: 5 x 5 to 7 x 6 whole, and 1 x 1 regions on every
+// pixel of a 5 x 5 image (half of them with negative image steps).
+template <class T>
+void ExpectSmallImagesMatchModel(DispatchFn<T> dispatch) {
+    const int32_t sz = sizeof(T);
+    for (CfaGrid grid = 0; grid < 4; ++grid) {
+        for (int W = 5; W <= 7; ++W) {
+            for (int H = 5; H <= 6; ++H) {
+                const auto img = TestImage<T>(W, H, Pixels::kFull, 100 + W * 10 + H);
+                EXPECT_TRUE(
+                    KernelMatchesModel(dispatch, img, W, H, grid, {0, 0, W, H}, moxtest::Guard::kEnd, sz * (W + 6), 5))
+                    << W << "x" << H << " grid " << grid;
+            }
+        }
+        const auto img = TestImage<T>(5, 5, Pixels::kExtremes, 7);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_TRUE(KernelMatchesModel(dispatch, img, 5, 5, grid, {x, y, 1, 1}, moxtest::Guard::kStart, sz * 7,
+                                               9, (x + y) % 2 != 0))
+                    << x << ", " << y << " grid " << grid;
+    }
 }
 
 // A border region gives what the same region gives inside an image padded

@@ -256,54 +256,12 @@ TEST(DemosaicAhd16uForms, SelectionAndMirror) {
 
 // ------------------------------------------------- the rectangle kernels
 
-::testing::AssertionResult KernelMatchesModel(const std::vector<uint16_t>& img, int W, int H, CfaGrid grid, RoiRect r,
-                                              Guard guard, int32_t bufferStep, uint32_t rngSeed) {
-    return ahdtest::KernelMatchesModel<uint16_t>(ahd::AhdPhaseDispatch16u, img, W, H, grid, r, guard, bufferStep,
-                                                 rngSeed);
-}
-
-// Regions 1..7 by 1..7 at every edge, every corner and inside, all grids,
-// on random and on 0 / 65535 images.
 TEST(DemosaicAhd16uKernels, RegionsAtEveryEdgeMatchModel) {
-    const int W = 17, H = 14;
-    for (Pixels px : {Pixels::kFull, Pixels::kExtremes}) {
-        for (CfaGrid grid = 0; grid < 4; ++grid) {
-            const auto img = ahdtest::TestImage<uint16_t>(W, H, px, 10 + grid);
-            for (int w = 1; w <= 7; ++w) {
-                for (int h = 1; h <= 7; ++h) {
-                    const int xs[] = {0, (W - w) / 2, W - w};
-                    const int ys[] = {0, (H - h) / 2, H - h};
-                    for (int xi = 0; xi < 3; ++xi) {
-                        for (int yi = 0; yi < 3; ++yi) {
-                            const RoiRect r{xs[xi], ys[yi], w, h};
-                            const Guard g = (w + h) % 2 ? Guard::kStart : Guard::kEnd;
-                            ASSERT_TRUE(KernelMatchesModel(img, W, H, grid, r, g, 2 * (w + 6), w * 7 + h))
-                                << "grid " << grid << " region {" << r.x << ", " << r.y << ", " << w << ", " << h
-                                << "} " << (px == Pixels::kFull ? "random" : "0/65535");
-                        }
-                    }
-                }
-            }
-        }
-    }
+    ahdtest::ExpectRegionsAtEveryEdgeMatchModel<uint16_t>(ahd::AhdPhaseDispatch16u);
 }
 
-// The smallest images: 5 x 5 to 7 x 6 whole, and 1 x 1 regions everywhere on a 5 x 5 image.
 TEST(DemosaicAhd16uKernels, SmallImagesMatchModel) {
-    for (CfaGrid grid = 0; grid < 4; ++grid) {
-        for (int W = 5; W <= 7; ++W) {
-            for (int H = 5; H <= 6; ++H) {
-                const auto img = ahdtest::TestImage<uint16_t>(W, H, Pixels::kFull, 100 + W * 10 + H);
-                EXPECT_TRUE(KernelMatchesModel(img, W, H, grid, {0, 0, W, H}, Guard::kEnd, 2 * (W + 6), 5))
-                    << W << "x" << H << " grid " << grid;
-            }
-        }
-        const auto img = ahdtest::TestImage<uint16_t>(5, 5, Pixels::kExtremes, 7);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 5; ++x)
-                EXPECT_TRUE(KernelMatchesModel(img, 5, 5, grid, {x, y, 1, 1}, Guard::kStart, 14, 9))
-                    << x << ", " << y << " grid " << grid;
-    }
+    ahdtest::ExpectSmallImagesMatchModel<uint16_t>(ahd::AhdPhaseDispatch16u);
 }
 
 // A 1 x 1 region on the green corner pixel, by its closed form: both
