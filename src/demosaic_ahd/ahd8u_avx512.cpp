@@ -83,7 +83,7 @@ inline V FromLeft(V prev, V cur) {
     return _mm512_permutex2var_epi16(cur, _mm512_load_si512(kWordShifts.fromLeft), prev);
 }
 
-// A1 on lanes.
+// AhdGreen on lanes.
 inline V Green(V a, V b, V c, V cl, V cr) {
     const V avg = _mm512_srli_epi16(Add(a, b), 1);
     const V corr = _mm512_srai_epi16(Sub(Sub(Add(c, c), cl), cr), 2);
@@ -229,10 +229,10 @@ public:
     // D elements j = 0..w + 1 (centre element j + 2), 32 per block. The
     // centre row's metrics are computed once per element, in chunks of 32
     // elements starting at element 1, and shifted into the left, centre and
-    // right neighbours. A neighbour of H to the left or right is within
-    // H's own maxima, so it is tested against V's maxima alone (the
-    // smaller of the two maxima decides otherwise), and V's up and down
-    // neighbours against H's; the other four against both.
+    // right neighbours. H's left and right distances never exceed H's own
+    // maxima, so of the thresholds (the smaller of H's and V's maxima) they
+    // need only V's maxima, V's up and down distances only H's; the other
+    // four take the thresholds.
     void Homogeneity(int dy) {
         const auto rows = s_.Candidates(dy);
         const CandidateRows h[3] = {Rows(rows, kH, 0), Rows(rows, kH, 1), Rows(rows, kH, 2)};
