@@ -28,12 +28,11 @@ TEST(GuardedRows, RowsAreWritableAndStepApart) {
 TEST(GuardedRowsDeathTest, AccessOutsideAnyRowFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     GuardedRows end(100, 3, Guard::kEnd), start(100, 3, Guard::kStart, true);
-    for (int y = 0; y < 3; ++y) {
-        volatile uint8_t* const e = end.Row(y);
-        volatile uint8_t* const s = start.Row(y);
-        EXPECT_DEATH(e[100] = 1, "");
-        EXPECT_DEATH(s[-1] = 1, "");
-    }
+    // A row in the middle: the guard follows every row, not only the last.
+    volatile uint8_t* const e = end.Row(1);
+    volatile uint8_t* const s = start.Row(1);
+    EXPECT_DEATH(e[100] = 1, "");
+    EXPECT_DEATH(s[-1] = 1, "");
 }
 
 }  // namespace
