@@ -11,6 +11,7 @@
 #include "common/checks.h"
 #include "common/plane.h"
 #include "frame/copy.h"
+#include "frame/isa.h"
 #include "moxcc.h"
 
 namespace moxcc::ycbcr_sampling {
@@ -37,10 +38,10 @@ inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 
 constexpr bool Aligned16(int64_t step) { return (step & 15) == 0; }
 
 // Luma rows 0 .. h-1 of `w` bytes through RowCopy, top to bottom, with one
-// nonTemporal value for the whole call.
+// nonTemporal value for the whole call, by the call's code path.
 inline void CopyRows(const Plane<const uint8_t>& src, const Plane<uint8_t>& dst, int64_t w, int64_t h,
-                     int32_t nonTemporal) {
-    for (int64_t y = 0; y < h; ++y) RowCopy(src.Row(y), dst.Row(y), static_cast<uint32_t>(w), nonTemporal);
+                     int32_t nonTemporal, Isa isa) {
+    for (int64_t y = 0; y < h; ++y) RowCopy(src.Row(y), dst.Row(y), static_cast<uint32_t>(w), nonTemporal, isa);
 }
 
 // The bytes that `h` rows of `len` bytes, `step` apart from `p` on, span.

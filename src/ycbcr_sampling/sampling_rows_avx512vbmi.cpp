@@ -28,17 +28,18 @@ void SplitYC422(const uint8_t* const* s, uint8_t* const* d, int n) {
     const uint8_t* p = s[0];
     uint8_t *y = d[0], *c = d[1], *e = d[2];
     const __m512i even = EvenIndices(), odd = _mm512_add_epi8(even, _mm512_set1_epi8(1));
-    Blocks<64>(n, [&](auto whole, ptrdiff_t i, ptrdiff_t m) {
-        constexpr bool W = decltype(whole)::value;
-        __m512i x[4];
-        for (int k = 0; k < 4; ++k) x[k] = Load<W>(p + 4 * i + 64 * k, 4 * m - 64 * k);
-        const __m512i k0 = _mm512_permutex2var_epi8(x[0], odd, x[1]);
-        const __m512i k1 = _mm512_permutex2var_epi8(x[2], odd, x[3]);
-        Store<W>(y + 2 * i, _mm512_permutex2var_epi8(x[0], even, x[1]), 2 * m);
-        Store<W>(y + 2 * i + 64, _mm512_permutex2var_epi8(x[2], even, x[3]), 2 * m - 64);
-        Store<W>(c + i, _mm512_permutex2var_epi8(k0, even, k1), m);
-        Store<W>(e + i, _mm512_permutex2var_epi8(k0, odd, k1), m);
-    });
+    Blocks<64>(
+        n, [&](auto whole, ptrdiff_t i, ptrdiff_t m) __attribute__((always_inline)) {
+            constexpr bool W = decltype(whole)::value;
+            __m512i x[4];
+            for (int k = 0; k < 4; ++k) x[k] = Load<W>(p + 4 * i + 64 * k, 4 * m - 64 * k);
+            const __m512i k0 = _mm512_permutex2var_epi8(x[0], odd, x[1]);
+            const __m512i k1 = _mm512_permutex2var_epi8(x[2], odd, x[3]);
+            Store<W>(y + 2 * i, _mm512_permutex2var_epi8(x[0], even, x[1]), 2 * m);
+            Store<W>(y + 2 * i + 64, _mm512_permutex2var_epi8(x[2], even, x[3]), 2 * m - 64);
+            Store<W>(c + i, _mm512_permutex2var_epi8(k0, even, k1), m);
+            Store<W>(e + i, _mm512_permutex2var_epi8(k0, odd, k1), m);
+        });
 }
 
 }  // namespace moxcc::avx512vbmi::sampling

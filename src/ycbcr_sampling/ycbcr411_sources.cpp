@@ -13,7 +13,7 @@ void YCbCr411ToYCbCr420_8u_P2P3R(const Image<In2, Out3>& img, int chromaOrderFla
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto& uv = img.src.plane[1];
     const auto [cb, cr] = Chroma(img.dst, chromaOrderFlag != 0);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {uv.Row(2 * j), uv.Row(2 * j + 1)};
         uint8_t* d[] = {cb.Row(j), cr.Row(j)};
@@ -26,7 +26,7 @@ void YCbCr411ToYCbCr420_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
     const auto &cb = img.src.plane[1], &cr = img.src.plane[2];
     const auto& uv = img.dst.plane[1];
     CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height,
-             ProductAtLeast(img.width, img.height, kLuma411StreamBytes));
+             ProductAtLeast(img.width, img.height, kLuma411StreamBytes), isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {cb.Row(2 * j), cr.Row(2 * j), cb.Row(2 * j + 1), cr.Row(2 * j + 1)};
         uint8_t* d[] = {uv.Row(j)};
@@ -36,7 +36,7 @@ void YCbCr411ToYCbCr420_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
 
 void YCbCr411ToYCbCr420_8u_P3R(const Image<In3, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int p = 1; p < 3; ++p) {
         const auto& src = img.src.plane[p];
         const auto& dst = img.dst.plane[p];
@@ -67,7 +67,7 @@ void YCbCr411ToYCbCr422_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto& uv = img.src.plane[1];
     CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height,
-             ProductAtLeast(img.width, img.height, kLuma411StreamBytes));
+             ProductAtLeast(img.width, img.height, kLuma411StreamBytes), isa);
     for (int64_t r = 0; r < img.height; ++r) {
         const uint8_t* s[] = {uv.Row(r)};
         uint8_t* d[] = {img.dst.plane[1].Row(r), img.dst.plane[2].Row(r)};
@@ -94,7 +94,7 @@ void YCbCr411ToYCbCr422_8u_P3C2R(const Image<In3, Out1>& img, int chromaOrderFla
 void YCbCr411ToYCbCr422_8u_P3R(const Image<In3, Out3>& img, int chromaOrderFlag, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto [cb, cr] = Chroma(img.dst, chromaOrderFlag != 0);  // where source Cb and Cr go
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t r = 0; r < img.height; ++r) {
         for (const auto& [src, dst] : {std::pair{img.src.plane[1], cb}, std::pair{img.src.plane[2], cr}}) {
             const uint8_t* s[] = {src.Row(r), src.Row(r)};  // each byte twice
@@ -106,7 +106,7 @@ void YCbCr411ToYCbCr422_8u_P3R(const Image<In3, Out3>& img, int chromaOrderFlag,
 
 void YCbCr411_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t r = 0; r < img.height; ++r) {
         const uint8_t* s[] = {img.src.plane[1].Row(r)};
         uint8_t* d[] = {img.dst.plane[1].Row(r), img.dst.plane[2].Row(r)};
@@ -117,7 +117,7 @@ void YCbCr411_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
 void YCbCr411_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height,
-             ProductAtLeast(img.width, img.height, kLuma411StreamBytes));
+             ProductAtLeast(img.width, img.height, kLuma411StreamBytes), isa);
     for (int64_t r = 0; r < img.height; ++r) {
         const uint8_t* s[] = {img.src.plane[1].Row(r), img.src.plane[2].Row(r)};
         uint8_t* d[] = {img.dst.plane[1].Row(r)};

@@ -37,7 +37,7 @@ void YCbCr420ToYCbCr411_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto& uv = img.src.plane[1];
     const auto &cb = img.dst.plane[1], &cr = img.dst.plane[2];
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {uv.Row(j)};
         uint8_t* d[] = {cb.Row(2 * j), cr.Row(2 * j), cb.Row(2 * j + 1), cr.Row(2 * j + 1)};
@@ -49,7 +49,7 @@ void YCbCr420ToYCbCr411_8u_P3P2R(const Image<In3, Out2>& img, int chromaOrderFla
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto [cb, cr] = Chroma(img.src, chromaOrderFlag == 0);
     const auto& uv = img.dst.plane[1];
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {cb.Row(j), cr.Row(j)};
         uint8_t* d[] = {uv.Row(2 * j), uv.Row(2 * j + 1)};
@@ -60,7 +60,7 @@ void YCbCr420ToYCbCr411_8u_P3P2R(const Image<In3, Out2>& img, int chromaOrderFla
 void YCbCr420ToYCbCr422_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto& uv = img.src.plane[1];
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t r = 0; r < img.height; ++r) {
         const uint8_t* s[] = {uv.Row(r / 2)};
         uint8_t* d[] = {img.dst.plane[1].Row(r), img.dst.plane[2].Row(r)};
@@ -71,7 +71,7 @@ void YCbCr420ToYCbCr422_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
 void YCbCr420ToYCbCr422_8u_P3R(const Image<In3, Out3>& img, int chromaOrderFlag, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     const auto [cb, cr] = Chroma(img.src, chromaOrderFlag != 0);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t r = 0; r < img.height; ++r) {
         for (int p = 1; p < 3; ++p) {
             const uint8_t* s[] = {(p == 1 ? cb : cr).Row(r / 2)};
@@ -103,7 +103,7 @@ void YCrCb420ToCbYCr422_8u_P3C2R(const Image<In3, Out1>& img, Isa isa) {
 
 void YCbCr420_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {img.src.plane[1].Row(j)};
         uint8_t* d[] = {img.dst.plane[1].Row(j), img.dst.plane[2].Row(j)};
@@ -113,7 +113,7 @@ void YCbCr420_8u_P2P3R(const Image<In2, Out3>& img, Isa isa) {
 
 void YCbCr420_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {img.src.plane[1].Row(j), img.src.plane[2].Row(j)};
         uint8_t* d[] = {img.dst.plane[1].Row(j)};

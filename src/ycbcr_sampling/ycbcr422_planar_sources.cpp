@@ -53,7 +53,7 @@ void YCbCr422ToCbYCr422_8u_P3C2R(const Image<In3, Out1>& img, Isa isa) {
 
 void YCbCr422ToYCbCr420_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t j = 0; j < img.height / 2; ++j) {
         const uint8_t* s[] = {img.src.plane[1].Row(2 * j), img.src.plane[2].Row(2 * j)};
         uint8_t* d[] = {img.dst.plane[1].Row(j)};
@@ -62,19 +62,19 @@ void YCbCr422ToYCbCr420_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
 }
 
 // Every row goes through RowCopy: no kernel set to choose.
-void YCbCr422ToYCbCr420_8u_P3R(const Image<In3, Out3>& img, Isa) {
+void YCbCr422ToYCbCr420_8u_P3R(const Image<In3, Out3>& img, Isa isa) {
     CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height,
-             ProductAtLeast(img.width, img.height, kLuma420StreamBytes));
+             ProductAtLeast(img.width, img.height, kLuma420StreamBytes), isa);
     for (int p = 1; p < 3; ++p) {
         for (int64_t j = 0; j < img.height / 2; ++j) {
-            RowCopy(img.src.plane[p].Row(2 * j), img.dst.plane[p].Row(j), static_cast<uint32_t>(img.width / 2), 0);
+            RowCopy(img.src.plane[p].Row(2 * j), img.dst.plane[p].Row(j), static_cast<uint32_t>(img.width / 2), 0, isa);
         }
     }
 }
 
 void YCbCr422ToYCbCr411_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
-    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0);
+    CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height, 0, isa);
     for (int64_t r = 0; r < img.height; ++r) {
         const uint8_t* s[] = {img.src.plane[1].Row(r), img.src.plane[2].Row(r)};
         uint8_t* d[] = {img.dst.plane[1].Row(r)};
@@ -85,7 +85,7 @@ void YCbCr422ToYCbCr411_8u_P3P2R(const Image<In3, Out2>& img, Isa isa) {
 void YCbCr422ToYCbCr411_8u_P3R(const Image<In3, Out3>& img, Isa isa) {
     const SamplingRows& k = kSamplingRows.Select(isa);
     CopyRows(img.src.plane[0], img.dst.plane[0], img.width, img.height,
-             ProductAtLeast(img.width, img.height, kLuma411StreamBytes422));
+             ProductAtLeast(img.width, img.height, kLuma411StreamBytes422), isa);
     for (int64_t r = 0; r < img.height; ++r) {
         for (int p = 1; p < 3; ++p) {
             const uint8_t* s[] = {img.src.plane[p].Row(r)};
