@@ -139,6 +139,37 @@ Image<S, D> Image411(S src, D dst, RoiSize roi, bool rowPairs) {
     return {.src = src, .dst = dst, .width = roi.width & ~3, .height = rowPairs ? roi.height & ~1 : roi.height};
 }
 
+// The exports of a pair that differ in their chroma order only.
+Status PairsTo420Planes(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV, int32_t srcUVStep,
+                        uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roi, int chromaOrderFlag) {
+    return Checked(Checks(NotNull(srcY), NotNull(srcUV), NotNullPlanes<3>(dst), MinSize(roi, 4, 2), NotNull(dstStep)),
+                   [&](Isa isa) {
+                       YCbCr411ToYCbCr420_8u_P2P3R(
+                           Image411(SemiPlanar(srcY, srcYStep, srcUV, srcUVStep), Planar<3>(dst, dstStep), roi, true),
+                           chromaOrderFlag, isa);
+                   });
+}
+
+Status PlanesToPacked(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst, int32_t dstStep, RoiSize roi,
+                      int chromaOrderFlag) {
+    return CheckedRows(Checks(NotNullPlanes<3>(src), NotNull(dst), MinWidth(roi, 4)), roi.height,
+                       Checks(NotNull(srcStep)), [&](Isa isa) {
+                           YCbCr411ToYCbCr422_8u_P3C2R(
+                               Image411(Planar<3>(src, srcStep), Interleaved(dst, dstStep), roi, false),
+                               chromaOrderFlag, isa);
+                       });
+}
+
+Status PlanesTo422Planes(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* const dst[3],
+                         const int32_t dstStep[3], RoiSize roi, int chromaOrderFlag) {
+    return CheckedRows(
+        Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), NotNullPlanes<3>(dst), MinWidth(roi, 4)), roi.height,
+        Checks(NotNull(srcStep), NotNull(dstStep)), [&](Isa isa) {
+            YCbCr411ToYCbCr422_8u_P3R(Image411(Planar<3>(src, srcStep), Planar<3>(dst, dstStep), roi, false),
+                                      chromaOrderFlag, isa);
+        });
+}
+
 }  // namespace
 
 extern "C" {
@@ -146,23 +177,13 @@ extern "C" {
 MOXCC_API Status moxiYCbCr411ToYCbCr420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
                                                  int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
                                                  RoiSize roiSize) {
-    return Checked(
-        Checks(NotNull(srcY), NotNull(srcUV), NotNullPlanes<3>(dst), MinSize(roiSize, 4, 2), NotNull(dstStep)),
-        [&](Isa isa) {
-            YCbCr411ToYCbCr420_8u_P2P3R(
-                Image411(SemiPlanar(srcY, srcYStep, srcUV, srcUVStep), Planar<3>(dst, dstStep), roiSize, true), 0, isa);
-        });
+    return PairsTo420Planes(srcY, srcYStep, srcUV, srcUVStep, dst, dstStep, roiSize, 0);
 }
 
 MOXCC_API Status moxiYCbCr411ToYCrCb420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
                                                  int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
                                                  RoiSize roiSize) {
-    return Checked(
-        Checks(NotNull(srcY), NotNull(srcUV), NotNullPlanes<3>(dst), MinSize(roiSize, 4, 2), NotNull(dstStep)),
-        [&](Isa isa) {
-            YCbCr411ToYCbCr420_8u_P2P3R(
-                Image411(SemiPlanar(srcY, srcYStep, srcUV, srcUVStep), Planar<3>(dst, dstStep), roiSize, true), 1, isa);
-        });
+    return PairsTo420Planes(srcY, srcYStep, srcUV, srcUVStep, dst, dstStep, roiSize, 1);
 }
 
 MOXCC_API Status moxiYCbCr411ToYCbCr420_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dstY,
@@ -208,40 +229,22 @@ MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P2P3R(const uint8_t* srcY, int32_t sr
 
 MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                                  int32_t dstStep, RoiSize roiSize) {
-    return CheckedRows(Checks(NotNullPlanes<3>(src), NotNull(dst), MinWidth(roiSize, 4)), roiSize.height,
-                       Checks(NotNull(srcStep)), [&](Isa isa) {
-                           YCbCr411ToYCbCr422_8u_P3C2R(
-                               Image411(Planar<3>(src, srcStep), Interleaved(dst, dstStep), roiSize, false), 0, isa);
-                       });
+    return PlanesToPacked(src, srcStep, dst, dstStep, roiSize, 0);
 }
 
 MOXCC_API Status moxiYCbCr411ToYCrCb422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                                  int32_t dstStep, RoiSize roiSize) {
-    return CheckedRows(Checks(NotNullPlanes<3>(src), NotNull(dst), MinWidth(roiSize, 4)), roiSize.height,
-                       Checks(NotNull(srcStep)), [&](Isa isa) {
-                           YCbCr411ToYCbCr422_8u_P3C2R(
-                               Image411(Planar<3>(src, srcStep), Interleaved(dst, dstStep), roiSize, false), 1, isa);
-                       });
+    return PlanesToPacked(src, srcStep, dst, dstStep, roiSize, 1);
 }
 
 MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                                uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize) {
-    return CheckedRows(
-        Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), NotNullPlanes<3>(dst), MinWidth(roiSize, 4)),
-        roiSize.height, Checks(NotNull(srcStep), NotNull(dstStep)), [&](Isa isa) {
-            YCbCr411ToYCbCr422_8u_P3R(Image411(Planar<3>(src, srcStep), Planar<3>(dst, dstStep), roiSize, false), 0,
-                                      isa);
-        });
+    return PlanesTo422Planes(src, srcStep, dst, dstStep, roiSize, 0);
 }
 
 MOXCC_API Status moxiYCbCr411ToYCrCb422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                                uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize) {
-    return CheckedRows(
-        Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), NotNullPlanes<3>(dst), MinWidth(roiSize, 4)),
-        roiSize.height, Checks(NotNull(srcStep), NotNull(dstStep)), [&](Isa isa) {
-            YCbCr411ToYCbCr422_8u_P3R(Image411(Planar<3>(src, srcStep), Planar<3>(dst, dstStep), roiSize, false), 1,
-                                      isa);
-        });
+    return PlanesTo422Planes(src, srcStep, dst, dstStep, roiSize, 1);
 }
 
 MOXCC_API Status moxiYCbCr411_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV, int32_t srcUVStep,

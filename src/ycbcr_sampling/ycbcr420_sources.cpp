@@ -155,6 +155,42 @@ Image<S, D> Image420(S src, D dst, RoiSize roi, int columns) {
     return {.src = src, .dst = dst, .width = roi.width & -columns, .height = roi.height & ~1};
 }
 
+// The exports of a pair that differ in their chroma order (or byte order) only.
+Status PlanesTo411Pairs(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dstY, int32_t dstYStep,
+                        uint8_t* dstUV, int32_t dstUVStep, RoiSize roi, int chromaOrderFlag) {
+    return Checked(Checks(NotNullPlanes<3>(src), NotNull(dstY), NotNull(dstUV), MinSize(roi, 4, 2), NotNull(srcStep)),
+                   [&](Isa isa) {
+                       YCbCr420ToYCbCr411_8u_P3P2R(
+                           Image420(Planar<3>(src, srcStep), SemiPlanar(dstY, dstYStep, dstUV, dstUVStep), roi, 4),
+                           chromaOrderFlag, isa);
+                   });
+}
+
+Status PlanesTo422Planes(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* const dst[3],
+                         const int32_t dstStep[3], RoiSize roi, int chromaOrderFlag) {
+    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), NotNullPlanes<3>(dst), MinSize(roi, 2, 2),
+                          NotNull(srcStep), NotNull(dstStep)),
+                   [&](Isa isa) {
+                       YCbCr420ToYCbCr422_8u_P3R(Image420(Planar<3>(src, srcStep), Planar<3>(dst, dstStep), roi, 2),
+                                                 chromaOrderFlag, isa);
+                   });
+}
+
+template <void (*Driver)(const Image<In2, Out1>&, Isa)>
+Status PairsToPacked(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV, int32_t srcUVStep, uint8_t* dst,
+                     int32_t dstStep, RoiSize roi) {
+    return Checked(Checks(NotNull(srcY), NotNull(srcUV), NotNull(dst), MinSize(roi, 2, 2)), [&](Isa isa) {
+        Driver(Image420(SemiPlanar(srcY, srcYStep, srcUV, srcUVStep), Interleaved(dst, dstStep), roi, 2), isa);
+    });
+}
+
+template <void (*Driver)(const Image<In3, Out1>&, Isa)>
+Status PlanesToPacked(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst, int32_t dstStep,
+                      RoiSize roi) {
+    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), MinSize(roi, 2, 2), NotNull(srcStep)),
+                   [&](Isa isa) { Driver(Image420(Planar<3>(src, srcStep), Interleaved(dst, dstStep), roi, 2), isa); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,22 +208,12 @@ MOXCC_API Status moxiYCbCr420ToYCbCr411_8u_P2P3R(const uint8_t* srcY, int32_t sr
 
 MOXCC_API Status moxiYCbCr420ToYCbCr411_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dstY,
                                                  int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize) {
-    return Checked(
-        Checks(NotNullPlanes<3>(src), NotNull(dstY), NotNull(dstUV), MinSize(roiSize, 4, 2), NotNull(srcStep)),
-        [&](Isa isa) {
-            YCbCr420ToYCbCr411_8u_P3P2R(
-                Image420(Planar<3>(src, srcStep), SemiPlanar(dstY, dstYStep, dstUV, dstUVStep), roiSize, 4), 1, isa);
-        });
+    return PlanesTo411Pairs(src, srcStep, dstY, dstYStep, dstUV, dstUVStep, roiSize, 1);
 }
 
 MOXCC_API Status moxiYCrCb420ToYCbCr411_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dstY,
                                                  int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize) {
-    return Checked(
-        Checks(NotNullPlanes<3>(src), NotNull(dstY), NotNull(dstUV), MinSize(roiSize, 4, 2), NotNull(srcStep)),
-        [&](Isa isa) {
-            YCbCr420ToYCbCr411_8u_P3P2R(
-                Image420(Planar<3>(src, srcStep), SemiPlanar(dstY, dstYStep, dstUV, dstUVStep), roiSize, 4), 0, isa);
-        });
+    return PlanesTo411Pairs(src, srcStep, dstY, dstYStep, dstUV, dstUVStep, roiSize, 0);
 }
 
 MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
@@ -203,56 +229,32 @@ MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P2P3R(const uint8_t* srcY, int32_t sr
 
 MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                                uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize) {
-    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
-                          MinSize(roiSize, 2, 2), NotNull(srcStep), NotNull(dstStep)),
-                   [&](Isa isa) {
-                       YCbCr420ToYCbCr422_8u_P3R(Image420(Planar<3>(src, srcStep), Planar<3>(dst, dstStep), roiSize, 2),
-                                                 0, isa);
-                   });
+    return PlanesTo422Planes(src, srcStep, dst, dstStep, roiSize, 0);
 }
 
 MOXCC_API Status moxiYCrCb420ToYCbCr422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                                uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize) {
-    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), NotNullPlanes<3>(dst),
-                          MinSize(roiSize, 2, 2), NotNull(srcStep), NotNull(dstStep)),
-                   [&](Isa isa) {
-                       YCbCr420ToYCbCr422_8u_P3R(Image420(Planar<3>(src, srcStep), Planar<3>(dst, dstStep), roiSize, 2),
-                                                 1, isa);
-                   });
+    return PlanesTo422Planes(src, srcStep, dst, dstStep, roiSize, 1);
 }
 
 MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P2C2R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
                                                  int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize) {
-    return Checked(Checks(NotNull(srcY), NotNull(srcUV), NotNull(dst), MinSize(roiSize, 2, 2)), [&](Isa isa) {
-        YCbCr420ToYCbCr422_8u_P2C2R(
-            Image420(SemiPlanar(srcY, srcYStep, srcUV, srcUVStep), Interleaved(dst, dstStep), roiSize, 2), isa);
-    });
+    return PairsToPacked<YCbCr420ToYCbCr422_8u_P2C2R>(srcY, srcYStep, srcUV, srcUVStep, dst, dstStep, roiSize);
 }
 
 MOXCC_API Status moxiYCbCr420ToCbYCr422_8u_P2C2R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
                                                  int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize) {
-    return Checked(Checks(NotNull(srcY), NotNull(srcUV), NotNull(dst), MinSize(roiSize, 2, 2)), [&](Isa isa) {
-        YCbCr420ToCbYCr422_8u_P2C2R(
-            Image420(SemiPlanar(srcY, srcYStep, srcUV, srcUVStep), Interleaved(dst, dstStep), roiSize, 2), isa);
-    });
+    return PairsToPacked<YCbCr420ToCbYCr422_8u_P2C2R>(srcY, srcYStep, srcUV, srcUVStep, dst, dstStep, roiSize);
 }
 
 MOXCC_API Status moxiYCrCb420ToYCbCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                                  int32_t dstStep, RoiSize roiSize) {
-    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), MinSize(roiSize, 2, 2), NotNull(srcStep)),
-                   [&](Isa isa) {
-                       YCrCb420ToYCbCr422_8u_P3C2R(
-                           Image420(Planar<3>(src, srcStep), Interleaved(dst, dstStep), roiSize, 2), isa);
-                   });
+    return PlanesToPacked<YCrCb420ToYCbCr422_8u_P3C2R>(src, srcStep, dst, dstStep, roiSize);
 }
 
 MOXCC_API Status moxiYCrCb420ToCbYCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                                  int32_t dstStep, RoiSize roiSize) {
-    return Checked(Checks(NotNull(src), NotNull(dst), NotNullPlanes<3>(src), MinSize(roiSize, 2, 2), NotNull(srcStep)),
-                   [&](Isa isa) {
-                       YCrCb420ToCbYCr422_8u_P3C2R(
-                           Image420(Planar<3>(src, srcStep), Interleaved(dst, dstStep), roiSize, 2), isa);
-                   });
+    return PlanesToPacked<YCrCb420ToCbYCr422_8u_P3C2R>(src, srcStep, dst, dstStep, roiSize);
 }
 
 MOXCC_API Status moxiYCbCr420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV, int32_t srcUVStep,
