@@ -4,7 +4,7 @@
 // streamed block is one non-temporal store where the destination is 64-byte
 // aligned, else aligned 32- or 16-byte ones. The rest goes in one masked
 // store. The same bytes as the base row copy.
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 
 #include "frame/copy.h"
 
@@ -51,7 +51,7 @@ void RowCopy(const uint8_t* src, uint8_t* dst, uint32_t len, int32_t nonTemporal
         }
     }
     if (n > 0) {
-        const __mmask64 m = (__mmask64{1} << n) - 1;  // n < 64
+        const __mmask64 m = FirstBytes(static_cast<ptrdiff_t>(n));
         _mm512_mask_storeu_epi8(dst, m, _mm512_maskz_loadu_epi8(m, src));
     }
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 #include "ycbcr_sampling/sampling_rows.h"
 
 namespace moxcc::avx512::sampling {
