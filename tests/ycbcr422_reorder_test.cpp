@@ -11,7 +11,7 @@ namespace {
 using namespace sampling_test;
 namespace bytes = moxtest::bytes;
 namespace ys = moxcc::ycbcr_sampling;
-using bytes::Call;
+using bytes::Invoke;
 
 // Destination byte b of every pair from source byte order[b].
 bytes::Model Permuted(std::array<int, 4> order) {
@@ -34,21 +34,21 @@ std::vector<Case> Cases() {
          .src = Packed422(),
          .dst = Packed422(),
          .checks = swap,
-         .call = Call(moxiCbYCr422ToYCbCr422_8u_C2R),
+         .call = Invoke(moxiCbYCr422ToYCbCr422_8u_C2R),
          .drive = DriveWith(ys::SwapBytesInWords_8u_C2R),
          .model = Permuted(kSwapInWords)},
         {.name = "YCbCr422ToCbYCr422_8u_C2R",
          .src = Packed422(),
          .dst = Packed422(),
          .checks = swap,
-         .call = Call(moxiYCbCr422ToCbYCr422_8u_C2R),
+         .call = Invoke(moxiYCbCr422ToCbYCr422_8u_C2R),
          .drive = DriveWith(ys::SwapBytesInWords_8u_C2R),
          .model = Permuted(kSwapInWords)},
         {.name = "YCbCr422ToYCrCb422_8u_C2R",
          .src = Packed422(),
          .dst = Packed422(),
          .checks = {NullSrc(0), NullDst(0), Width(2), NoRows()},
-         .call = Call(moxiYCbCr422ToYCrCb422_8u_C2R),
+         .call = Invoke(moxiYCbCr422ToYCrCb422_8u_C2R),
          .drive = DriveWith(ys::YCbCr422ToYCrCb422_8u_C2R),
          .model = Permuted(kExchangeChroma)},
     };

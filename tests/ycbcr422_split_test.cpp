@@ -16,7 +16,7 @@ namespace {
 using namespace sampling_test;
 namespace bytes = moxtest::bytes;
 namespace ys = moxcc::ycbcr_sampling;
-using bytes::Call;
+using bytes::Invoke;
 
 // Luma bytes y0 and y0 + 2 of every pair; chroma bytes cb and cr of every
 // pair (4:2:2) or of the even pairs (4:1:1), to planes 1 and 2 or as pairs.
@@ -57,14 +57,14 @@ std::vector<Case> Cases() {
            .dst = p3_411,
            .minWidth = 4,
            .checks = planes(Width(4), NoRows()),
-           .call = Call(moxiCbYCr422ToYCbCr411_8u_C2P3R),
+           .call = Invoke(moxiCbYCr422ToYCbCr411_8u_C2P3R),
            .drive = DriveWith(ys::CbYCr422ToYCbCr411_8u_C2P3R),
            .model = Split(1, 0, 2, true, false)}),
         c({.name = "CbYCr422ToYCbCr422_8u_C2P3R",
            .src = Packed422(),
            .dst = p3_422,
            .checks = planes(Width(2), Height(1)),
-           .call = Call(moxiCbYCr422ToYCbCr422_8u_C2P3R),
+           .call = Invoke(moxiCbYCr422ToYCbCr422_8u_C2P3R),
            .drive = DriveWith(ys::CbYCr422ToYCbCr422_8u_C2P3R),
            .model = Split(1, 0, 2, false, false)}),
         c({.name = "YCbCr422ToYCbCr411_8u_C2P2R",
@@ -72,7 +72,7 @@ std::vector<Case> Cases() {
            .dst = Pairs(4, 1),
            .minWidth = 4,
            .checks = {NullSrc(0), NullDst(0), NullDst(1), Width(4), NoRows()},
-           .call = Call(moxiYCbCr422ToYCbCr411_8u_C2P2R),
+           .call = Invoke(moxiYCbCr422ToYCbCr411_8u_C2P2R),
            .drive = DriveWith(ys::YCbCr422ToYCbCr411_8u_C2P2R),
            .model = Split(0, 1, 3, true, true)}),
         c({.name = "YCbCr422ToYCbCr411_8u_C2P3R",
@@ -80,7 +80,7 @@ std::vector<Case> Cases() {
            .dst = p3_411,
            .minWidth = 4,
            .checks = planes(Width(4), Height(1)),
-           .call = Call(moxiYCbCr422ToYCbCr411_8u_C2P3R),
+           .call = Invoke(moxiYCbCr422ToYCbCr411_8u_C2P3R),
            .drive = DriveWith(ys::YCbCr422ToYCbCr411_8u_C2P3R, 0),
            .model = Split(0, 1, 3, true, false)}),
         c({.name = "YCrCb422ToYCbCr411_8u_C2P3R",
@@ -88,7 +88,7 @@ std::vector<Case> Cases() {
            .dst = p3_411,
            .minWidth = 4,
            .checks = planes(Width(4), NoRows()),
-           .call = Call(moxiYCrCb422ToYCbCr411_8u_C2P3R),
+           .call = Invoke(moxiYCrCb422ToYCbCr411_8u_C2P3R),
            .drive = DriveWith(ys::YCbCr422ToYCbCr411_8u_C2P3R, 1),
            .model = Split(0, 3, 1, true, false)}),
         c({.name = "YCbCr422_8u_C2P3R",
@@ -96,7 +96,7 @@ std::vector<Case> Cases() {
            .dst = p3_422,
            .checks = {NullSrc(0), NullDstArray(), NullDstSteps(), NullDstPlanes(), Width(2), Height(1)},
            .vbmiQueries = 1,
-           .call = Call(moxiYCbCr422_8u_C2P3R),
+           .call = Invoke(moxiYCbCr422_8u_C2P3R),
            .drive = DriveWith(ys::YCbCr422_8u_C2P3R, 0),
            .model = Split(0, 1, 3, false, false)}),
         c({.name = "YCrCb422ToYCbCr422_8u_C2P3R",
@@ -104,7 +104,7 @@ std::vector<Case> Cases() {
            .dst = p3_422,
            .checks = planes(Width(2), Height(1)),
            .vbmiQueries = 1,
-           .call = Call(moxiYCrCb422ToYCbCr422_8u_C2P3R),
+           .call = Invoke(moxiYCrCb422ToYCbCr422_8u_C2P3R),
            .drive = DriveWith(ys::YCbCr422_8u_C2P3R, 1),
            .model = Split(0, 3, 1, false, false)}),
     };

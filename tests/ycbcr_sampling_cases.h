@@ -34,29 +34,29 @@ template <class S>
 S SrcOf(const Args& a);
 template <>
 inline In1 SrcOf<In1>(const Args& a) {
-    return moxcc::Interleaved(a.src[0], a.srcStep[0]);
+    return moxcc::Interleaved(a.src[0], a.srcSteps[0]);
 }
 template <>
 inline In2 SrcOf<In2>(const Args& a) {
-    return moxcc::SemiPlanar(a.src[0], a.srcStep[0], a.src[1], a.srcStep[1]);
+    return moxcc::SemiPlanar(a.src[0], a.srcSteps[0], a.src[1], a.srcSteps[1]);
 }
 template <>
 inline In3 SrcOf<In3>(const Args& a) {
-    return moxcc::Planar<3>(a.src.data(), a.srcStep.data());
+    return moxcc::Planar<3>(a.src.data(), a.srcSteps.data());
 }
 template <class D>
 D DstOf(const Args& a);
 template <>
 inline Out1 DstOf<Out1>(const Args& a) {
-    return moxcc::Interleaved(a.dst[0], a.dstStep[0]);
+    return moxcc::Interleaved(a.dst[0], a.dstSteps[0]);
 }
 template <>
 inline Out2 DstOf<Out2>(const Args& a) {
-    return moxcc::SemiPlanar(a.dst[0], a.dstStep[0], a.dst[1], a.dstStep[1]);
+    return moxcc::SemiPlanar(a.dst[0], a.dstSteps[0], a.dst[1], a.dstSteps[1]);
 }
 template <>
 inline Out3 DstOf<Out3>(const Args& a) {
-    return moxcc::Planar<3>(a.dst.data(), a.dstStep.data());
+    return moxcc::Planar<3>(a.dst.data(), a.dstSteps.data());
 }
 
 template <class S, class D>

@@ -20,35 +20,37 @@ SideLayout Planes(int den, int rowDen) {
 
 // ------------------------------------------------------------------- calls
 
-Export Call(P2P3 f) {
+Export Invoke(P2P3 f) {
     return [f](const Args& a) {
-        return f(a.src[0], a.srcStep[0], a.src[1], a.srcStep[1], a.DstArray(), a.DstSteps(), a.roi);
+        return f(a.src[0], a.srcSteps[0], a.src[1], a.srcSteps[1], a.DstPlanes(), a.DstStepArray(), a.roi);
     };
 }
-Export Call(P3P2 f) {
+Export Invoke(P3P2 f) {
     return [f](const Args& a) {
-        return f(a.SrcArray(), a.SrcSteps(), a.dst[0], a.dstStep[0], a.dst[1], a.dstStep[1], a.roi);
+        return f(a.SrcPlanes(), a.SrcStepArray(), a.dst[0], a.dstSteps[0], a.dst[1], a.dstSteps[1], a.roi);
     };
 }
-Export Call(P3P3 f) {
-    return [f](const Args& a) { return f(a.SrcArray(), a.SrcSteps(), a.DstArray(), a.DstSteps(), a.roi); };
+Export Invoke(P3P3 f) {
+    return [f](const Args& a) { return f(a.SrcPlanes(), a.SrcStepArray(), a.DstPlanes(), a.DstStepArray(), a.roi); };
 }
-Export Call(P2C2 f) {
-    return
-        [f](const Args& a) { return f(a.src[0], a.srcStep[0], a.src[1], a.srcStep[1], a.dst[0], a.dstStep[0], a.roi); };
+Export Invoke(P2C2 f) {
+    return [f](const Args& a) {
+        return f(a.src[0], a.srcSteps[0], a.src[1], a.srcSteps[1], a.dst[0], a.dstSteps[0], a.roi);
+    };
 }
-Export Call(P3C2 f) {
-    return [f](const Args& a) { return f(a.SrcArray(), a.SrcSteps(), a.dst[0], a.dstStep[0], a.roi); };
+Export Invoke(P3C2 f) {
+    return [f](const Args& a) { return f(a.SrcPlanes(), a.SrcStepArray(), a.dst[0], a.dstSteps[0], a.roi); };
 }
-Export Call(C2P3 f) {
-    return [f](const Args& a) { return f(a.src[0], a.srcStep[0], a.DstArray(), a.DstSteps(), a.roi); };
+Export Invoke(C2P3 f) {
+    return [f](const Args& a) { return f(a.src[0], a.srcSteps[0], a.DstPlanes(), a.DstStepArray(), a.roi); };
 }
-Export Call(C2P2 f) {
-    return
-        [f](const Args& a) { return f(a.src[0], a.srcStep[0], a.dst[0], a.dstStep[0], a.dst[1], a.dstStep[1], a.roi); };
+Export Invoke(C2P2 f) {
+    return [f](const Args& a) {
+        return f(a.src[0], a.srcSteps[0], a.dst[0], a.dstSteps[0], a.dst[1], a.dstSteps[1], a.roi);
+    };
 }
-Export Call(C2C2 f) {
-    return [f](const Args& a) { return f(a.src[0], a.srcStep[0], a.dst[0], a.dstStep[0], a.roi); };
+Export Invoke(C2C2 f) {
+    return [f](const Args& a) { return f(a.src[0], a.srcSteps[0], a.dst[0], a.dstSteps[0], a.roi); };
 }
 
 // ------------------------------------------------------------------- checks
@@ -213,11 +215,11 @@ Image MakeImage(const Case& c, const Geometry& g, Fill fill, uint32_t rngSeed) {
     }
     for (size_t p = 0; p < im.src.size(); ++p) {
         im.args.src[p] = im.src[p].row0();
-        im.args.srcStep[p] = im.src[p].step();
+        im.args.srcSteps[p] = im.src[p].step();
     }
     for (size_t p = 0; p < im.dst.size(); ++p) {
         im.args.dst[p] = im.dst[p].row0();
-        im.args.dstStep[p] = im.dst[p].step();
+        im.args.dstSteps[p] = im.dst[p].step();
     }
     im.args.roi = {g.width, g.height};
     return im;
@@ -408,11 +410,11 @@ void ExpectCheckOrder(const Case& c) {
 
 void ExchangeSrcChroma(Args& a) {
     std::swap(a.src[1], a.src[2]);
-    std::swap(a.srcStep[1], a.srcStep[2]);
+    std::swap(a.srcSteps[1], a.srcSteps[2]);
 }
 void ExchangeDstChroma(Args& a) {
     std::swap(a.dst[1], a.dst[2]);
-    std::swap(a.dstStep[1], a.dstStep[2]);
+    std::swap(a.dstSteps[1], a.dstSteps[2]);
 }
 
 void ExpectTwins(const Case& a, const Case& b, const std::function<void(Args&)>& swap) {
@@ -429,7 +431,7 @@ void ExpectTwins(const Case& a, const Case& b, const std::function<void(Args&)>&
             ++rngSeed;
             Args args = ib.args;
             args.src = ia.args.src;
-            args.srcStep = ia.args.srcStep;
+            args.srcSteps = ia.args.srcSteps;
             swap(args);
             ASSERT_EQ(a.call(ia.args), StatusOk) << a.name;
             ASSERT_EQ(b.call(args), StatusOk) << b.name;

@@ -28,6 +28,7 @@
 
 #include "frame/isa.h"
 #include "moxcc.h"
+#include "support/family_harness.h"
 #include "support/harness.h"
 
 namespace moxtest::bytes {
@@ -60,21 +61,9 @@ SideLayout Planes(int den, int rowDen);  // Y; Cb and Cr of w / den x h / rowDen
 
 // ------------------------------------------------------------------- calls
 
-// What an export is called with. Pairs sides use index 0 (Y) and 1 (UV),
-// packed sides index 0.
-struct Args {
-    std::array<const uint8_t*, 3> src{};
-    std::array<int32_t, 3> srcStep{};
-    std::array<uint8_t*, 3> dst{};
-    std::array<int32_t, 3> dstStep{};
-    bool nullSrcArray = false, nullDstArray = false, nullSrcSteps = false, nullDstSteps = false;
-    RoiSize roi{};
-
-    const uint8_t* const* SrcArray() const { return nullSrcArray ? nullptr : src.data(); }
-    uint8_t* const* DstArray() const { return nullDstArray ? nullptr : dst.data(); }
-    const int32_t* SrcSteps() const { return nullSrcSteps ? nullptr : srcStep.data(); }
-    const int32_t* DstSteps() const { return nullDstSteps ? nullptr : dstStep.data(); }
-};
+// What an export is called with (the family harness's call). Pairs sides use
+// index 0 (Y) and 1 (UV), packed sides index 0.
+using Args = moxtest::Call<>;
 
 // An export of any of the subsystem's argument shapes, called with `a`.
 using Export = std::function<Status(const Args&)>;
@@ -86,14 +75,14 @@ using P3C2 = Status (*)(const uint8_t* const*, const int32_t*, uint8_t*, int32_t
 using C2P3 = Status (*)(const uint8_t*, int32_t, uint8_t* const*, const int32_t*, RoiSize);
 using C2P2 = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
 using C2C2 = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
-Export Call(P2P3 f);
-Export Call(P3P2 f);
-Export Call(P3P3 f);
-Export Call(P2C2 f);
-Export Call(P3C2 f);
-Export Call(C2P3 f);
-Export Call(C2P2 f);
-Export Call(C2C2 f);
+Export Invoke(P2P3 f);
+Export Invoke(P3P2 f);
+Export Invoke(P3P3 f);
+Export Invoke(P2C2 f);
+Export Invoke(P3C2 f);
+Export Invoke(C2P3 f);
+Export Invoke(C2P2 f);
+Export Invoke(C2C2 f);
 
 // ------------------------------------------------------------------- checks
 
