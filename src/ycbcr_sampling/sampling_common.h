@@ -69,15 +69,6 @@ constexpr ChromaPair<T> Chroma(const Side<T, N>& s, bool exchanged) {
     return exchanged ? ChromaPair<T>{s.plane[2], s.plane[1]} : ChromaPair<T>{s.plane[1], s.plane[2]};
 }
 
-// A width of at least `minWidth` (the conversions that test no height).
-constexpr auto MinWidth(const RoiSize& roi, int32_t minWidth) {
-    return Require(StatusBadSize, [w = roi.width, minWidth] { return w >= minWidth; });
-}
-// A height of at least `minHeight` (tested before the width by some).
-constexpr auto MinHeight(const RoiSize& roi, int32_t minHeight) {
-    return Require(StatusBadSize, [h = roi.height, minHeight] { return h >= minHeight; });
-}
-
 // The body of an export without a height test: its own checks, then a
 // height below 1 converts nothing and gives StatusOk before the step arrays
 // are looked at (`stepChecks`: null step arrays, which the conversions would
