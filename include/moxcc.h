@@ -832,7 +832,7 @@ MOXCC_API Status moxiYUV422v210ToBGR_709HDTV_32u16u_C3(const uint32_t* src, int3
 MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int32_t srcStep, uint16_t* dst,
                                                        int32_t dstStep, RoiSize roiSize);
 
-/* ------------------------------------------------- YCbCr sampling and layout: conventions */
+/* ================================================= YCbCr sampling and layout */
 /* The conversions below move YCbCr bytes between the 4:1:1, 4:2:0 and 4:2:2
  * samplings, the planar (P3: planes Y, Cb, Cr with srcStep[3] or dstStep[3]
  * in the same order; YCrCb: Y, Cr, Cb), semi-planar (P2: a Y plane and a
