@@ -836,6 +836,229 @@ MOXCC_API Status moxiYUV422v210ToBGR_709HDTV_32u16u_C3(const uint32_t* src, int3
 MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int32_t srcStep, uint16_t* dst,
                                                        int32_t dstStep, RoiSize roiSize);
 
+/* ================================================= YCbCr sampling and layout */
+/* The conversions below move YCbCr bytes between the 4:1:1, 4:2:0 and 4:2:2
+ * samplings, the planar (P3: planes Y, Cb, Cr with srcStep[3] or dstStep[3]
+ * in the same order; YCrCb: Y, Cr, Cb), semi-planar (P2: a Y plane and a
+ * plane of chroma pairs, Cb at even offsets unless a comment says otherwise)
+ * and packed (C2: YCbCr422 Y0 Cb Y1 Cr, YCrCb422 Y0 Cr Y1 Cb, CbYCr422 Cb Y0
+ * Cr Y1 per pixel pair) layouts and component orders. Every destination byte
+ * is a copy of one source byte: chroma is selected, repeated or moved, never
+ * averaged. Chroma planes are w/2 wide at 4:2:0 and 4:2:2 and w/4 wide at
+ * 4:1:1; a 4:2:0 chroma plane has h/2 rows. Sizes that do not fit the
+ * sampling are rounded down (the width to an even number, or to a multiple
+ * of 4 where a side is 4:1:1; the height to an even number where a side is
+ * 4:2:0) and give StatusOk, never StatusOddSize: the columns and rows beyond
+ * are neither read nor written. The functions that test no height convert
+ * nothing for a height below 1 and return StatusOk, before their step
+ * arrays are looked at. Same bytes on every processor.
+ * Some of them write large images with non-temporal (streaming) stores, as
+ * their comments say, and fence them before they return: only speed
+ * changes. */
+
+/* ------------------------------------------------- YCbCr 4:1:1 to 4:2:0, 4:2:2, 4:1:1 */
+/* 4:1:1 sources (P2 srcY, srcUV; P3 Y, Cb, Cr). Minimum width 4.
+ * To 4:2:0 (minimum 4 x 2): 4:1:1 chroma rows 2j and 2j+1 alternate in
+ * 4:2:0 row j, row 2j in the even columns (C420[j][2k] = C411[2j][k],
+ * C420[j][2k+1] = C411[2j+1][k]; the inverse of YCbCr420ToYCbCr411).
+ * To 4:2:2: each chroma sample twice (C422[r][2k] = C422[r][2k+1] =
+ * C411[r][k]); the C2 exports write Y C Y C' Y C Y C' per four pixels.
+ * Checks: the source's pointers (srcY, srcUV, or src, src[0..2]), then the
+ * destination's (dst, dst[0..2], or dstY, dstUV, or dst); P3 to P3 tests
+ * src, dst, src[0..2], dst[0..2]. Then width below 4, then (4:2:0
+ * destinations only) height below 2.
+ * Streaming: the luma rows of YCbCr411ToYCbCr420_8u_P3P2R,
+ * YCbCr411ToYCbCr422_8u_P2P3R and YCbCr411_8u_P3P2R from w * h = 348603
+ * bytes on; the rows of the C2 exports when dst and dstStep are multiples of
+ * 16 and the sum of all row steps times the height reaches 524289. */
+MOXCC_API Status moxiYCbCr411ToYCbCr420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCrCb420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCbCr420_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dstY, int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCbCr420_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P2C2R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCrCb422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCbCr422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411ToYCrCb422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                       int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dstY,
+                                       int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
+
+/* ------------------------------------------------- YCbCr 4:2:0 to 4:1:1, 4:2:2, 4:2:0 */
+/* 4:2:0 sources (P2 srcY, srcUV; P3 Y, Cb, Cr or Y, Cr, Cb). Minimum 2 x 2
+ * (4 x 2 to 4:1:1).
+ * To 4:1:1: the even columns of 4:2:0 chroma row j become 4:1:1 row 2j, the
+ * odd ones row 2j+1 (C411[2j][k] = C420[j][2k], C411[2j+1][k] =
+ * C420[j][2k+1]; the inverse of YCbCr411ToYCbCr420).
+ * To 4:2:2: chroma row j serves rows 2j and 2j+1; the C2 exports write each
+ * row r from luma row r and chroma row r/2. Destination planes Y, Cb, Cr.
+ * Checks: P2 to P3 tests dst, dst[0..2], then srcY, srcUV; P3 to P3 src,
+ * dst, src[0..2], dst[0..2]; P3 to C2 src, dst, src[0..2]; the others the
+ * source's pointers, then the destination's. Then width below the minimum,
+ * then height below 2.
+ * YCbCr420ToYCrCb420_8u_P2P3R writes the planes Y, Cb, Cr, as
+ * YCbCr420_8u_P2P3R does. Its checks: srcY, srcUV, dst null; width, then
+ * height below 1; dst[0..2] null; width, then height of exactly 1. */
+MOXCC_API Status moxiYCbCr420ToYCbCr411_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToYCbCr411_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dstY, int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToYCbCr411_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dstY, int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToYCbCr422_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToYCbCr422_8u_P2C2R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToCbYCr422_8u_P2C2R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToYCbCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToCbYCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                       int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dstY,
+                                       int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToYCbCr420_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dstY, int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToYCrCb420_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                 int32_t srcUVStep, uint8_t* const dst[3], const int32_t dstStep[3],
+                                                 RoiSize roiSize);
+
+/* ------------------------------------------------- planar YCbCr 4:2:2 to packed 4:2:2, 4:2:0, 4:1:1 */
+/* Planes Y, Cb, Cr at 4:2:2 (srcStep[3]). Minimum width 2 (4 to 4:1:1).
+ * To 4:2:0 the chroma of the even rows is kept (C420[j][i] = C422[2j][i]),
+ * to 4:1:1 the even chroma columns (C411[r][i] = C422[r][2i]).
+ * Checks: src, then dst where it is one pointer or an array (P2: src,
+ * src[0..2], dstY, dstUV; P3: src, dst, src[0..2], dst[0..2]; C2: src, dst,
+ * src[0..2]); then width below the minimum, then height: below 1 for
+ * YCbCr422_8u_P3C2R and YCbCr422ToCbYCr422_8u_P3C2R, below 2 for the 4:2:0
+ * destinations; YCbCr422ToYCrCb422_8u_P3C2R and the 4:1:1 exports test no
+ * height.
+ * YCbCr422_8u_P3C2R may write over its source planes: where the packed rows
+ * overlap them it converts one pixel pair at a time, left to right and top
+ * to bottom, reading each pair before writing it.
+ * Streaming: YCbCr422ToYCrCb422_8u_P3C2R when dst and dstStep are multiples
+ * of 16 and the sum of the four row steps times the height reaches 524289;
+ * the luma rows of YCbCr422ToYCbCr420_8u_P3R from w * h = 348603 bytes on
+ * (rounded sizes) and of YCbCr422ToYCbCr411_8u_P3R from 524289. */
+MOXCC_API Status moxiYCbCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
+                                       int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCrCb422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToCbYCr422_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr420_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dstY, int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr420_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr411_8u_P3P2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                 uint8_t* dstY, int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr411_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                               uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+
+/* ------------------------------------------------- packed YCbCr 4:2:2 to 4:2:0 */
+/* Packed 4:2:2 to planes (dstStep[3]) or to a Y plane and chroma pairs.
+ * Minimum 2 x 2. Chroma row j is the chroma of source row 2j; the odd rows'
+ * chroma is not used. YCbCr422ToYCrCb420_8u_C2P3R and
+ * CbYCr422ToYCrCb420_8u_C2P3R write Cr to plane 1 and Cb to plane 2;
+ * YCbCr422ToYCrCb420_8u_C2P2R writes the pairs Cr, Cb. Checks: src null; dst,
+ * dst[0..2] null (or dstY, dstUV); width, then height below 2. */
+MOXCC_API Status moxiYCbCr422ToYCbCr420_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCrCb422ToYCbCr420_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCrCb420_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToYCbCr420_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToYCrCb420_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr420_8u_C2P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+                                                 int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCrCb420_8u_C2P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+                                                 int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToYCbCr420_8u_C2P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+                                                 int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+
+/* ------------------------------------------------- packed YCbCr 4:2:2 reordering */
+/* The bytes of each pixel pair permuted: CbYCr422 and YCbCr422 exchange the
+ * two bytes of every 16-bit unit (b1 b0 b3 b2); YCbCr422ToYCrCb422 gives
+ * b0 b3 b2 b1. Minimum width 2. Checks: src, dst null; the two swaps then
+ * height below 1, then width below 2; YCbCr422ToYCrCb422 width below 2 (no
+ * height test). An odd last pixel is neither read nor written. The two
+ * swaps work in place (dst == src, same step); YCbCr422ToYCrCb422 streams
+ * its rows when dst and dstStep are multiples of 16 and the two steps' sum
+ * times the height reaches 524289. */
+MOXCC_API Status moxiCbYCr422ToYCbCr422_8u_C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                               RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToCbYCr422_8u_C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                               RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCrCb422_8u_C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                               RoiSize roiSize);
+
+/* ------------------------------------------------- packed YCbCr 4:2:2 to planar 4:2:2, 4:1:1 */
+/* Packed 4:2:2 to planes Y, Cb, Cr (dstStep[3]; that order for a YCrCb422
+ * source too) at 4:2:2 or 4:1:1, or to a Y plane and Cb, Cr pairs at 4:1:1.
+ * At 4:1:1 the chroma of pixels 4j .. 4j+3 is that of pixel pair 2j.
+ * Minimum width 2 (4 at 4:1:1). Checks: src null; dst, dst[0..2] null (or
+ * dstY, dstUV); width below the minimum; height below 1 for
+ * CbYCr422ToYCbCr422, YCbCr422ToYCbCr411_8u_C2P3R, YCbCr422 and
+ * YCrCb422ToYCbCr422 (the others test no height).
+ * YCbCr422_8u_C2P3R tests its dstStep array after dst and before dst[0..2].
+ * YCbCr422_8u_C2P3R and YCrCb422ToYCbCr422_8u_C2P3R ask the core library
+ * once per call whether the processor has VBMI, to pick their code; the
+ * bytes are the same either way. YCbCr422ToYCbCr411_8u_C2P2R streams its
+ * chroma when dstY, dstUV and both steps are multiples of 16 and
+ * (w/2 + 3 w) * h reaches 1572865. */
+MOXCC_API Status moxiCbYCr422ToYCbCr411_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr411_8u_C2P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
+                                                 int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep,
+                                                 RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422ToYCbCr411_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCrCb422ToYCbCr411_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                       const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCrCb422ToYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                 const int32_t dstStep[3], RoiSize roiSize);
+
 #ifdef __cplusplus
 }
 #endif

@@ -573,28 +573,40 @@ TEST(CopyPlane, RoutinesExact) {
 
 // ------------------------------------------------------------- row copy
 
+// Both code paths: the base row (no Isa, or Isa::kBase) and the AVX-512 one.
 TEST(CopyRow, LengthsAlignmentsAndStreamingExact) {
     std::vector<uint32_t> lengths;
     for (uint32_t n = 0; n <= 140; ++n) lengths.push_back(n);
     for (uint32_t n : {191u, 192u, 193u, 255u, 256u, 1000u, 4097u}) lengths.push_back(n);
-    for (uint32_t len : lengths) {
-        for (size_t s : {0, 8, 3}) {        // the three load forms: 16-aligned, 8-aligned, other
-            for (size_t d : {0, 1, 15, 16}) {
-                for (int32_t nonTemporal : {0, 1, -7}) {
-                    Region src(len, s, Guard::kStart), dst(len, d, Guard::kStart);
-                    src.Scramble(len + s);
-                    moxcc::RowCopy(src.data(), dst.data(), len, nonTemporal);
-                    EXPECT_TRUE(dst.Holds(src.data()))
-                        << "len " << len << " src +" << s << " dst +" << d << " nonTemporal " << nonTemporal;
+    std::vector<moxcc::Isa> isas = {moxcc::Isa::kBase};
+    for (moxcc::Isa isa : moxtest::VectorIsas()) isas.push_back(isa);
+    const auto copy = [](moxcc::Isa isa, const uint8_t* s, uint8_t* d, uint32_t len, int32_t nonTemporal) {
+        if (isa == moxcc::Isa::kBase) {
+            moxcc::RowCopy(s, d, len, nonTemporal);
+        } else {
+            moxcc::RowCopy(s, d, len, nonTemporal, isa);
+        }
+    };
+    for (moxcc::Isa isa : isas) {
+        for (uint32_t len : lengths) {
+            for (size_t s : {0, 8, 3}) {  // the three load forms: 16-aligned, 8-aligned, other
+                for (size_t d : {0, 1, 15, 16, 32, 48}) {
+                    for (int32_t nonTemporal : {0, 1, -7}) {
+                        Region src(len, s, Guard::kStart), dst(len, d, Guard::kStart);
+                        src.Scramble(len + s);
+                        copy(isa, src.data(), dst.data(), len, nonTemporal);
+                        EXPECT_TRUE(dst.Holds(src.data())) << moxtest::IsaName(isa) << " len " << len << " src +" << s
+                                                           << " dst +" << d << " nonTemporal " << nonTemporal;
+                    }
                 }
             }
         }
-    }
-    for (uint32_t len : {1u, 63u, 64u, 65u, 1000u}) {  // ends against a guard page
-        Region src(len, 0, Guard::kEnd), dst(len, 0, Guard::kEnd);
-        src.Scramble(len);
-        moxcc::RowCopy(src.data(), dst.data(), len, 1);
-        EXPECT_TRUE(dst.Holds(src.data())) << len;
+        for (uint32_t len : {1u, 63u, 64u, 65u, 1000u}) {  // ends against a guard page
+            Region src(len, 0, Guard::kEnd), dst(len, 0, Guard::kEnd);
+            src.Scramble(len);
+            copy(isa, src.data(), dst.data(), len, 1);
+            EXPECT_TRUE(dst.Holds(src.data())) << moxtest::IsaName(isa) << " " << len;
+        }
     }
 }
 

@@ -140,6 +140,12 @@ TEST(ToolkitChecks, FirstFailureWinsInOrder) {
     EXPECT_EQ(Checks(MinSize(low, 1, 1)), StatusBadSize);
     EXPECT_EQ(Checks(MinSize(ok, 4, 1)), StatusBadSize);
     EXPECT_EQ(Checks(MinSize(ok, 3, 3)), StatusBadSize);
+    // One dimension alone, in either order.
+    EXPECT_EQ(Checks(moxcc::MinWidth(low, 3)), StatusOk);
+    EXPECT_EQ(Checks(moxcc::MinWidth(ok, 4)), StatusBadSize);
+    EXPECT_EQ(Checks(moxcc::MinHeight(narrow, 2)), StatusOk);
+    EXPECT_EQ(Checks(moxcc::MinHeight(low, 1), NotNull(nullptr)), StatusBadSize);
+    EXPECT_EQ(Checks(moxcc::MinHeight(RoiSize64{1, -(int64_t{1} << 40)}, 1)), StatusBadSize);
     EXPECT_EQ(Checks(MinSize(RoiSize64{int64_t{1} << 40, 1}, 1, 1), moxcc::SizeFits32(RoiSize64{int64_t{1} << 40, 1})),
               StatusSizeOverflow);
     EXPECT_EQ(Checks(moxcc::PositiveStep(0)), StatusBadStep);

@@ -59,6 +59,17 @@ constexpr auto MinSize(const Roi& roi, int64_t minWidth, int64_t minHeight) {
     };
 }
 
+// The width, or the height, alone: exports that test one of them, or the
+// height first (RoiSize or RoiSize64).
+template <class Roi>
+constexpr auto MinWidth(const Roi& roi, int64_t minWidth) {
+    return [w = int64_t{roi.width}, minWidth] { return w < minWidth ? StatusBadSize : StatusOk; };
+}
+template <class Roi>
+constexpr auto MinHeight(const Roi& roi, int64_t minHeight) {
+    return [h = int64_t{roi.height}, minHeight] { return h < minHeight ? StatusBadSize : StatusOk; };
+}
+
 // A 64-bit size its 32-bit body can take (StatusSizeOverflow above 0x7fffffff).
 constexpr auto SizeFits32(const RoiSize64& roi) {
     return [roi] { return roi.width > INT32_MAX || roi.height > INT32_MAX ? StatusSizeOverflow : StatusOk; };

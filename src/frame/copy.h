@@ -35,5 +35,12 @@ void PlaneCopyDispatch(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_
 // Copies len bytes (0 allowed); a nonzero nonTemporal streams the 64-byte
 // blocks of the row past the caches and fences them.
 void RowCopy(const uint8_t* src, uint8_t* dst, uint32_t len, int32_t nonTemporal);
+// The same copy by the movers `isa` allows: callers that copy many rows and
+// hold their call's Isa get 64-byte vectors without asking for it per row.
+void RowCopy(const uint8_t* src, uint8_t* dst, uint32_t len, int32_t nonTemporal, Isa isa);
+
+namespace avx512 {
+void RowCopy(const uint8_t* src, uint8_t* dst, uint32_t len, int32_t nonTemporal);
+}  // namespace avx512
 
 }  // namespace moxcc

@@ -1,8 +1,10 @@
 // Which forms run: the behaviour axis of dispatch.
 //
-// Nine functions compute other fixed-point forms when the core library says
-// the processor has VBMI. They ask once per call, after their checks, through
-// AskVbmi(); the answer picks the forms, not the code (see frame/isa.h).
+// Ten functions ask the core library whether the processor has VBMI, once
+// per call through AskVbmi(): eight compute other fixed-point forms on a yes
+// (the answer picks the forms, not the code; see frame/isa.h), and the two
+// packed to planar YCbCr 4:2:2 splits take a byte-permute code path with the
+// same bytes (there the answer picks code, not forms).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The row copy: 64-byte blocks of four aligned 16-byte stores, ordinary or
-// non-temporal, between a 16-byte head and a scalar tail.
+// non-temporal, between a 16-byte head and a scalar tail. The AVX-512 row
+// (row_copy_avx512.cpp) cuts the row the same way.
 #include <emmintrin.h>
 
 #include <cstring>
@@ -61,6 +62,14 @@ void RowCopy(const uint8_t* src, uint8_t* dst, uint32_t len, int32_t nonTemporal
     if (n & 4) std::memcpy(dst, src, 4), src += 4, dst += 4;
     if (n & 2) std::memcpy(dst, src, 2), src += 2, dst += 2;
     if (n & 1) *dst = *src;
+}
+
+void RowCopy(const uint8_t* src, uint8_t* dst, uint32_t len, int32_t nonTemporal, Isa isa) {
+    if (isa >= Isa::kAvx512) {
+        avx512::RowCopy(src, dst, len, nonTemporal);
+    } else {
+        RowCopy(src, dst, len, nonTemporal);
+    }
 }
 
 }  // namespace moxcc
