@@ -1,0 +1,66 @@
+// Colour twist, base kernels: the forms of twist_forms.h pixel by pixel.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cstring>
+
+#include "point_ops/twist_forms.h"
+
+namespace moxcc::base {
+namespace {
+
+using point_ops::TwistColumns;
+using point_ops::TwistLayout;
+
+// A float written past the caches (on a 4-byte boundary; elsewhere plainly).
+inline void PutStreaming(float* p, float v) {
+    if (reinterpret_cast<uintptr_t>(p) % 4 == 0) {
+        int bits;
+        std::memcpy(&bits, &v, 4);
+        _mm_stream_si32(reinterpret_cast<int*>(p), bits);
+    } else {
+        point_ops::twist::PutSample(p, v);
+    }
+}
+
+}  // namespace
+
+template <class T, TwistLayout L, bool kStream>
+void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const TwistColumns& m) {
+    static_assert(!kStream || (std::is_same_v<T, float> && L == TwistLayout::kC3));
+    if constexpr (kStream) {
+        point_ops::twist::Pixels<T, L>(src, dst, 0, width, m, PutStreaming);
+        _mm_sfence();
+    } else {
+        point_ops::twist::Pixels<T, L>(src, dst, 0, width, m, point_ops::twist::PutSample<T>);
+    }
+}
+
+#define MOXCC_TWIST_ROWS(T)                                                                                      \
+    template void ColorTwistRow<T, TwistLayout::kC3>(const T* const*, T* const*, int64_t, const TwistColumns&);  \
+    template void ColorTwistRow<T, TwistLayout::kAC4>(const T* const*, T* const*, int64_t, const TwistColumns&); \
+    template void ColorTwistRow<T, TwistLayout::kP3>(const T* const*, T* const*, int64_t, const TwistColumns&);
+MOXCC_TWIST_ROWS(uint8_t)
+MOXCC_TWIST_ROWS(uint16_t)
+MOXCC_TWIST_ROWS(int16_t)
+MOXCC_TWIST_ROWS(float)
+#undef MOXCC_TWIST_ROWS
+template void ColorTwistRow<float, TwistLayout::kC3, true>(const float* const*, float* const*, int64_t,
+                                                           const TwistColumns&);
+
+// The aligned kernel's last pixels (after its whole 16-pixel blocks) go past
+// the caches, 16 bytes at a time, on the 16-byte boundaries it is given.
+void ColorTwist4Row(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m) {
+    point_ops::twist::Pixels4(src, dst, 0, n, m, [](float* p, const float* v) { std::memcpy(p, v, 16); });
+}
+
+void ColorTwist4AlignedRow(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m) {
+    const int64_t blocks = point_ops::twist::Twist4AlignedBlockPixels(n);
+    point_ops::twist::Pixels4(src, dst, 0, blocks, m, [](float* p, const float* v) { std::memcpy(p, v, 16); });
+    if (blocks == n) return;
+    point_ops::twist::Pixels4(src, dst, blocks, n, m,
+                              [](float* p, const float* v) { _mm_stream_ps(p, _mm_loadu_ps(v)); });
+    _mm_sfence();
+}
+
+}  // namespace moxcc::base
