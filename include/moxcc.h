@@ -1154,6 +1154,33 @@ MOXCC_API Status moxiColorTwist_32f_IP3R(float* const srcDst[3], int32_t srcDstS
 MOXCC_API Status moxiColorTwist_32f_C4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
                                         RoiSize roiSize, const float twist[4][4]);
 
+/* ------------------------------------------------- Tone mapping, float to 8-bit */
+/* One float channel to bytes, scaled by a level of the ROI.
+ * Linear: M = the ROI's maximum; each byte is the low 8 bits of (255*x) *
+ * (1/M) truncated toward zero, not saturated (-1.5 gives 255); NaN or a
+ * result outside the int32 range gives 0, except that a finite x whose 255*x
+ * overflows (possible only when M > FLT_MAX/255) gives 255.
+ * Mean: m = the ROI's mean; each byte is x * (float)(127.5/m) truncated and
+ * clamped to 0..255 (NaN gives 0, +infinity 255). The mean sums in double
+ * for ROIs up to 16 samples wide and in single precision, in a fixed order,
+ * for wider ones.
+ * A level below zero (M, or m) returns StatusNegativeLevel and writes
+ * nothing. A level of at most 2^-126 or NaN (M, or 2m) fills the ROI with 0
+ * and returns StatusOk; such a fill of at least 0x600001 bytes that is at
+ * least the largest data cache goes past the caches. The products round in
+ * the caller's mode; MXCSR is not written. With NaN samples, M follows a
+ * fixed order of comparisons (it may be NaN, or skip them). Minimum 1 x 1.
+ * Checks: src null, dst null, width or height below 1; steps are not
+ * checked, and a srcStep that is not a multiple of 4 is rounded down to one
+ * per row (the map reads row y at 4*floor(y*srcStep/4) bytes). dst may
+ * overlap src, in place too (dstStep = srcStep): rows are converted from the
+ * left, every float read before a byte lands on it. Same bytes on every
+ * processor. */
+MOXCC_API Status moxiToneMapLinear_32f8u_C1R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                             RoiSize roiSize);
+MOXCC_API Status moxiToneMapMean_32f8u_C1R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                           RoiSize roiSize);
+
 #ifdef __cplusplus
 }
 #endif
