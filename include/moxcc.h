@@ -1181,6 +1181,22 @@ MOXCC_API Status moxiToneMapLinear_32f8u_C1R(const float* src, int32_t srcStep, 
 MOXCC_API Status moxiToneMapMean_32f8u_C1R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                            RoiSize roiSize);
 
+/* ------------------------------------------------- 12-bit pack and unpack */
+/* Packed12 rows: 12-bit samples back to back, most significant bit first;
+ * a pair s0, s1 takes three bytes (s0 bits 11..4; s0 bits 3..0 and s1 bits
+ * 11..8; s1 bits 7..0), an odd last sample two (its bits 11..4, then bits
+ * 3..0 in the high nibble, the low nibble 0). A row of w samples is
+ * ceil(3w/2) bytes; the bytes after it up to the step are neither written
+ * (pack) nor read (unpack). Pack ignores bits 15..12 of its samples; unpack
+ * gives 0..4095 and ignores the low nibble of an odd row's last byte. Steps
+ * in bytes on both sides. Minimum 1 x 1. Checks: src null, dst null, then
+ * width or height below 1, then srcStep or dstStep below 1 (StatusBadStep);
+ * a step smaller than a row is accepted. Same bytes on every processor. */
+MOXCC_API Status moxiPack_16u12u_C1R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiUnpack_12u16u_C1R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+
 #ifdef __cplusplus
 }
 #endif
