@@ -121,12 +121,20 @@ TEST(ColorTwistForms, IntegerSamplesSaturateThenRoundHalfToEven) {
 
 // Named pixels through every export form and code path: the identity with
 // offsets {0.5, 1.5, 2.5} (ties to even), NaN and infinite weights.
+// A row of `width` copies of the pixel (whole vector blocks from 16 on);
+// every pixel must come out the same, the first is returned.
 template <class T>
-std::vector<T> TwistOne(const Matrix& t, const T in[3], Isa isa) {
-    T src[3] = {in[0], in[1], in[2]}, dst[3] = {};
-    po::ColorTwist_C3R<T>(
-        {.src = moxcc::Interleaved<const T>(src, 12), .dst = moxcc::Interleaved(dst, 12), .width = 1, .height = 1},
-        tw::Columns(t), isa);
+std::vector<T> TwistOne(const Matrix& t, const T in[3], Isa isa, int width = 1) {
+    std::vector<T> src(3 * width), dst(3 * width);
+    for (int i = 0; i < width; ++i) std::copy(in, in + 3, src.begin() + 3 * i);
+    po::ColorTwist_C3R<T>({.src = moxcc::Interleaved<const T>(src.data(), int(sizeof(T)) * 3 * width),
+                           .dst = moxcc::Interleaved(dst.data(), int(sizeof(T)) * 3 * width),
+                           .width = width,
+                           .height = 1},
+                          tw::Columns(t), isa);
+    for (int i = 1; i < width; ++i) {
+        EXPECT_TRUE(std::equal(dst.begin(), dst.begin() + 3, dst.begin() + 3 * i)) << "pixel " << i;
+    }
     return {dst[0], dst[1], dst[2]};
 }
 
@@ -140,8 +148,8 @@ TEST(ColorTwistForms, NamedPixelsOnEveryPath) {
         EXPECT_EQ(TwistOne(offsets, full, isa), (std::vector<uint8_t>{255, 255, 255}));
         // NaN weight: the upper bound; infinity times a zero sample: NaN, the
         // upper bound too; +inf with a positive sample the upper, -inf the lower.
-        EXPECT_EQ(TwistOne(nanWeight, some, isa), (std::vector<uint8_t>{255, 9, 0}));
-        EXPECT_EQ(TwistOne(infWeight, some, isa), (std::vector<uint8_t>{255, 0, 255}));
+        EXPECT_EQ(TwistOne(nanWeight, some, isa, 35), (std::vector<uint8_t>{255, 9, 0}));
+        EXPECT_EQ(TwistOne(infWeight, some, isa, 35), (std::vector<uint8_t>{255, 0, 255}));
         const int16_t s16[3] = {-32768, 0, 3};
         const Matrix neg = {{1, 0, 0, -0.7f}, {0, 0, 0, -2.5f}, {0, 0, 1, -5.5f}};
         EXPECT_EQ(TwistOne(neg, s16, isa), (std::vector<int16_t>{-32768, -2, -2}));
@@ -154,6 +162,24 @@ TEST(ColorTwistForms, NamedPixelsOnEveryPath) {
         EXPECT_EQ(r[1], 0.0f);
         EXPECT_EQ(r[2], 2.0f);
         EXPECT_TRUE(std::isnan(TwistOne(infWeight, f, isa)[1]));  // -inf * 0
+    }
+}
+
+// Finite weights large enough that a result leaves the int32 range (or
+// passes 2^30, where the vector code keeps its clamp): the bounds, as for
+// any result beyond them, on every path.
+TEST(ColorTwistForms, LargeFiniteWeightsSaturate) {
+    const Matrix t = {{1e8f, 0, 0, 0}, {-1e8f, 0, 0, 0}, {4.2e6f, 0, 0, -1.5f}};
+    for (Isa isa : moxtest::AllIsas()) {
+        for (int x0 : {1, 200, 255}) {
+            const uint8_t px[3] = {uint8_t(x0), 3, 4};
+            EXPECT_EQ(TwistOne(t, px, isa, 37), (std::vector<uint8_t>{255, 0, 255})) << moxtest::IsaName(isa);
+            const int16_t s16[3] = {int16_t(-x0), 3, 4};
+            EXPECT_EQ(TwistOne(t, s16, isa, 37), (std::vector<int16_t>{-32768, 32767, -32768}))
+                << moxtest::IsaName(isa);
+        }
+        const uint8_t zero[3] = {0, 0, 0};
+        EXPECT_EQ(TwistOne(t, zero, isa, 37), (std::vector<uint8_t>{0, 0, 0}));  // -1.5: 0
     }
 }
 

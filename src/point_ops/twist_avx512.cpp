@@ -3,6 +3,8 @@
 // MXCSR-rounded) arithmetic. A float block whose result holds a NaN is done
 // again by the scalar form, which fixes the NaN by its operand order; the
 // last block of a row is masked, so nothing past the row is read or written.
+#include <cmath>
+
 #include "common/intrinsics.h"
 #include "common/float_ops.h"
 #include "common/pixel_io_avx512.h"
@@ -27,6 +29,9 @@ using Lane =
 
 template <class T, TwistLayout L>
 using Io = PixelIo<IoLayout(L), T, Lane<T>>;
+// A plane of P3 on its own.
+template <class T>
+using PlaneIo = PixelIo<Layout::kC1, T, Lane<T>>;
 
 template <class T, TwistLayout L>
 [[gnu::always_inline]] inline typename Io<T, L>::Src SrcAt(const T* const* src, int64_t x) {
@@ -45,12 +50,28 @@ template <class T, TwistLayout L>
     }
 }
 
+// Float lanes as they are; integer lanes narrowed with the packs' signed
+// saturation (see Block). Planes one at a time.
 template <class T, TwistLayout L>
 [[gnu::always_inline]] inline void Put(typename Io<T, L>::Dst p, const typename Io<T, L>::Pixels& v, int n) {
-    if constexpr (L == TwistLayout::kAC4) {
+    if constexpr (L == TwistLayout::kP3) {
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            const typename PlaneIo<T>::Pixels one = {{v.c[c]}};
+            if constexpr (std::is_same_v<T, float>) {
+                PlaneIo<T>::Store(p.row[c], one, n);
+            } else {
+                PlaneIo<T>::StoreSaturated(p.row[c], one, n);
+            }
+        }
+    } else if constexpr (std::is_same_v<T, float> && L == TwistLayout::kAC4) {
         Io<T, L>::template Store<Fourth::kKeep>(p, v, n);
-    } else {
+    } else if constexpr (std::is_same_v<T, float>) {
         Io<T, L>::Store(p, v, n);
+    } else if constexpr (L == TwistLayout::kAC4) {
+        Io<T, L>::template StoreSaturated<Fourth::kKeep>(p, v, n);
+    } else {
+        Io<T, L>::StoreSaturated(p, v, n);
     }
 }
 
@@ -58,24 +79,39 @@ template <class T, TwistLayout L>
 struct Weights {
     __m512 w[4][3];
     explicit Weights(const TwistColumns& m) {
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c) w[j][c] = _mm512_set1_ps(m.col[j][c]);
     }
 };
 
+// The last sum as fma(a, 1, b): a * 1 is exact, so the one rounding of the
+// fused step is that of a + b (infinities, zeros, FTZ and DAZ alike; a NaN
+// block is done again by the form),
+// and the step runs beside the products instead of beside the other sums.
 [[gnu::always_inline]] inline __m512 Channel(const Weights& k, int c, __m512 x0, __m512 x1, __m512 x2) {
     const __m512 a = _mm512_add_ps(k.w[3][c], _mm512_mul_ps(x0, k.w[0][c]));
     const __m512 b = _mm512_add_ps(_mm512_mul_ps(x2, k.w[2][c]), _mm512_mul_ps(x1, k.w[1][c]));
-    return _mm512_add_ps(a, b);
+    return _mm512_fmadd_ps(a, _mm512_set1_ps(1.0f), b);
 }
 
 // One block of n pixels (1..16) at pixel x. Returns false, having written
 // nothing, when a float result is NaN.
-template <class T, TwistLayout L, class Store>
+// kMin: the integer results take the min with hi (else the weights bound
+// them, see Bounded).
+template <class T, TwistLayout L, bool kMin = true, class Store>
 [[gnu::always_inline]] inline bool Block(const T* const* src, int64_t x, int n, const Weights& k, Store&& store) {
     using IoT = Io<T, L>;
-    const typename IoT::Pixels v = IoT::Load(SrcAt<T, L>(src, x), n);
+    typename IoT::Pixels v;
+    if constexpr (L == TwistLayout::kP3) {
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) v.c[c] = PlaneIo<T>::Load(src[c] + x, n).c[0];
+    } else {
+        v = IoT::Load(SrcAt<T, L>(src, x), n);
+    }
     __m512 in[3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         if constexpr (std::is_same_v<T, float>) {
             in[c] = v.c[c];
@@ -85,21 +121,40 @@ template <class T, TwistLayout L, class Store>
     }
     typename IoT::Pixels out;
     if constexpr (std::is_same_v<T, float>) {
-        __mmask16 nan = 0;
-        for (int c = 0; c < 3; ++c) {
-            out.c[c] = Channel(k, c, in[0], in[1], in[2]);
-            nan |= fp::NanLanes(out.c[c]);
-        }
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) out.c[c] = Channel(k, c, in[0], in[1], in[2]);
+        const __mmask16 nan = _mm512_cmp_ps_mask(out.c[0], out.c[1], _CMP_UNORD_Q) | fp::NanLanes(out.c[2]);
         if (nan & static_cast<__mmask16>((1u << n) - 1u)) return false;
     } else {
+        // The form's max(min(out, hi), lo), converted: after the min (a NaN
+        // gives hi) every value below lo converts to lo or less (or to the
+        // indefinite INT_MIN), which the signed saturation of the narrowing
+        // store turns into lo, as the max would; the max is left out. With
+        // weights that keep every result finite and below 2^31 in magnitude
+        // the min goes too: the conversion then rounds out itself, and a
+        // result above hi rounds to hi or more, which the saturation clamps.
         const __m512 hi = _mm512_set1_ps(point_ops::TwistBounds<T>::kHi);
-        const __m512 lo = _mm512_set1_ps(point_ops::TwistBounds<T>::kLo);
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             const __m512 r = Channel(k, c, in[0], in[1], in[2]);
-            out.c[c] = fp::ConvertToInt32(fp::Max(fp::Min(r, hi), lo));
+            out.c[c] = fp::ConvertToInt32(kMin ? fp::Min(r, hi) : r);
         }
     }
     store(x, out, n);
+    return true;
+}
+
+// Every integer result finite and below 2^30 in magnitude, whatever the
+// samples: finite weights with |offset| + sum |weight| * (largest sample)
+// below 2^30 (the three roundings add far less than the margin to 2^31).
+template <class T>
+bool Bounded(const TwistColumns& m) {
+    const double largest = std::is_same_v<T, uint8_t> ? 255 : std::is_same_v<T, uint16_t> ? 65535 : 32768;
+    for (int c = 0; c < 3; ++c) {
+        double bound = std::fabs(double{m.col[3][c]});
+        for (int j = 0; j < 3; ++j) bound += std::fabs(double{m.col[j][c]}) * largest;
+        if (!(bound < 0x1p30)) return false;  // also an infinite or NaN weight
+    }
     return true;
 }
 
@@ -143,6 +198,21 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
         };
         for (; x + N <= width; x += N) {
             if (!Block<T, L>(src, x, N, k, streaming)) again(x, N);
+        }
+    }
+    // Integer rows: whole blocks two a step (float rows, with their NaN
+    // test, run faster one a step), then the last (masked) block.
+    if constexpr (!std::is_same_v<T, float>) {
+        if (Bounded<T>(m)) {
+            for (; x + 2 * N <= width; x += 2 * N) {
+                Block<T, L, false>(src, x, N, k, ordinary);
+                Block<T, L, false>(src, x + N, N, k, ordinary);
+            }
+        } else {
+            for (; x + 2 * N <= width; x += 2 * N) {
+                Block<T, L>(src, x, N, k, ordinary);
+                Block<T, L>(src, x + N, N, k, ordinary);
+            }
         }
     }
     for (; x < width; x += N) {
@@ -193,8 +263,8 @@ inline void Stream16(float* p, const float* v) { _mm_stream_ps(p, _mm_loadu_ps(v
 // `last(p, pixel, k)` stores the pixels of register k, `lastScalar` is its
 // scalar twin for a step done again by the form.
 template <class Last, class LastScalar>
-[[gnu::always_inline]] inline void Twist4Walk(const float* src, float* dst, int64_t n, const Twist4Columns& m, Last&& last,
-                             LastScalar&& lastScalar) {
+[[gnu::always_inline]] inline void Twist4Walk(const float* src, float* dst, int64_t n, const Twist4Columns& m,
+                                              Last&& last, LastScalar&& lastScalar) {
     const Weights4 k(m);
     int64_t i = 0;
     for (; i + 16 <= n; i += 16) {
