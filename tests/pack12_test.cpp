@@ -97,61 +97,29 @@ TEST(Pack12, RowLengthsAndRoundTrip) {
     }
 }
 
-std::vector<ExportCase<uint16_t, uint8_t>> PackSpecs() {
-    return {{.name = "moxiPack_16u12u_C1R",
-             .src = moxtest::InterleavedSide(1, 2),
-             .dst = moxtest::PlanesSide({{.channels = 1, .elemBytes = 1, .x = {.div = 2, .roundUp = true, .mul = 3}}},
-                                        moxtest::Steps::kShared, false),
-             .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kBadSrcStep, Check::kBadDstStep},
-             .call =
-                 [](const Call<uint16_t, uint8_t>& c) {
-                     return moxiPack_16u12u_C1R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
-                 },
-             .drive =
-                 [](const Call<uint16_t, uint8_t>& c, Isa isa) {
-                     po::Pack_16u12u_C1R({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
-                                          .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
-                                          .width = c.w(),
-                                          .height = c.h()},
-                                         isa);
-                     return StatusOk;
-                 }}};
-}
+// Packed rows: ceil(3w / 2) bytes, one channel of bytes.
+const moxtest::SideLayout kPacked = moxtest::PlanesSide(
+    {{.channels = 1, .elemBytes = 1, .x = {.div = 2, .roundUp = true, .mul = 3}}}, moxtest::Steps::kShared, false);
+const std::vector<Check> kChecks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kBadSrcStep,
+                                    Check::kBadDstStep};
 
-std::vector<ExportCase<uint8_t, uint16_t>> UnpackSpecs() {
-    return {{.name = "moxiUnpack_12u16u_C1R",
-             .src = moxtest::PlanesSide({{.channels = 1, .elemBytes = 1, .x = {.div = 2, .roundUp = true, .mul = 3}}},
-                                        moxtest::Steps::kShared, false),
-             .dst = moxtest::InterleavedSide(1, 2),
-             .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kBadSrcStep, Check::kBadDstStep},
-             .call =
-                 [](const Call<uint8_t, uint16_t>& c) {
-                     return moxiUnpack_12u16u_C1R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
-                 },
-             .drive =
-                 [](const Call<uint8_t, uint16_t>& c, Isa isa) {
-                     po::Unpack_12u16u_C1R({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
-                                            .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
-                                            .width = c.w(),
-                                            .height = c.h()},
-                                           isa);
-                     return StatusOk;
-                 }}};
+template <class S, class D>
+void EveryCheck(const ExportCase<S, D>& e) {
+    moxtest::ExpectCheckOrder(e);
+    moxtest::ExpectSweep(e);
+    moxtest::ExpectVectorSetSelected(e);
+    for (Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(e, isa);
 }
 
 TEST(Pack12Exports, ChecksSweepAndVectorSet) {
-    for (const auto& e : PackSpecs()) {
-        moxtest::ExpectCheckOrder(e);
-        moxtest::ExpectSweep(e);
-        moxtest::ExpectVectorSetSelected(e);
-        for (Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(e, isa);
-    }
-    for (const auto& e : UnpackSpecs()) {
-        moxtest::ExpectCheckOrder(e);
-        moxtest::ExpectSweep(e);
-        moxtest::ExpectVectorSetSelected(e);
-        for (Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(e, isa);
-    }
+    auto pack = moxtest::InterleavedExportCase<moxiPack_16u12u_C1R, po::Pack_16u12u_C1R, uint16_t, uint8_t>(
+        "moxiPack_16u12u_C1R", 1, 1, kChecks);
+    pack.dst = kPacked;
+    EveryCheck(pack);
+    auto unpack = moxtest::InterleavedExportCase<moxiUnpack_12u16u_C1R, po::Unpack_12u16u_C1R, uint8_t, uint16_t>(
+        "moxiUnpack_12u16u_C1R", 1, 1, kChecks);
+    unpack.src = kPacked;
+    EveryCheck(unpack);
 }
 
 }  // namespace

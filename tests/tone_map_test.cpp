@@ -460,44 +460,22 @@ moxtest::SourceFill ToneFill() {
     };
 }
 
-std::vector<ExportCase<float, uint8_t>> ToneSpecs() {
-    const auto src = moxtest::InterleavedSide(1, 4, moxtest::Sample::kFloat), dst = moxtest::InterleavedSide(1);
-    const auto img = [](const Call<float, uint8_t>& c) {
-        return moxcc::Image<po::ToneIn, po::ToneOut>{.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
-                                                     .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
-                                                     .width = c.w(),
-                                                     .height = c.h()};
-    };
-    return {
-        {.name = "moxiToneMapLinear_32f8u_C1R",
-         .src = src,
-         .dst = dst,
-         .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-         .inPlace = {0},
-         .call =
-             [](const Call<float, uint8_t>& c) {
-                 return moxiToneMapLinear_32f8u_C1R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
-             },
-         .drive = [img](const Call<float, uint8_t>& c, Isa isa) { return po::ToneMapLinear_32f8u_C1R(img(c), isa); },
-         .edgeFill = ToneFill(),
-         .dataStatus = true},
-        {.name = "moxiToneMapMean_32f8u_C1R",
-         .src = src,
-         .dst = dst,
-         .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-         .inPlace = {0},
-         .call =
-             [](const Call<float, uint8_t>& c) {
-                 return moxiToneMapMean_32f8u_C1R(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
-             },
-         .drive = [img](const Call<float, uint8_t>& c, Isa isa) { return po::ToneMapMean_32f8u_C1R(img(c), isa); },
-         .edgeFill = ToneFill(),
-         .dataStatus = true},
-    };
+std::vector<ExportCase<float, uint8_t>> ToneCases() {
+    auto linear =
+        moxtest::InterleavedExportCase<moxiToneMapLinear_32f8u_C1R, po::ToneMapLinear_32f8u_C1R, float, uint8_t>(
+            "moxiToneMapLinear_32f8u_C1R", 1, 1);
+    auto mean = moxtest::InterleavedExportCase<moxiToneMapMean_32f8u_C1R, po::ToneMapMean_32f8u_C1R, float, uint8_t>(
+        "moxiToneMapMean_32f8u_C1R", 1, 1);
+    for (auto* e : {&linear, &mean}) {
+        e->inPlace = {0};
+        e->edgeFill = ToneFill();
+        e->dataStatus = true;
+    }
+    return {linear, mean};
 }
 
 TEST(ToneMapExports, ChecksSweepAndVectorSet) {
-    for (const auto& e : ToneSpecs()) {
+    for (const auto& e : ToneCases()) {
         moxtest::ExpectCheckOrder(e);
         moxtest::ExpectSweep(e);
         moxtest::ExpectVectorSetSelected(e);
