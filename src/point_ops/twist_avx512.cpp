@@ -222,17 +222,7 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
     if constexpr (kStream) _mm_sfence();
 }
 
-#define MOXCC_TWIST_ROWS(T)                                                                                      \
-    template void ColorTwistRow<T, TwistLayout::kC3>(const T* const*, T* const*, int64_t, const TwistColumns&);  \
-    template void ColorTwistRow<T, TwistLayout::kAC4>(const T* const*, T* const*, int64_t, const TwistColumns&); \
-    template void ColorTwistRow<T, TwistLayout::kP3>(const T* const*, T* const*, int64_t, const TwistColumns&);
-MOXCC_TWIST_ROWS(uint8_t)
-MOXCC_TWIST_ROWS(uint16_t)
-MOXCC_TWIST_ROWS(int16_t)
-MOXCC_TWIST_ROWS(float)
-#undef MOXCC_TWIST_ROWS
-template void ColorTwistRow<float, TwistLayout::kC3, true>(const float* const*, float* const*, int64_t,
-                                                           const TwistColumns&);
+#include "point_ops/twist_rows.inc"
 
 // ------------------------------------------------------------- 4x4 twist
 // Four pixels a register, one per 128-bit lane: each input channel spread

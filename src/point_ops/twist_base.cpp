@@ -36,17 +36,7 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
     }
 }
 
-#define MOXCC_TWIST_ROWS(T)                                                                                      \
-    template void ColorTwistRow<T, TwistLayout::kC3>(const T* const*, T* const*, int64_t, const TwistColumns&);  \
-    template void ColorTwistRow<T, TwistLayout::kAC4>(const T* const*, T* const*, int64_t, const TwistColumns&); \
-    template void ColorTwistRow<T, TwistLayout::kP3>(const T* const*, T* const*, int64_t, const TwistColumns&);
-MOXCC_TWIST_ROWS(uint8_t)
-MOXCC_TWIST_ROWS(uint16_t)
-MOXCC_TWIST_ROWS(int16_t)
-MOXCC_TWIST_ROWS(float)
-#undef MOXCC_TWIST_ROWS
-template void ColorTwistRow<float, TwistLayout::kC3, true>(const float* const*, float* const*, int64_t,
-                                                           const TwistColumns&);
+#include "point_ops/twist_rows.inc"
 
 // The aligned kernel's last pixels (after its whole 16-pixel blocks) go past
 // the caches, 16 bytes at a time, on the 16-byte boundaries it is given.
