@@ -15,7 +15,8 @@ inline __mmask16 FirstLanes(int64_t n) { return static_cast<__mmask16>((1u << n)
 }  // namespace
 
 float ToneImageMax(const float* src, ptrdiff_t srcStep, int32_t width, int32_t height) {
-    __m512 lanes = _mm512_set1_ps(point_ops::tone::LoadSample(src));
+    // The first sample, on any address.
+    __m512 lanes = _mm512_broadcastss_ps(_mm_castsi128_ps(_mm_loadu_si32(src)));
     const __mmask16 last = FirstLanes(width % 16);
     for (int32_t y = 0; y < height; ++y) {
         const float* row = At(src, point_ops::tone::LevelRowOffset(y, srcStep));

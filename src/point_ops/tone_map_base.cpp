@@ -2,6 +2,25 @@
 // per-pixel maps of tone_map_forms.h.
 #include "point_ops/tone_map_forms.h"
 
+namespace moxcc::point_ops::tone {
+
+float FoldMax(const float lane[16]) {
+    float l[16];
+    for (int i = 0; i < 16; ++i) l[i] = lane[i];
+    for (int h = 8; h >= 1; h /= 2)
+        for (int i = 0; i < h; ++i) l[i] = fp::Max(l[i], l[i + h]);
+    return l[0];
+}
+
+float FoldWideSum(const float s16[16], const float s8[8], const float s4[4]) {
+    float e[8], q[4];
+    for (int i = 0; i < 8; ++i) e[i] = (s8[i] + s16[i]) + s16[i + 8];
+    for (int i = 0; i < 4; ++i) q[i] = e[i] + (s4[i] + e[i + 4]);
+    return (q[0] + q[2]) + (q[1] + q[3]);
+}
+
+}  // namespace moxcc::point_ops::tone
+
 namespace moxcc::base {
 
 using point_ops::tone::At;

@@ -72,6 +72,15 @@ void FillImage8u(uint8_t value, uint8_t* dst, int64_t dstStep, RoiSize roi);
 
 }  // namespace moxcc::point_ops
 
+namespace moxcc::point_ops::tone {
+// The folds of the levels' lanes, one compiled copy (base code) for every
+// code path: the maximum's 16 lanes, max(lane i, lane i + h) for h = 8, 4,
+// 2, 1; the wide sum's E = (S8 + S16 low) + S16 high, Q = E low + (S4 +
+// E high), (Q0 + Q2) + (Q1 + Q3).
+float FoldMax(const float lane[16]);
+float FoldWideSum(const float s16[16], const float s8[8], const float s4[4]);
+}  // namespace moxcc::point_ops::tone
+
 namespace moxcc::base {
 float ToneImageMax(const float* src, ptrdiff_t srcStep, int32_t width, int32_t height);
 double ToneImageSumNarrow(const float* src, ptrdiff_t srcStep, int32_t width, int32_t height);
@@ -141,23 +150,6 @@ inline uint8_t MeanByte(float x, float s) {
 }
 
 inline float MeanScale(double mean) { return static_cast<float>(127.5 / mean); }
-
-// ----------------------------------------------------------- level folds
-
-inline float FoldMax(float lane[kMaxLanes]) {
-    for (int h = kMaxLanes / 2; h >= 1; h /= 2)
-        for (int i = 0; i < h; ++i) lane[i] = fp::Max(lane[i], lane[i + h]);
-    return lane[0];
-}
-
-// The wide sum's end: E = (S8 + S16 low) + S16 high; Q = E low + (S4 + E high);
-// (Q0 + Q2) + (Q1 + Q3).
-inline float FoldWideSum(const float s16[16], const float s8[8], const float s4[4]) {
-    float e[8], q[4];
-    for (int i = 0; i < 8; ++i) e[i] = (s8[i] + s16[i]) + s16[i + 8];
-    for (int i = 0; i < 4; ++i) q[i] = e[i] + (s4[i] + e[i + 4]);
-    return (q[0] + q[2]) + (q[1] + q[3]);
-}
 
 // The row of a wide sum: its blocks of 16, 8, 4 and 0..3 samples.
 struct WideSumRowSplit {

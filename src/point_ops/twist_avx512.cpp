@@ -175,9 +175,7 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
     const auto ordinary = [&](int64_t x, const typename Io<T, L>::Pixels& out, int n) {
         Put<T, L>(DstAt<T, L>(dst, x), out, n);
     };
-    const auto again = [&](int64_t x, int n) {
-        point_ops::twist::Pixels<T, L>(src, dst, x, x + n, m, point_ops::twist::PutSample<T>);
-    };
+    const auto again = [&](int64_t x, int n) { base::ColorTwistPixels<T, L>(src, dst, x, x + n, m); };
     int64_t x = 0;
     if constexpr (kStream) {
         // Streaming blocks of 16 pixels need the destination on a 64-byte
@@ -245,16 +243,13 @@ struct Weights4 {
     return _mm512_fmadd_ps(k.w[3], _mm512_permute_ps(v, 0xff), out);
 }
 
-inline void Put16(float* p, const float* v) { std::memcpy(p, v, 16); }
-inline void Stream16(float* p, const float* v) { _mm_stream_ps(p, _mm_loadu_ps(v)); }
-
-// Pixels [from, n) of a row, 16 a step, the last step masked; whole steps
-// store plainly, the last (fewer than 16 pixels) through `last`:
-// `last(p, pixel, k)` stores the pixels of register k, `lastScalar` is its
-// scalar twin for a step done again by the form.
-template <class Last, class LastScalar>
+// The pixels of a row, 16 a step, the last step masked; whole steps store
+// plainly, the last (fewer than 16 pixels) through `last(p, v, px)`, which
+// stores the px pixels of register v (past the caches when kStreamLast, as
+// the form then does for a step done again).
+template <bool kStreamLast, class Last>
 [[gnu::always_inline]] inline void Twist4Walk(const float* src, float* dst, int64_t n, const Twist4Columns& m,
-                                              Last&& last, LastScalar&& lastScalar) {
+                                              Last&& last) {
     const Weights4 k(m);
     int64_t i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -265,7 +260,7 @@ template <class Last, class LastScalar>
             nan |= fp::NanLanes(out[r]);
         }
         if (nan) {
-            point_ops::twist::Pixels4(src, dst, i, i + 16, m, Put16);
+            base::ColorTwist4Pixels(src, dst, i, i + 16, m, false);
             continue;
         }
         for (int r = 0; r < 4; ++r) _mm512_storeu_ps(dst + 4 * (i + 4 * r), out[r]);
@@ -281,7 +276,7 @@ template <class Last, class LastScalar>
         nan |= fp::NanLanes(out[r]) & mask;
     }
     if (nan) {
-        point_ops::twist::Pixels4(src, dst, i, n, m, lastScalar);
+        base::ColorTwist4Pixels(src, dst, i, n, m, kStreamLast);
         return;
     }
     for (int r = 0; r * 4 < rest; ++r) {
@@ -293,25 +288,21 @@ template <class Last, class LastScalar>
 }  // namespace
 
 void ColorTwist4Row(const float* src, float* dst, int64_t n, const Twist4Columns& m) {
-    Twist4Walk(
-        src, dst, n, m,
-        [](float* p, __m512 v, int px) { _mm512_mask_storeu_ps(p, static_cast<__mmask16>((1u << (4 * px)) - 1u), v); },
-        Put16);
+    Twist4Walk<false>(src, dst, n, m, [](float* p, __m512 v, int px) {
+        _mm512_mask_storeu_ps(p, static_cast<__mmask16>((1u << (4 * px)) - 1u), v);
+    });
 }
 
 // The pixels after the whole 16-pixel blocks go past the caches, one 16-byte
 // store each (the rows are on 16-byte boundaries), and a store fence closes
 // the row.
 void ColorTwist4AlignedRow(const float* src, float* dst, int64_t n, const Twist4Columns& m) {
-    Twist4Walk(
-        src, dst, n, m,
-        [](float* p, __m512 v, int px) {
-            _mm_stream_ps(p, _mm512_castps512_ps128(v));
-            if (px > 1) _mm_stream_ps(p + 4, _mm512_extractf32x4_ps(v, 1));
-            if (px > 2) _mm_stream_ps(p + 8, _mm512_extractf32x4_ps(v, 2));
-            if (px > 3) _mm_stream_ps(p + 12, _mm512_extractf32x4_ps(v, 3));
-        },
-        Stream16);
+    Twist4Walk<true>(src, dst, n, m, [](float* p, __m512 v, int px) {
+        _mm_stream_ps(p, _mm512_castps512_ps128(v));
+        if (px > 1) _mm_stream_ps(p + 4, _mm512_extractf32x4_ps(v, 1));
+        if (px > 2) _mm_stream_ps(p + 8, _mm512_extractf32x4_ps(v, 2));
+        if (px > 3) _mm_stream_ps(p + 12, _mm512_extractf32x4_ps(v, 3));
+    });
     if (point_ops::twist::Twist4AlignedBlockPixels(n) < n) _mm_sfence();
 }
 

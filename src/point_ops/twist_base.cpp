@@ -38,18 +38,44 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
 
 #include "point_ops/twist_rows.inc"
 
+template <class T, TwistLayout L>
+void ColorTwistPixels(const T* const* src, T* const* dst, int64_t from, int64_t to, const TwistColumns& m) {
+    point_ops::twist::Pixels<T, L>(src, dst, from, to, m, point_ops::twist::PutSample<T>);
+}
+#define MOXCC_TWIST_PIXELS(T)                                                                          \
+    template void ColorTwistPixels<T, TwistLayout::kC3>(const T* const*, T* const*, int64_t, int64_t,  \
+                                                        const TwistColumns&);                          \
+    template void ColorTwistPixels<T, TwistLayout::kAC4>(const T* const*, T* const*, int64_t, int64_t, \
+                                                         const TwistColumns&);                         \
+    template void ColorTwistPixels<T, TwistLayout::kP3>(const T* const*, T* const*, int64_t, int64_t,  \
+                                                        const TwistColumns&);
+MOXCC_TWIST_PIXELS(uint8_t)
+MOXCC_TWIST_PIXELS(uint16_t)
+MOXCC_TWIST_PIXELS(int16_t)
+MOXCC_TWIST_PIXELS(float)
+#undef MOXCC_TWIST_PIXELS
+
+void ColorTwist4Pixels(const float* src, float* dst, int64_t from, int64_t to, const point_ops::Twist4Columns& m,
+                       bool stream) {
+    if (stream) {
+        point_ops::twist::Pixels4(src, dst, from, to, m,
+                                  [](float* p, const float* v) { _mm_stream_ps(p, _mm_loadu_ps(v)); });
+    } else {
+        point_ops::twist::Pixels4(src, dst, from, to, m, [](float* p, const float* v) { std::memcpy(p, v, 16); });
+    }
+}
+
 // The aligned kernel's last pixels (after its whole 16-pixel blocks) go past
 // the caches, 16 bytes at a time, on the 16-byte boundaries it is given.
 void ColorTwist4Row(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m) {
-    point_ops::twist::Pixels4(src, dst, 0, n, m, [](float* p, const float* v) { std::memcpy(p, v, 16); });
+    ColorTwist4Pixels(src, dst, 0, n, m, false);
 }
 
 void ColorTwist4AlignedRow(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m) {
     const int64_t blocks = point_ops::twist::Twist4AlignedBlockPixels(n);
-    point_ops::twist::Pixels4(src, dst, 0, blocks, m, [](float* p, const float* v) { std::memcpy(p, v, 16); });
+    ColorTwist4Pixels(src, dst, 0, blocks, m, false);
     if (blocks == n) return;
-    point_ops::twist::Pixels4(src, dst, blocks, n, m,
-                              [](float* p, const float* v) { _mm_stream_ps(p, _mm_loadu_ps(v)); });
+    ColorTwist4Pixels(src, dst, blocks, n, m, true);
     _mm_sfence();
 }
 

@@ -140,6 +140,13 @@ template <class T, point_ops::TwistLayout L, bool kStream = false>
 void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const point_ops::TwistColumns& m);
 void ColorTwist4Row(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m);
 void ColorTwist4AlignedRow(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m);
+// Pixels [from, to) of a row by the forms, ordinary stores (the 4x4 one past
+// the caches when `stream`): the vector kernels hand them a block whose
+// result holds a NaN. Base code, so the forms are compiled in base files only.
+template <class T, point_ops::TwistLayout L>
+void ColorTwistPixels(const T* const* src, T* const* dst, int64_t from, int64_t to, const point_ops::TwistColumns& m);
+void ColorTwist4Pixels(const float* src, float* dst, int64_t from, int64_t to, const point_ops::Twist4Columns& m,
+                       bool stream);
 }  // namespace moxcc::base
 
 namespace moxcc::avx512 {
