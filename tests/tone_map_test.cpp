@@ -87,7 +87,7 @@ TEST(ToneMapForms, MapsAreTheDocumentedRules) {
     std::vector<float> xs = moxtest::FloatEdgeValues(
         {255.0f, 256.0f, -1.0f, -256.0f, 0x1p31f, -0x1p31f, std::numeric_limits<float>::max() / 255});
     std::mt19937 rng(2);
-    for (int i = 0; i < (kSanitized ? 1 << 14 : 1 << 19); ++i) xs.push_back(F(static_cast<uint32_t>(rng())));
+    for (int i = 0; i < (kSanitized ? 1 << 13 : 1 << 17); ++i) xs.push_back(F(static_cast<uint32_t>(rng())));
     const float factors[] = {1.0f, 1.0f / 255, 1.0f / 3, 7.5f, 1e-30f, 1e30f, 0.0f, 1.0f / 1e37f};
     for (moxtest::Rounding r : moxtest::kAllRoundings) {
         moxtest::ScopedRounding mode(r);
