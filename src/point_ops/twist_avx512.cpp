@@ -1,6 +1,6 @@
 // Colour twist, AVX-512 kernels: 16 pixels a block, one register per
-// channel, the forms of twist_forms.h lane by lane with plain (unfused,
-// MXCSR-rounded) arithmetic. A float block whose result holds a NaN is done
+// channel, the forms of twist_forms.h lane by lane in the MXCSR mode, no
+// product fused into a sum. A float block whose result holds a NaN is done
 // again by the scalar form, which fixes the NaN by its operand order; the
 // last block of a row is masked, so nothing past the row is read or written.
 #include <cmath>

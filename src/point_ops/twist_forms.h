@@ -51,10 +51,6 @@ enum class TwistLayout { kC3, kAC4, kP3 };
 // The rounding-control field of MXCSR (0: round to nearest even).
 inline constexpr uint32_t kSseRoundingField = 0x6000;
 
-template <class T>
-inline constexpr bool kTwistSample =
-    std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t> || std::is_same_v<T, float>;
-
 // The saturation bounds of the integer samples (float: none).
 template <class T>
 struct TwistBounds;
