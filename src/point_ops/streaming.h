@@ -1,7 +1,7 @@
 // What the point operations share about stores past the caches: the core
 // library's cache answer, the split of a run of bytes at 64-byte boundaries
-// and a byte fill over it. Base code (SSE2 non-temporal stores), usable from
-// every file of the folder.
+// and a byte fill over it. Base code (SSE2 non-temporal stores), for the
+// folder's base files (an ISA file would compile its own vector copy).
 #pragma once
 
 #include <emmintrin.h>

@@ -66,7 +66,7 @@ Status ToneMapLinear_32f8u_C1R(const Image<ToneIn, ToneOut>& img, Isa isa);
 Status ToneMapMean_32f8u_C1R(const Image<ToneIn, ToneOut>& img, Isa isa);
 
 // Sets every byte of the ROI to `value`: whole 64-byte blocks of each row
-// past the caches for large ROIs (FillStreams), the rest with ordinary
+// past the caches for large ROIs (tone::ChooseFill), the rest with ordinary
 // stores; a store fence after a streaming fill.
 void FillImage8u(uint8_t value, uint8_t* dst, int64_t dstStep, RoiSize roi);
 
