@@ -1059,6 +1059,144 @@ MOXCC_API Status moxiYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint
 MOXCC_API Status moxiYCrCb422ToYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                  const int32_t dstStep[3], RoiSize roiSize);
 
+/* ------------------------------------------------- Colour twist, 3x4 */
+/* A 3x4 matrix on three channels: out_c = twist[c][0]*in_0 +
+ * twist[c][1]*in_1 + twist[c][2]*in_2 + twist[c][3] (c = 0, 1, 2), in single
+ * precision as (twist[c][3] + in_0*twist[c][0]) + (in_2*twist[c][2] +
+ * in_1*twist[c][1]), every product and sum rounded on its own (never fused).
+ * twist is read once, before any pixel is written. Layouts: C3 three
+ * samples per pixel; AC4 four, the fourth neither read nor written; P3 three
+ * planes (src[0..2], dst[0..2]) sharing one step, lying in any order in
+ * memory. The IR forms work in place on one pointer (or plane array) and one
+ * step; the others take a destination apart from the source or the source
+ * itself with the same step. Minimum 1 x 1. Checks: src null, dst null (P3:
+ * also any of the six plane pointers), twist null, then width or height
+ * below 1, then a step below 1 (StatusBadStep); a step smaller than a row is
+ * accepted. A failing call writes nothing and leaves MXCSR alone. Same bytes
+ * on every processor (under the same MXCSR settings).
+ *
+ * 8u, 16u, 16s (ColorTwist32f_...): out_c clamped to the sample range (a NaN
+ * gives the upper bound: 255, 65535, 32767), then rounded half to even. These
+ * calls round to nearest even whatever the caller's mode: a caller in
+ * another mode gets its whole MXCSR back at exit (the flags raised meanwhile
+ * dropped); a caller in round-to-nearest sees no MXCSR write, and the flags
+ * the call raises (the precision flag) stay raised. Flush-to-zero and
+ * denormals-are-zero act as the caller set them.
+ *
+ * 32f (ColorTwist_32f_...): out_c as computed, infinities and NaN included
+ * (a NaN result carries the first NaN operand in the order above), in the
+ * caller's rounding mode, FTZ and DAZ; MXCSR is not written. Rows need no
+ * alignment. moxiColorTwist_32f_C3R treats rows with srcStep = dstStep = 12*w
+ * as one row, and from 34993 samples (3*w*h) on writes its destination past
+ * the caches and fences the stores; the bytes are the same either way. */
+MOXCC_API Status moxiColorTwist32f_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                          RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                           const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                            const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                          int32_t dstStep, RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize,
+                                           const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                            const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                             const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3],
+                                           int32_t dstStep, RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize,
+                                            const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16s_C3IR(int16_t* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                            const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16s_AC4IR(int16_t* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                             const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16s_P3R(const int16_t* const src[3], int32_t srcStep, int16_t* const dst[3],
+                                           int32_t dstStep, RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist32f_16s_IP3R(int16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize,
+                                            const float twist[3][4]);
+MOXCC_API Status moxiColorTwist_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                        RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                         const float twist[3][4]);
+MOXCC_API Status moxiColorTwist_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize,
+                                          const float twist[3][4]);
+MOXCC_API Status moxiColorTwist_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3],
+                                        int32_t dstStep, RoiSize roiSize, const float twist[3][4]);
+MOXCC_API Status moxiColorTwist_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize,
+                                         const float twist[3][4]);
+
+/* ------------------------------------------------- Colour twist, 4x4 float */
+/* A 4x4 matrix on four float channels, the fourth included, without an
+ * offset: out_k = fma(twist[k][3], in_3, fma(twist[k][2], in_2,
+ * fma(twist[k][0], in_0, twist[k][1]*in_1))), the product rounded and each
+ * fused step rounded once, in the caller's rounding mode, FTZ and DAZ;
+ * MXCSR is not written. Infinities and NaN propagate (an infinite sample
+ * times a zero weight gives NaN; a NaN result carries the first NaN operand
+ * in the order above). Minimum 1 x 1. Checks: src null, dst null, twist
+ * null, then width or height below 1, then srcStep or dstStep below 1
+ * (StatusBadStep). In place when dst is src with the same step. Rows with
+ * srcStep = dstStep = 16*w are one row; rows whose source and destination
+ * both start on 16-byte boundaries write their last w mod 16 pixels past the
+ * caches and fence the stores. Same bytes on every processor. */
+MOXCC_API Status moxiColorTwist_32f_C4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                        RoiSize roiSize, const float twist[4][4]);
+
+/* ------------------------------------------------- Tone mapping, float to 8-bit */
+/* One float channel to bytes, scaled by a level of the ROI.
+ * Linear: M = the ROI's maximum; each byte is the low 8 bits of (255*x) *
+ * (1/M) truncated toward zero, not saturated (-1.5 gives 255); NaN or a
+ * result outside the int32 range gives 0, except that a finite x whose 255*x
+ * overflows (possible only when M > FLT_MAX/255) gives 255.
+ * Mean: m = the ROI's mean; each byte is x * (float)(127.5/m) truncated and
+ * clamped to 0..255 (NaN gives 0, +infinity 255). The mean sums in double
+ * for ROIs up to 16 samples wide and in single precision, in a fixed order,
+ * for wider ones.
+ * A level below zero (M, or m) returns StatusNegativeLevel and writes
+ * nothing. A level of at most 2^-126 or NaN (M, or 2m) fills the ROI with 0
+ * and returns StatusOk; such a fill of at least 0x600001 bytes that is at
+ * least the largest data cache goes past the caches. The products round in
+ * the caller's mode; MXCSR is not written. With NaN samples, M follows a
+ * fixed order of comparisons (it may be NaN, or skip them). Minimum 1 x 1.
+ * Checks: src null, dst null, width or height below 1; steps are not
+ * checked, and a srcStep that is not a multiple of 4 is rounded down to one
+ * per row (the map reads row y at 4*floor(y*srcStep/4) bytes). dst may
+ * overlap src, in place too (dstStep = srcStep): rows are converted from the
+ * left, every float read before a byte lands on it. Same bytes on every
+ * processor. */
+MOXCC_API Status moxiToneMapLinear_32f8u_C1R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                             RoiSize roiSize);
+MOXCC_API Status moxiToneMapMean_32f8u_C1R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                           RoiSize roiSize);
+
+/* ------------------------------------------------- 12-bit pack and unpack */
+/* Packed12 rows: 12-bit samples back to back, most significant bit first;
+ * a pair s0, s1 takes three bytes (s0 bits 11..4; s0 bits 3..0 and s1 bits
+ * 11..8; s1 bits 7..0), an odd last sample two (its bits 11..4, then bits
+ * 3..0 in the high nibble, the low nibble 0). A row of w samples is
+ * ceil(3w/2) bytes; the bytes after it up to the step are neither written
+ * (pack) nor read (unpack). Pack ignores bits 15..12 of its samples; unpack
+ * gives 0..4095 and ignores the low nibble of an odd row's last byte. Steps
+ * in bytes on both sides. Minimum 1 x 1. Checks: src null, dst null, then
+ * width or height below 1, then srcStep or dstStep below 1 (StatusBadStep);
+ * a step smaller than a row is accepted. Same bytes on every processor. */
+MOXCC_API Status moxiPack_16u12u_C1R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiUnpack_12u16u_C1R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+
 #ifdef __cplusplus
 }
 #endif

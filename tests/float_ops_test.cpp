@@ -348,6 +348,58 @@ void MinMaxCase(Op minOp, Op maxOp) {
 TEST(FloatMinMax, SecondOperandOnNanAndZerosFloat) { MinMaxCase<float>(Op::kMinF, Op::kMaxF); }
 TEST(FloatMinMax, SecondOperandOnNanAndZerosDouble) { MinMaxCase<double>(Op::kMinD, Op::kMaxD); }
 
+// Two NaN operands: the first, quieted, as the processor's addss and mulss
+// give it with a as the first source (an emulator may pick otherwise, so
+// these values are written out rather than read from the instruction).
+TEST(FloatNanOrdered, TwoNanOperandsGiveTheFirstQuieted) {
+    const float sa = F(0x7f80beef), qa = F(0x7fc0beef), sb = F(0xffa00000), qb = F(0xffc0000b);
+    for (const auto& [a, b] : {std::pair{sa, sb}, std::pair{sa, qb}, std::pair{qa, sb}, std::pair{qa, qb}}) {
+        const uint32_t want = Bits(a) | 0x400000u;
+        EXPECT_EQ(Bits(fp::Add(a, b)), want) << Hex(Bits(a)) << " + " << Hex(Bits(b));
+        EXPECT_EQ(Bits(fp::Mul(a, b)), want) << Hex(Bits(a)) << " * " << Hex(Bits(b));
+    }
+    EXPECT_EQ(Bits(fp::Add(1.0f, sb)), 0xffe00000u);
+    EXPECT_EQ(Bits(fp::Mul(sa, 2.0f)), 0x7fc0beefu);
+}
+
+// Every other pair of special values (one NaN at most): the scalar
+// instructions themselves, under every rounding mode (the intrinsics keep
+// their operand order: the upper lanes come from the first).
+TEST(FloatNanOrdered, AddAndMulAreTheInstructions) {
+    std::vector<float> sp = SpecialValues<float>();
+    sp.push_back(F(0xffc0beef));
+    sp.push_back(F(0x7f80beef));  // a signalling payload
+    for (Rounding r : moxtest::kAllRoundings) {
+        ScopedRounding mode(r);
+        for (float a : sp) {
+            for (float b : sp) {
+                if (std::isnan(a) && std::isnan(b)) continue;
+                const float add = _mm_cvtss_f32(_mm_add_ss(_mm_set_ss(a), _mm_set_ss(b)));
+                const float mul = _mm_cvtss_f32(_mm_mul_ss(_mm_set_ss(a), _mm_set_ss(b)));
+                EXPECT_EQ(Bits(fp::Add(a, b)), Bits(add)) << Hex(Bits(a)) << " + " << Hex(Bits(b));
+                EXPECT_EQ(Bits(fp::Mul(a, b)), Bits(mul)) << Hex(Bits(a)) << " * " << Hex(Bits(b));
+            }
+        }
+    }
+}
+
+TEST(FloatNanOrdered, FmaTakesTheFirstNanOperandElseTheFusedResult) {
+    const float qa = F(0x7fc0000a), sb = F(0x7f80000b), qc = F(0xffc0000c), inf = F(0x7f800000);
+    EXPECT_EQ(Bits(fp::Fma(qa, sb, qc)), 0x7fc0000au);
+    EXPECT_EQ(Bits(fp::Fma(1.0f, sb, qc)), 0x7fc0000bu);  // quieted
+    EXPECT_EQ(Bits(fp::Fma(1.0f, 2.0f, qc)), 0xffc0000cu);
+    EXPECT_EQ(Bits(fp::Fma(inf, 0.0f, qc)), 0xffc0000cu);    // an operand NaN before the invalid product
+    EXPECT_EQ(Bits(fp::Fma(inf, 0.0f, 1.0f)), 0xffc00000u);  // the default NaN
+    EXPECT_EQ(Bits(fp::Quiet(sb)), 0x7fc0000bu);
+    // One rounding: (1 + 2^-12)^2 - 1 keeps its 2^-24 term.
+    const float a = 1.0f + 0x1p-12f;
+    EXPECT_EQ(fp::Fma(a, a, -1.0f), 0x1p-11f + 0x1p-24f);
+    {
+        ScopedRounding up(Rounding::kUp);
+        EXPECT_EQ(fp::Fma(1.0f, 1.0f, 0x1p-30f), 1.0f + 0x1p-23f);
+    }
+}
+
 TEST(FloatMinMax, NamedCases) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(fp::Min(nan, 1.0f), 1.0f);

@@ -1,5 +1,6 @@
 // The family harness's own pieces: the boundary search, the float edge
 // values and the sparse rows.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,4 +128,70 @@ TEST(HarnessToyFamily, FloatsCompareBitwise) {
     moxtest::ExpectCheckOrder(toy::Double());
     moxtest::ExpectSweep(toy::Double());
     moxtest::ExpectKnownPixels(toy::Double(), false, 9, {.in = {-3}, .block = {-6}, .rest = {-6}});
+}
+
+// A toy in-place export with what the harness checks beyond the first
+// families: one pointer for source and destination, a step check, a further
+// pointer argument (the addend) and a warning that depends on the samples
+// (a first sample of 0: nothing written).
+namespace toy {
+
+using ToU8 = Image<moxcc::SrcSide<uint8_t, 1>, moxcc::DstSide<uint8_t, 1>>;
+
+Status AddDriver(const ToU8& img, uint8_t add) {
+    if (img.src.Row(0, 0)[0] == 0) return StatusNegativeLevel;
+    moxcc::ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        for (int x = 0; x < img.width; ++x) d[0][x] = static_cast<uint8_t>(s[0][x] + add);
+    });
+    return StatusOk;
+}
+Status AddInPlaceExport(uint8_t* srcDst, int step, RoiSize roi, const uint8_t* add) {
+    return moxcc::Checked(moxcc::Checks(moxcc::NotNull(srcDst), moxcc::NotNull(add), moxcc::MinSize(roi, 1, 1),
+                                        moxcc::PositiveStep(step)),
+                          [&](Isa) {
+                              return AddDriver({.src = moxcc::Interleaved<const uint8_t>(srcDst, step),
+                                                .dst = moxcc::Interleaved(srcDst, step),
+                                                .width = roi.width,
+                                                .height = roi.height},
+                                               *add);
+                          });
+}
+
+const uint8_t kAddend = 7;
+
+moxtest::ExportCase<> AddInPlace(std::vector<moxtest::Check> checks) {
+    moxtest::ExportCase<> e;
+    e.name = "toy add in place";
+    e.src = e.dst = moxtest::InterleavedSide(1);
+    e.checks = std::move(checks);
+    e.inPlaceOnly = true;
+    e.dataStatus = true;
+    e.call = [](const moxtest::Call<>& c) { return AddInPlaceExport(c.Dst(), c.DstStep(), c.roi, c.Arg(&kAddend)); };
+    e.drive = [](const moxtest::Call<>& c, Isa) {
+        return AddDriver({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                          .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
+                          .width = c.w(),
+                          .height = c.h()},
+                         kAddend);
+    };
+    return e;
+}
+
+}  // namespace toy
+
+TEST(HarnessToyFamily, InPlaceExportWithStepAndArgumentChecks) {
+    using moxtest::Check;
+    const auto e = toy::AddInPlace({Check::kNullDst, Check::kNullArgument, Check::kSize, Check::kBadDstStep});
+    moxtest::ExpectCheckOrder(e);
+    moxtest::ExpectSweep(e);
+    // A check order declared wrongly is caught: the step is tested after
+    // the size, not before it.
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        moxtest::ExpectCheckOrder(
+            toy::AddInPlace({Check::kNullDst, Check::kNullArgument, Check::kBadDstStep, Check::kSize}));
+    }
+    EXPECT_GT(failures.size(), 0);
 }

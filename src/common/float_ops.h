@@ -24,6 +24,16 @@
 // - RcpNewtonStep(x, r0): one Newton step r1 = (r0 + r0) - r0 * (r0 * x) with
 //   r0 * x rounded and the multiply-subtract fused, in the MXCSR mode;
 //   RcpRefined(x) applies it to RcpEstimate(x).
+// - Add, Mul, Fma: a + b, a * b and the fused a * b + c in the MXCSR mode,
+//   whose NaN is fixed by the operand order: the first NaN operand, quieted
+//   (the SSE rule for addss/mulss with a as the first source), else the
+//   instruction's own result (the default NaN of inf - inf or 0 * inf).
+//   The compiler may swap the operands of + and * (and picks the operand
+//   form of a fused instruction), so where two NaN payloads meet, plain
+//   arithmetic gives either; a float form that must give the same NaN on
+//   every code path is written with these, and its vector kernels compute
+//   with plain intrinsics and hand a block with a NaN result (NanLanes) to
+//   the form. Quiet(a) is a with its quiet bit set.
 //
 // Everything is in an unnamed namespace: an ISA file that includes this
 // header for its scalar tails compiles its own copy with its own flags, and
@@ -83,6 +93,20 @@ inline float RcpNewtonStep(float x, float r0) {
     return std::fmaf(r0, std::isnan(p) ? p : -p, r0 + r0);
 }
 inline float RcpRefined(float x) { return RcpNewtonStep(x, RcpEstimate(x)); }
+
+// ------------------------------------------------ NaN-ordered arithmetic
+inline float Quiet(float a) {
+    uint32_t bits;
+    __builtin_memcpy(&bits, &a, 4);
+    bits |= 0x400000u;
+    __builtin_memcpy(&a, &bits, 4);
+    return a;
+}
+inline float Add(float a, float b) { return std::isnan(a) ? Quiet(a) : std::isnan(b) ? Quiet(b) : a + b; }
+inline float Mul(float a, float b) { return std::isnan(a) ? Quiet(a) : std::isnan(b) ? Quiet(b) : a * b; }
+inline float Fma(float a, float b, float c) {
+    return std::isnan(a) ? Quiet(a) : std::isnan(b) ? Quiet(b) : std::isnan(c) ? Quiet(c) : std::fmaf(a, b, c);
+}
 
 }  // namespace
 }  // namespace moxcc::fp

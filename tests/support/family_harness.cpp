@@ -295,6 +295,19 @@ std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes) {
     return s;
 }
 
+void CopySourceToDestination(TestImage& im, const std::vector<int>& from) {
+    const size_t n = from.empty() ? std::min(im.src.size(), im.dst.size()) : from.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t s = from.empty() ? i : static_cast<size_t>(from[i]);
+        // The destination row lies over the start of the source row.
+        const int64_t bytes = std::min(im.srcLayout[s].RowBytes(im.width), im.dstLayout[i].RowBytes(im.width));
+        for (int64_t y = 0; y < im.srcLayout[s].y.Of(im.height); ++y) {
+            std::memcpy(im.dst[i].Row(static_cast<int>(y)), im.src[s].Row(static_cast<int>(y)),
+                        static_cast<size_t>(bytes));
+        }
+    }
+}
+
 ::testing::AssertionResult SamePlanes(const TestImage& got, const TestImage& want) {
     for (size_t p = 0; p < want.dst.size(); ++p) {
         const Plane& a = got.dst[p];

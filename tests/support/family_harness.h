@@ -45,10 +45,13 @@ namespace moxtest {
 
 // One dimension of a plane against the image: n / div, rounded down or up
 // (4:2:2 chroma widths round up in some families, 4:2:0 blocks down).
+// With `mul`, n * mul / div: the bytes of a packed format (12-bit samples:
+// 3 bytes for 2 samples, one channel of bytes).
 struct Extent {
     int div = 1;
     bool roundUp = false;
-    int64_t Of(int64_t n) const { return roundUp ? (n + div - 1) / div : n / div; }
+    int mul = 1;
+    int64_t Of(int64_t n) const { return roundUp ? (n * mul + div - 1) / div : n * mul / div; }
 };
 
 enum class Sample { kUnsigned, kSigned, kFloat };  // how a sample prints
@@ -87,13 +90,16 @@ std::vector<PlaneLayout> YuvPlanes(Extent cx, Extent cy);
 
 // The argument checks an export makes, in its order.
 enum class Check {
-    kNullSrc,    // the source pointer, or the source plane array
-    kNullDst,    // the destination pointer, or the destination plane array
-    kSize,       // width, then height, below the minimum
-    kSrcPlanes,  // each source plane pointer
-    kDstPlanes,  // each destination plane pointer
-    kSrcSteps,   // the source step array
-    kDstSteps,   // the destination step array
+    kNullSrc,       // the source pointer, or the source plane array
+    kNullDst,       // the destination pointer, or the destination plane array
+    kSize,          // width, then height, below the minimum
+    kSrcPlanes,     // each source plane pointer
+    kDstPlanes,     // each destination plane pointer
+    kSrcSteps,      // the source step array
+    kDstSteps,      // the destination step array
+    kNullArgument,  // a further pointer argument (a matrix, a table): `call` passes Call::Arg(p)
+    kBadSrcStep,    // a source step (each plane's) below 1: StatusBadStep
+    kBadDstStep,    // a destination step (each plane's) below 1: StatusBadStep
 };
 
 // What an export or driver is called with. Pointers are row 0 of each plane;
@@ -106,6 +112,7 @@ struct Call {
     std::array<int64_t, 4> srcStepsL{}, dstStepsL{};
     RoiSize roi{};
     bool nullSrcArray = false, nullDstArray = false, nullSrcSteps = false, nullDstSteps = false;
+    bool nullArgument = false;
 
     const S* Src(int i = 0) const { return nullSrcArray ? nullptr : src[i]; }
     D* Dst(int i = 0) const { return nullDstArray ? nullptr : dst[i]; }
@@ -117,6 +124,11 @@ struct Call {
     int32_t DstStep(int i = 0) const { return dstSteps[i]; }
     const int32_t* SrcStepArray() const { return nullSrcSteps ? nullptr : srcSteps.data(); }
     const int32_t* DstStepArray() const { return nullDstSteps ? nullptr : dstSteps.data(); }
+    // A further pointer argument of the export, null for Check::kNullArgument.
+    template <class P>
+    P* Arg(P* p) const {
+        return nullArgument ? nullptr : p;
+    }
     int w() const { return roi.width; }
     int h() const { return roi.height; }
 };
@@ -139,6 +151,15 @@ struct ExportCase {
     std::function<Status(const Call<S, D>&)> call;               // the export
     std::function<Status(const Call<S, D>&, moxcc::Isa)> drive;  // its driver
     SourceFill edgeFill;                                         // optional: boundary-biased source data
+    // The export converts its destination in place (one pointer and step,
+    // `call` passes the destination's): the harness copies the source rows
+    // into the destination rows before each call, and the driver, given
+    // both sides, must leave the same bytes.
+    bool inPlaceOnly = false;
+    // The status of a valid call depends on the samples (a warning that
+    // leaves the destination alone): every run must give the base driver's
+    // status, and valid calls of the check-order test succeed or warn.
+    bool dataStatus = false;
     friend std::ostream& operator<<(std::ostream& o, const ExportCase& e) { return o << e.name; }
 };
 
@@ -192,6 +213,22 @@ void DescribeSide(const SideLayout& layout, const std::vector<Plane>& planes, co
                   int64_t* stepsL);
 void DescribeSide(const SideLayout& layout, const std::vector<Plane>& planes, uint8_t** ptrs, int32_t* steps,
                   int64_t* stepsL);
+
+// Source plane from[i]'s rows copied into destination plane i's (as much of
+// each row as the destination row holds); an empty `from` copies plane i to
+// plane i.
+void CopySourceToDestination(TestImage& im, const std::vector<int>& from = {});
+
+template <class S, class D>
+Call<S, D> CallFor(const ExportCase<S, D>& e, const TestImage& im);
+
+// The export on an image: an in-place export first gets the source rows in
+// its destination.
+template <class S, class D>
+Status CallExport(const ExportCase<S, D>& e, TestImage& im) {
+    if (e.inPlaceOnly) CopySourceToDestination(im);
+    return e.call(CallFor(e, im));
+}
 
 template <class S, class D>
 Call<S, D> CallFor(const ExportCase<S, D>& e, const TestImage& im) {
@@ -266,10 +303,28 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
             case Check::kDstSteps:
                 f.push_back({"null destination step array", [](Call<S, D>& c) { c.nullDstSteps = true; }});
                 break;
+            case Check::kNullArgument:
+                f.push_back({"null argument", [](Call<S, D>& c) { c.nullArgument = true; }});
+                break;
+            case Check::kBadSrcStep:
+            case Check::kBadDstStep:
+                for (int32_t step : {0, -1, INT32_MIN}) {
+                    const bool src = k == Check::kBadSrcStep;
+                    f.push_back({(src ? "source step " : "destination step ") + std::to_string(step),
+                                 [step, src](Call<S, D>& c) {
+                                     (src ? c.srcSteps : c.dstSteps).fill(step);
+                                     (src ? c.srcStepsL : c.dstStepsL).fill(step);
+                                 }});
+                }
+                break;
         }
         return f;
     };
-    const auto status = [](Check k) { return k == Check::kSize ? StatusBadSize : StatusNullPointer; };
+    const auto status = [](Check k) {
+        return k == Check::kSize                                    ? StatusBadSize
+               : k == Check::kBadSrcStep || k == Check::kBadDstStep ? StatusBadStep
+                                                                    : StatusNullPointer;
+    };
     const auto expectNothingDone = [&](const std::string& what) {
         for (size_t i = 0; i < im.dst.size(); ++i) EXPECT_TRUE(im.dst[i].Unchanged(dstBefore[i])) << what;
         for (size_t i = 0; i < im.src.size(); ++i) EXPECT_TRUE(im.src[i].Unchanged(srcBefore[i])) << what;
@@ -317,8 +372,13 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
             Call<S, D> c = CallFor(e, im);
             c.roi = roi;
             ResetCoreCalls();
-            EXPECT_EQ(e.call(c), OddSizeExpected(roi.width, roi.height, e.blockWidth, e.blockHeight))
-                << roi.width << "x" << roi.height;
+            const Status got = e.call(c);
+            if (e.dataStatus) {
+                EXPECT_GE(got, StatusOk) << roi.width << "x" << roi.height;
+            } else {
+                EXPECT_EQ(got, OddSizeExpected(roi.width, roi.height, e.blockWidth, e.blockHeight))
+                    << roi.width << "x" << roi.height;
+            }
             EXPECT_EQ(FeatureCalls(), e.vbmiQueries) << "feature queries of a valid call";
             if (e.vbmiQueries > 0) {
                 EXPECT_EQ(LastFeatureMask(), 0x8000000u);
@@ -328,36 +388,58 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
 }
 
 template <class S, class D>
+bool ChecksSteps(const ExportCase<S, D>& e) {
+    return std::find_if(e.checks.begin(), e.checks.end(),
+                        [](Check k) { return k == Check::kBadSrcStep || k == Check::kBadDstStep; }) != e.checks.end();
+}
+
+template <class S, class D>
 void ExpectSweep(const ExportCase<S, D>& e) {
     int k = 0;
     std::vector<int> aligns = {0};
     if (e.alignTo) aligns.push_back(e.alignTo);
-    for (bool vbmi : {false, true}) {
+    // An export that never asks the VBMI answer (its check-order test proves
+    // it) gives the same on both: one answer is enough.
+    const std::vector<bool> answers =
+        e.vbmiQueries > 0 || e.queriesFirst ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    for (bool vbmi : answers) {
         ScopedVbmiAnswer answer(vbmi);
         for (const SweepCase& g : Sweep()) {
             if (g.width < e.minWidth || g.height < e.minHeight) continue;
             // Step-less sides ignore pads and step signs: no case twice.
             const bool stepless = e.src.steps == Steps::kRowsBackToBack && e.dst.steps == Steps::kRowsBackToBack;
             if (stepless && (g.pad != 0 || g.negative)) continue;
+            // Exports that reject steps below 1 run on positive steps only.
+            if (g.negative && ChecksSteps(e)) continue;
             for (int align : aligns) {
                 const Input input = k % 3 == 1 && e.edgeFill ? Input::kEdges
                                     : k % 3 == 2             ? Input::kExtremes
                                                              : Input::kRandom;
                 const uint32_t rngSeed = static_cast<uint32_t>(g.width * 131 + g.height + k++);
-                const auto fresh = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align); };
+                // An in-place export's destination holds the source, for every run.
+                const auto fresh = [&] {
+                    TestImage im = MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align);
+                    if (e.inPlaceOnly) CopySourceToDestination(im);
+                    return im;
+                };
                 const std::string where = Where(e.name, moxcc::Isa::kBase, vbmi, g, input) +
                                           (align ? ", aligned to " + std::to_string(align) : "");
-                const Status expected = OddSizeExpected(g.width, g.height, e.blockWidth, e.blockHeight);
+                Status expected = OddSizeExpected(g.width, g.height, e.blockWidth, e.blockHeight);
 
                 TestImage ref = fresh();
                 const auto dstBefore = Snapshots(ref.dst), srcBefore = Snapshots(ref.src);
                 ResetCoreCalls();
-                ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), expected) << where;
+                const Status refStatus = e.drive(CallFor(e, ref), moxcc::Isa::kBase);
+                if (e.dataStatus) {
+                    ASSERT_GE(refStatus, StatusOk) << where;
+                    expected = refStatus;
+                }
+                ASSERT_EQ(refStatus, expected) << where;
                 ASSERT_EQ(FeatureCalls(), e.vbmiQueries) << where;
                 ASSERT_TRUE(GapsAndSourceKept(ref, dstBefore, srcBefore)) << where;
 
                 TestImage viaExport = fresh();
-                ASSERT_EQ(e.call(CallFor(e, viaExport)), expected) << "export, " << where;
+                ASSERT_EQ(CallExport(e, viaExport), expected) << "export, " << where;
                 ASSERT_TRUE(SamePlanes(viaExport, ref)) << "export against the base driver, " << where;
                 for (moxcc::Isa isa : VectorIsas()) {
                     TestImage vec = fresh();
@@ -367,9 +449,11 @@ void ExpectSweep(const ExportCase<S, D>& e) {
                 if (e.inPlace.empty()) continue;
                 // In place: the destination planes are the source planes. The
                 // reference is a separate run on destinations that lie as the
-                // sources do (forms that follow alignment see the same).
+                // sources do (forms that follow alignment see the same) and
+                // hold copies of them (samples left unwritten agree).
                 const auto twin = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align, true); };
                 TestImage sep = twin();
+                CopySourceToDestination(sep, e.inPlace);
                 ASSERT_EQ(e.drive(CallFor(e, sep), moxcc::Isa::kBase), expected) << "apart, " << where;
                 for (moxcc::Isa isa : AllIsas()) {
                     TestImage in = twin();
@@ -435,7 +519,7 @@ void ExpectVectorSetSelected(const ExportCase<S, D>& e, size_t selections = 1) {
         ScopedVbmiAnswer answer(vbmi);
         TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 5);
         ScopedKernelLog log;
-        (void)e.call(CallFor(e, im));
+        (void)CallExport(e, im);
         const std::vector<KernelSetChoice> choices = log.Choices();
         ASSERT_EQ(choices.size(), selections) << e.name << (vbmi ? " VBMI" : " generic");
         for (const KernelSetChoice& c : choices) {
@@ -477,7 +561,7 @@ void ExpectKnownPixels(const ExportCase<S, D>& e, bool vbmi, int width, const Kn
     TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 98);
     FillKnown(im, k.in);
     const auto before = Snapshots(im.dst);
-    (void)e.call(CallFor(e, im));
+    (void)CallExport(e, im);
     EXPECT_TRUE(HasKnown(im, before, k)) << e.name << " export" << (vbmi ? " VBMI" : " generic") << " width " << width;
 }
 
