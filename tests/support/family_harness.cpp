@@ -295,6 +295,12 @@ std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes) {
     return s;
 }
 
+bool CopyPlane(const Plane& from, Plane& to) {
+    if (from.buffer().size() != to.buffer().size() || from.step() != to.step()) return false;
+    std::memcpy(to.buffer().data(), from.buffer().data(), from.buffer().size());
+    return true;
+}
+
 ::testing::AssertionResult SamePlanes(const TestImage& got, const TestImage& want) {
     for (size_t p = 0; p < want.dst.size(); ++p) {
         const Plane& a = got.dst[p];

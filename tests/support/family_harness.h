@@ -218,6 +218,9 @@ Call<S, D> CallFor(const ExportCase<S, D>& e, const TestImage& im) {
 ::testing::AssertionResult GapsAndSourceKept(const TestImage& im, const std::vector<std::vector<uint8_t>>& dstBefore,
                                              const std::vector<std::vector<uint8_t>>& srcBefore);
 std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes);
+// Every byte of `from` into `to`, gaps included, where both planes have one
+// shape (false, and nothing copied, otherwise).
+bool CopyPlane(const Plane& from, Plane& to);
 
 // ------------------------------------------------------------ the checks
 
@@ -370,6 +373,10 @@ void ExpectSweep(const ExportCase<S, D>& e) {
                 // sources do (forms that follow alignment see the same).
                 const auto twin = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align, true); };
                 TestImage sep = twin();
+                // Its destinations start as copies of the sources where both
+                // lie alike, so the samples an export leaves alone (a fourth
+                // sample it keeps) hold what they hold in place.
+                for (size_t i = 0; i < e.inPlace.size(); ++i) CopyPlane(sep.src[e.inPlace[i]], sep.dst[i]);
                 ASSERT_EQ(e.drive(CallFor(e, sep), moxcc::Isa::kBase), expected) << "apart, " << where;
                 for (moxcc::Isa isa : AllIsas()) {
                     TestImage in = twin();
