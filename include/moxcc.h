@@ -605,6 +605,88 @@ MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 sr
                                               int64_t srcStep, const float* gain, uint16_t* dst, int64_t dstStep,
                                               CfaGrid grid);
 
+/* ================================================= photographic YCC and grey
+ *
+ * Luma weights (DefaultGrayWeights): single-precision 0.299 R, 0.587 G,
+ * 0.114 B (bits 0x3E991687, 0x3F1645A2, 0x3DE978D5; their exact sum is
+ * 1 + 2^-27). 16s samples are offset binary: the stored sample XOR 0x8000
+ * is the unsigned value (-32768 black, 32767 white) the conversion works
+ * on, and so is every 16s result. "Rounded" follows the thread's SIMD
+ * rounding mode (to nearest, ties to even, unless the caller changed it);
+ * "truncated" drops the fraction toward zero. A float NaN result carries
+ * the first NaN source sample of its pixel among those it depends on (in
+ * channel order), quieted; without one, the NaN the arithmetic made. Checks
+ * for every function here: src null, dst null (StatusNullPointer), width
+ * below 1, height below 1 (StatusBadSize); steps are not tested. Minimum
+ * 1 x 1; always StatusOk once the checks pass. Same bytes on every
+ * processor. */
+
+/* ------------------------------------------------- RGB to photographic YCC */
+/* R, G, B to Y, C1, C2 with Y' the luma sum: Y = 0.7132668 Y',
+ * C1 = 0.4368627 (B - Y') + 156/255, C2 = 0.53192 (R - Y') + 137/255 of full
+ * scale. C3, or AC4 with the fourth source sample ignored. 8u takes byte
+ * steps as they are; 16u, 16s and 32f shift each byte step right by 1 or 2
+ * (a remainder dropped, a negative step rounded down).
+ * 8u: fixed point, every step rounded down (black 0, 156, 137; white 181,
+ * 156, 137). 16u: one float fused chain per output from its offset (0.5,
+ * 40092.5, 35209.5), truncated (white 46744, 40092, 35209). 16s: the first
+ * 4*floor(w/4) pixels of a row rounded, Y' summed from the R product in C3
+ * and from the G product in AC4, the rest truncated after adding 0.49999
+ * for Y; C2 factor 0.5319216; the two rules, and the two layouts, differ by
+ * one in some pixels. 32f: fused chain, nothing clamped.
+ * AC4: the fourth destination sample is written as 0 by 8u and 16u and left
+ * as it was by 16s and 32f.
+ * In place (src == dst with the same step) gives the result of separate
+ * buffers; any other overlap of the source and destination converts in row
+ * order, pixel by pixel (16s: the first 4*floor(w/4) pixels of a row in
+ * groups of four), each read before it is written. */
+MOXCC_API Status moxiRGBToYCC_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+
+/* ------------------------------------------------- photographic YCC to RGB */
+/* Y, C1, C2 to R, G, B: R = 1.3584 Y + c2, G = 1.3584 Y - 0.194 c1 -
+ * 0.509 c2, B = 1.3584 Y + c1 with c1 = 2.2179 (C1 - 156/255) and
+ * c2 = 1.8215 (C2 - 137/255) of full scale, each clamped to the type's
+ * range. Not the exact inverse of RGB to photographic YCC: white comes back
+ * as 245 in 8u, 63497 in 16u, 0.9689016 in 32f. Layouts, steps and overlap
+ * as RGB to photographic YCC.
+ * 8u: fixed point, every step rounded down. 16u and 16s: float fused chains
+ * truncated after adding one half, clamped to 0..65535. 32f: c1 and c2 one
+ * fused step each, G = fma(c1, -0.194, L) + c2 * -0.509 with L = 1.3584 Y,
+ * clamped to 0..1 (NaN stays NaN).
+ * AC4: the fourth destination sample is written as 0 by 8u, 16u and 16s (the
+ * 16s sample 0, not -32768) and left as it was by 32f. */
+MOXCC_API Status moxiYCCToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+
 /* ------------------------------------------------- AHD demosaicing */
 /* Bayer CFA image (one sample per pixel) to interleaved R, G, B by adaptive
  * homogeneity-directed demosaicing in integer arithmetic: for every pixel a
