@@ -687,6 +687,71 @@ MOXCC_API Status moxiYCCToRGB_32f_AC4R(const float* src, int32_t srcStep, float*
 MOXCC_API Status moxiYCCToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
                                       RoiSize roiSize);
 
+/* ------------------------------------------------- colour to grey */
+/* Three interleaved samples (C3, or AC4 with the fourth ignored) to one grey
+ * sample, w0 c0 + w1 c1 + w2 c2: ColorToGray with the caller's weights
+ * (float[3] for channels 0, 1, 2; double[3] for 64f), read once and not
+ * checked; a null weights pointer, and every RGBToGray export, takes the
+ * luma weights. 16s shifts each byte step right by 1; every other type takes
+ * byte steps as they are (rows need not start on a whole sample).
+ * 8u: weights in fixed point q = trunc(w * 32768 + 0.5) (formed in float
+ * for C3, in double for AC4; the luma weights give 9798, 19235, 3736). The
+ * first 16*floor(w/16) pixels of a row add each channel's c * q / 256
+ * rounded down, with q clamped to 0..65535 there (a negative weight counts
+ * as 0, one of 2 or more as 65535/32768), then add 64 and shift right by 7;
+ * the rest add c * q exactly, then 16384, and shift by 15; both clamp to
+ * 0..255. A pixel of the first part can be one lower ((0, 5, 5) with the luma
+ * weights: 3 there, 4 after).
+ * 16u, 16s (unsigned views): the weighted sum in float, clamped to 0..65535
+ * (NaN gives 0; 16s then -32768), rounded. The first 16*floor(w/16) (16u)
+ * or 4*floor(w/4) (16s) pixels of a row take another operation order than
+ * the rest, in 16u C3 and in both 16s layouts; they can differ by one.
+ * 32f: fused chain fma(w2, c2, fma(w0, c0, w1 * c1)), nothing clamped.
+ * 64f: the same in double, but a pixel's operation order (and so the last
+ * bit of its result) depends on bit 3 of its row's destination address: a
+ * row starting at 8 mod 16 converts its first pixel alone; of the n pixels
+ * after it, C3 sums the second of each pair within the first 4*floor(n/4)
+ * as fma(w0, c0, fma(w2, c2, w1 * c1)), and AC4 sums the row's last pixel,
+ * when n is odd, as fma(w0, c0, w1 * c1) + w2 * c2.
+ * In place (src == dst with the same step) gives the result of separate
+ * buffers; any other overlap converts pixel by pixel in row order. */
+MOXCC_API Status moxiColorToGray_8u_AC4C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_8u_C3C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                          RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16u_AC4C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16u_C3C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16s_AC4C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16s_C3C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_32f_AC4C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_32f_C3C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_64f_AC4C1R(const double* src, int32_t srcStep, double* dst, int32_t dstStep,
+                                            RoiSize roiSize, const double* weights);
+MOXCC_API Status moxiColorToGray_64f_C3C1R(const double* src, int32_t srcStep, double* dst, int32_t dstStep,
+                                           RoiSize roiSize, const double* weights);
+MOXCC_API Status moxiRGBToGray_8u_AC4C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_8u_C3C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16u_AC4C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16u_C3C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16s_AC4C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16s_C3C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_32f_AC4C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_32f_C3C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+
 /* ------------------------------------------------- AHD demosaicing */
 /* Bayer CFA image (one sample per pixel) to interleaved R, G, B by adaptive
  * homogeneity-directed demosaicing in integer arithmetic: for every pixel a
