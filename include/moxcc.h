@@ -752,6 +752,24 @@ MOXCC_API Status moxiRGBToGray_32f_AC4C1R(const float* src, int32_t srcStep, flo
 MOXCC_API Status moxiRGBToGray_32f_C3C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
                                          RoiSize roiSize);
 
+/* ------------------------------------------------- grey to RGB */
+/* One sample to three (C1C3), or to three and alphaValue as the fourth
+ * (C1C4), per pixel. Samples and alphaValue are copied as bit patterns:
+ * float -0, infinities and NaN payloads (signalling ones too) arrive
+ * unchanged. Byte steps on both sides, as they are. */
+MOXCC_API Status moxiGrayToRGB_8u_C1C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiGrayToRGB_8u_C1C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiGrayToRGB_16u_C1C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiGrayToRGB_16u_C1C4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize, uint16_t alphaValue);
+MOXCC_API Status moxiGrayToRGB_32f_C1C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiGrayToRGB_32f_C1C4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize, float alphaValue);
+
 /* ------------------------------------------------- AHD demosaicing */
 /* Bayer CFA image (one sample per pixel) to interleaved R, G, B by adaptive
  * homogeneity-directed demosaicing in integer arithmetic: for every pixel a
