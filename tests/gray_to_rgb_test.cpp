@@ -148,7 +148,9 @@ TEST(GrayToRgbPixels, FloatBitPatterns) {
                             EXPECT_EQ(dst[size_t(x) * channels + k], src[size_t(x)])
                                 << e.name << " " << moxtest::IsaName(isa) << " width " << w << " pixel " << x;
                         }
-                        if (channels == 4) EXPECT_EQ(dst[size_t(x) * 4 + 3], kAlpha32) << e.name << " pixel " << x;
+                        if (channels == 4) {
+                            EXPECT_EQ(dst[size_t(x) * 4 + 3], kAlpha32) << e.name << " pixel " << x;
+                        }
                     }
                     EXPECT_EQ(dst.back(), 0x5a5a5a5au) << e.name << " wrote past the row";
                 }
