@@ -94,6 +94,10 @@ namespace moxcc::avx512 {
 template <class T, int kChannels>
 void ColorToGrayRow(const T* src, T* dst, int w, const hue_gray::GrayWeightsFor<T>& weights);
 }  // namespace moxcc::avx512
+namespace moxcc::avx512vbmi {  // 8u only
+template <class T, int kChannels>
+void ColorToGrayRow(const T* src, T* dst, int w, const hue_gray::GrayWeightsFor<T>& weights);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::hue_gray::gray {
 
@@ -147,7 +151,8 @@ MOXCC_FORM typename L::V Sum(typename L::V c0, typename L::V c1, typename L::V c
 template <Form kForm, class L>
 MOXCC_FORM typename L::V FloatGray(typename L::V c0, typename L::V c1, typename L::V c2,
                                    const LaneWeights<L>& w) {
-    return NanFrom<L>(Sum<kForm, L>(c0, c1, c2, w), c0, c1, c2, w.nan);
+    const typename L::V y = Sum<kForm, L>(c0, c1, c2, w);
+    return AnyNan<L>(y) ? NanFrom<L>(y, c0, c1, c2, w.nan) : y;
 }
 
 // A 16-bit result on the unsigned scale: the sum clamped to 0..65535 (NaN:

@@ -73,6 +73,12 @@ void RGBToYCCRow(const T* const* src, T* const* dst, int w);
 template <class T, int kChannels>
 void YCCToRGBRow(const T* const* src, T* const* dst, int w);
 }  // namespace moxcc::avx512
+namespace moxcc::avx512vbmi {  // 8u only
+template <class T, int kChannels>
+void RGBToYCCRow(const T* const* src, T* const* dst, int w);
+template <class T, int kChannels>
+void YCCToRGBRow(const T* const* src, T* const* dst, int w);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::hue_gray::ycc {
 
@@ -139,6 +145,7 @@ MOXCC_FORM Floats3<L> RgbToYcc32f(typename L::V r, typename L::V g, typename L::
     const V y = yp * L::K(kLuma);
     const V c1 = L::Fma(b - yp, L::K(kC1Factor), L::K(kC1Offset));
     const V c2 = L::Fma(r - yp, L::K(kC2Factor), L::K(kC2Offset));
+    if (!AnyNan<L>(y, c1, c2)) return {y, c1, c2};
     return {NanFrom<L>(y, r, g, b), NanFrom<L>(c1, r, g, b), NanFrom<L>(c2, r, g, b)};
 }
 
@@ -205,6 +212,7 @@ MOXCC_FORM Floats3<L> YccToRgb32f(typename L::V y, typename L::V c1in, typename 
     const V r = c2 + l;
     const V g = L::Fma(c1, L::K(kC1ToG), l) + c2 * L::K(kC2ToG);
     const V b = c1 + l;
+    if (!AnyNan<L>(r, g, b)) return {Clamp01<L>(r), Clamp01<L>(g), Clamp01<L>(b)};
     return {Clamp01<L>(NanFrom<L>(r, y, c2in)), Clamp01<L>(NanFrom<L>(g, y, c1in, c2in)),
             Clamp01<L>(NanFrom<L>(b, y, c1in))};
 }

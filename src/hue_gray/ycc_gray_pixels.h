@@ -113,6 +113,12 @@ MOXCC_FORM typename L::V NanFrom(typename L::V r, In... in) {
     const typename L::V n = FirstNan<L>(r, in...);
     return L::Select(L::IsNan(r), n + n, r);
 }
+// Whether any lane of any of the values is NaN: forms apply the rule only
+// then (the same results; most blocks hold no NaN).
+template <class L, class... V>
+MOXCC_FORM bool AnyNan(V... v) {
+    return static_cast<bool>((L::IsNan(v) | ...));
+}
 
 }  // namespace
 }  // namespace moxcc::hue_gray
