@@ -7,6 +7,19 @@ namespace moxcc::hue_gray {
 
 namespace {
 
+// The VBMI code path: the 8-bit kernels, whose byte layouts move by vpermb.
+template <class T>
+constexpr std::optional<YccKernels<T>> VbmiSet() {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        return YccKernels<T>{.toYccC3 = avx512vbmi::RGBToYCCRow<T, 3>,
+                             .toYccAC4 = avx512vbmi::RGBToYCCRow<T, 4>,
+                             .toRgbC3 = avx512vbmi::YCCToRGBRow<T, 3>,
+                             .toRgbAC4 = avx512vbmi::YCCToRGBRow<T, 4>};
+    } else {
+        return std::nullopt;
+    }
+}
+
 template <class T>
 constexpr KernelSets<YccKernels<T>> kYccKernels = {
     .base = {.toYccC3 = base::RGBToYCCRow<T, 3>,
@@ -17,6 +30,7 @@ constexpr KernelSets<YccKernels<T>> kYccKernels = {
                .toYccAC4 = avx512::RGBToYCCRow<T, 4>,
                .toRgbC3 = avx512::YCCToRGBRow<T, 3>,
                .toRgbAC4 = avx512::YCCToRGBRow<T, 4>},
+    .avx512vbmi = VbmiSet<T>(),
 };
 
 // Source and destination sharing memory other than in place take the base

@@ -4,7 +4,9 @@
 // and the float twins. Every block reads all its pixels before it writes
 // any, and touches only its own pixels (the last block masked).
 //
-// Include from *_avx512.cpp files only; everything lands in moxcc::avx512.
+// Include from *_avx512.cpp and *_avx512vbmi.cpp files only; everything
+// lands in moxcc::avx512 (moxcc::avx512vbmi when built with VBMI, whose
+// pixel I/O moves bytes by vpermb).
 #pragma once
 
 #include "common/require_avx512.h"
@@ -20,7 +22,11 @@
 #include "common/pixel_io_avx512.h"
 #include "hue_gray/ycc_gray_pixels.h"
 
+#if defined(__AVX512VBMI__)
+namespace moxcc::avx512vbmi {
+#else
 namespace moxcc::avx512 {
+#endif
 
 #include "common/float_ops_avx512.inc"
 #include "common/lanes_avx512.inc"
@@ -59,6 +65,14 @@ template <class T>
     return v;
 }
 
+// The source lines a block's worth of pixels ahead (PrefetchAhead): on
+// images larger than the caches the loads keep more misses in flight.
+template <class T, int kChannels, int kPixels>
+[[gnu::always_inline]] inline void PrefetchSource(const T* p, int pixelsLeft) {
+    constexpr int kBytes = kPixels * kChannels * int{sizeof(T)};
+    PrefetchAhead<(kBytes + 63) / 64>(p, ptrdiff_t{pixelsLeft} * kChannels * int{sizeof(T)});
+}
+
 // n pixels of three results to p, the AC4 fourth sample as kAlpha says;
 // kSaturate clamps each lane to the sample type (the packs), else a store
 // keeps each lane's low bytes.
@@ -81,19 +95,22 @@ template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate, cla
     }
 }
 
-// Pixels [x0, x1) of a row in blocks of 16, the last one masked:
-// form(c0, c1, c2), the lanes of the three samples, gives the three results.
-template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate = false, class Form>
+// Pixels [x0, x1) of a row in blocks of 16 (lanes V of 32 bits; 8u in word
+// lanes: 32), the last one masked: form(c0, c1, c2), the lanes of the three
+// samples, gives the three results.
+template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate = false, class V = LaneOf<T>,
+          class Form>
 [[gnu::always_inline]] inline void Blocks(const T* src, T* dst, int x0, int x1, Form&& form) {
-    using I = Io<T, kChannels>;
+    using I = Io<T, kChannels, V>;
     for (int x = x0, n; x < x1; x += n) {  // x never passes x1: no overflow near INT_MAX
         n = std::min(x1 - x, I::kPixels);
         const ptrdiff_t at = ptrdiff_t{x} * kChannels;
+        PrefetchSource<T, kChannels, I::kPixels>(src + at, x1 - x);
         const typename I::Pixels v = I::Load(src + at, n);
         const auto r = form(v.c[0], v.c[1], v.c[2]);
-        Store3<T, kChannels, kAlpha, kSaturate, LaneOf<T>>(dst + at, typename I::Pixels{{r.a, r.b, r.c}}, n);
+        Store3<T, kChannels, kAlpha, kSaturate, V>(dst + at, typename I::Pixels{{r.a, r.b, r.c}}, n);
     }
 }
 
 }  // namespace
-}  // namespace moxcc::avx512
+}  // namespace moxcc::avx512 (or avx512vbmi)
