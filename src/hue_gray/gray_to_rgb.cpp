@@ -11,10 +11,21 @@ namespace moxcc::hue_gray {
 
 namespace {
 
+// The VBMI code path: the 8-bit kernels, whose byte layouts move by vpermb.
+template <class T>
+constexpr std::optional<GrayToRgbKernels<T>> VbmiSet() {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        return GrayToRgbKernels<T>{.c3 = avx512vbmi::GrayToRGBRow<T, 3>, .c4 = avx512vbmi::GrayToRGBRow<T, 4>};
+    } else {
+        return std::nullopt;
+    }
+}
+
 template <class T>
 constexpr KernelSets<GrayToRgbKernels<T>> kGrayToRgbKernels = {
     .base = {.c3 = base::GrayToRGBRow<T, 3>, .c4 = base::GrayToRGBRow<T, 4>},
     .avx512 = {.c3 = avx512::GrayToRGBRow<T, 3>, .c4 = avx512::GrayToRGBRow<T, 4>},
+    .avx512vbmi = VbmiSet<T>(),
 };
 
 }  // namespace

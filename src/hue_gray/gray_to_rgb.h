@@ -38,3 +38,7 @@ namespace moxcc::avx512 {
 template <class T, int kChannels>
 void GrayToRGBRow(const T* src, T* dst, int w, T alpha);
 }  // namespace moxcc::avx512
+namespace moxcc::avx512vbmi {  // 8u only
+template <class T, int kChannels>
+void GrayToRGBRow(const T* src, T* dst, int w, T alpha);
+}  // namespace moxcc::avx512vbmi

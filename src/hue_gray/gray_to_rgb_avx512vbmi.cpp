@@ -1,0 +1,15 @@
+// The same kernels on the VBMI code path (byte layouts by vpermb): the
+// 8-bit sample types, whose pixel I/O gains from it.
+#include "hue_gray/gray_to_rgb.h"
+#include <algorithm>
+#include <cstddef>
+#include "common/pixel_io_avx512.h"
+
+namespace moxcc::avx512vbmi {
+
+#include "hue_gray/gray_to_rgb_avx512.inc"
+
+MOXCC_GRAY_TO_RGB_ROWS(uint8_t)
+#undef MOXCC_GRAY_TO_RGB_ROWS
+
+}  // namespace moxcc::avx512vbmi
