@@ -309,7 +309,9 @@ std::vector<ExportCase<uint8_t, uint8_t>> ExportsOf<uint8_t>() {
             MOXCC_COLOR_TO_GRAY(uint8_t, 8u, AC4C1R, 4, {}),
             MOXCC_COLOR_TO_GRAY(uint8_t, 8u, C3C1R, 3, {0.5f, 0.25f, 0.3f}),
             MOXCC_COLOR_TO_GRAY(uint8_t, 8u, C3C1R, 3, {2.0f, -0.5f, 1.9999999f}),
-            MOXCC_COLOR_TO_GRAY(uint8_t, 8u, AC4C1R, 4, {-1.0f, 1.9999847f, 0.75f})};
+            MOXCC_COLOR_TO_GRAY(uint8_t, 8u, AC4C1R, 4, {-1.0f, 1.9999847f, 0.75f}),
+            // Weights past 256: the tail's exact sums overflow 32 bits.
+            MOXCC_COLOR_TO_GRAY(uint8_t, 8u, C3C1R, 3, {300.0f, -250.0f, 0.5f})};
 }
 template <>
 std::vector<ExportCase<uint16_t, uint16_t>> ExportsOf<uint16_t>() {

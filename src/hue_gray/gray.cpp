@@ -9,10 +9,21 @@ namespace moxcc::hue_gray {
 
 namespace {
 
+// The VBMI code path: the 8-bit kernels, whose byte layouts move by vpermb.
+template <class T>
+constexpr std::optional<GrayKernels<T>> VbmiSet() {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        return GrayKernels<T>{.c3 = avx512vbmi::ColorToGrayRow<T, 3>, .ac4 = avx512vbmi::ColorToGrayRow<T, 4>};
+    } else {
+        return std::nullopt;
+    }
+}
+
 template <class T>
 constexpr KernelSets<GrayKernels<T>> kGrayKernels = {
     .base = {.c3 = base::ColorToGrayRow<T, 3>, .ac4 = base::ColorToGrayRow<T, 4>},
     .avx512 = {.c3 = avx512::ColorToGrayRow<T, 3>, .ac4 = avx512::ColorToGrayRow<T, 4>},
+    .avx512vbmi = VbmiSet<T>(),
 };
 
 // The weights of a call as its kernels take them, read once.
