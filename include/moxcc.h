@@ -714,7 +714,8 @@ MOXCC_API Status moxiYCCToRGB_32f_C3R(const float* src, int32_t srcStep, float* 
  * as fma(w0, c0, fma(w2, c2, w1 * c1)), and AC4 sums the row's last pixel,
  * when n is odd, as fma(w0, c0, w1 * c1) + w2 * c2.
  * In place (src == dst with the same step) gives the result of separate
- * buffers; any other overlap converts pixel by pixel in row order. */
+ * buffers (64f: of a destination at the same address modulo 16); any other
+ * overlap converts pixel by pixel in row order. */
 MOXCC_API Status moxiColorToGray_8u_AC4C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                            RoiSize roiSize, const float* weights);
 MOXCC_API Status moxiColorToGray_8u_C3C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,

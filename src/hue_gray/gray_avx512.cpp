@@ -1,7 +1,8 @@
 // Colour to grey AVX-512 kernels (F/BW/DQ/VL): the forms of gray_forms.h on
 // vectors, every column in the form of its position; the bytes of the base
-// kernels. 8u: 32 pixels a block in 16-bit lanes (the body), the exact tail
-// per pixel; 16-bit and 32f: 16 pixels in float lanes; 64f: 8 in double lanes.
+// kernels. 8u: 32 pixels a block in 16-bit lanes (the body), the exact tail in
+// one masked block of 32-bit lanes (per pixel where its sums need 64 bits);
+// 16-bit and 32f: 16 pixels in float lanes; 64f: 8 in double lanes.
 #include "hue_gray/gray_forms.h"
 #include "hue_gray/ycc_gray_avx512.h"
 

@@ -6,8 +6,10 @@
 // without VBMI: one shuffle per window); the last block masked. Samples move
 // as bit patterns.
 #include "hue_gray/gray_to_rgb.h"
+
 #include <algorithm>
 #include <cstddef>
+
 #include "common/pixel_io_avx512.h"
 
 namespace moxcc::avx512 {

@@ -1,8 +1,10 @@
-// The same kernels on the VBMI code path (byte layouts by vpermb): the
-// 8-bit sample types, whose pixel I/O gains from it.
+// Grey to RGB kernels of the VBMI code path: the 8-bit kernels of
+// gray_to_rgb_avx512.inc, their byte layouts moved by vpermb; the same bytes.
 #include "hue_gray/gray_to_rgb.h"
+
 #include <algorithm>
 #include <cstddef>
+
 #include "common/pixel_io_avx512.h"
 
 namespace moxcc::avx512vbmi {

@@ -1,5 +1,5 @@
-// The same kernels on the VBMI code path (byte layouts by vpermb): the
-// 8-bit sample types, whose pixel I/O gains from it.
+// RGB <-> photographic YCC kernels of the VBMI code path: the 8-bit kernels of
+// ycc_avx512.inc, their byte layouts moved by vpermb; the same bytes.
 #include "hue_gray/ycc_forms.h"
 #include "hue_gray/ycc_gray_avx512.h"
 
