@@ -605,6 +605,172 @@ MOXCC_API Status moxiCFAToBGRA_VNG_16u_C1C4R_L(const uint16_t* src, RoiRect64 sr
                                               int64_t srcStep, const float* gain, uint16_t* dst, int64_t dstStep,
                                               CfaGrid grid);
 
+/* ================================================= photographic YCC and grey
+ *
+ * Luma weights (DefaultGrayWeights): single-precision 0.299 R, 0.587 G,
+ * 0.114 B (bits 0x3E991687, 0x3F1645A2, 0x3DE978D5; their exact sum is
+ * 1 + 2^-27). 16s samples are offset binary: the stored sample XOR 0x8000
+ * is the unsigned value (-32768 black, 32767 white) the conversion works
+ * on, and so is every 16s result. "Rounded" follows the thread's SIMD
+ * rounding mode (to nearest, ties to even, unless the caller changed it);
+ * "truncated" drops the fraction toward zero. A float NaN result carries
+ * the first NaN source sample of its pixel among those it depends on (in
+ * channel order), quieted; without one, the NaN the arithmetic made. Checks
+ * for every function here: src null, dst null (StatusNullPointer), width
+ * below 1, height below 1 (StatusBadSize); steps are not tested. Minimum
+ * 1 x 1; always StatusOk once the checks pass. Same bytes on every
+ * processor. */
+
+/* ------------------------------------------------- RGB to photographic YCC */
+/* R, G, B to Y, C1, C2 with Y' the luma sum: Y = 0.7132668 Y',
+ * C1 = 0.4368627 (B - Y') + 156/255, C2 = 0.53192 (R - Y') + 137/255 of full
+ * scale. C3, or AC4 with the fourth source sample ignored. 8u takes byte
+ * steps as they are; 16u, 16s and 32f shift each byte step right by 1 or 2
+ * (a remainder dropped, a negative step rounded down).
+ * 8u: fixed point, every step rounded down (black 0, 156, 137; white 181,
+ * 156, 137). 16u: one float fused chain per output from its offset (0.5,
+ * 40092.5, 35209.5), truncated (white 46744, 40092, 35209). 16s: the first
+ * 4*floor(w/4) pixels of a row rounded, Y' summed from the R product in C3
+ * and from the G product in AC4, the rest truncated after adding 0.49999
+ * for Y; C2 factor 0.5319216; the two rules, and the two layouts, differ by
+ * one in some pixels. 32f: fused chain, nothing clamped.
+ * AC4: the fourth destination sample is written as 0 by 8u and 16u and left
+ * as it was by 16s and 32f.
+ * In place (src == dst with the same step) gives the result of separate
+ * buffers; any other overlap of the source and destination converts in row
+ * order, pixel by pixel (16s: the first 4*floor(w/4) pixels of a row in
+ * groups of four), each read before it is written. */
+MOXCC_API Status moxiRGBToYCC_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToYCC_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+
+/* ------------------------------------------------- photographic YCC to RGB */
+/* Y, C1, C2 to R, G, B: R = 1.3584 Y + c2, G = 1.3584 Y - 0.194 c1 -
+ * 0.509 c2, B = 1.3584 Y + c1 with c1 = 2.2179 (C1 - 156/255) and
+ * c2 = 1.8215 (C2 - 137/255) of full scale, each clamped to the type's
+ * range. Not the exact inverse of RGB to photographic YCC: white comes back
+ * as 245 in 8u, 63497 in 16u, 0.9689016 in 32f. Layouts, steps and overlap
+ * as RGB to photographic YCC.
+ * 8u: fixed point, every step rounded down. 16u and 16s: float fused chains
+ * truncated after adding one half, clamped to 0..65535. 32f: c1 and c2 one
+ * fused step each, G = fma(c1, -0.194, L) + c2 * -0.509 with L = 1.3584 Y,
+ * clamped to 0..1 (NaN stays NaN).
+ * AC4: the fourth destination sample is written as 0 by 8u, 16u and 16s (the
+ * 16s sample 0, not -32768) and left as it was by 32f. */
+MOXCC_API Status moxiYCCToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiYCCToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+
+/* ------------------------------------------------- colour to grey */
+/* Three interleaved samples (C3, or AC4 with the fourth ignored) to one grey
+ * sample, w0 c0 + w1 c1 + w2 c2: ColorToGray with the caller's weights
+ * (float[3] for channels 0, 1, 2; double[3] for 64f), read once and not
+ * checked; a null weights pointer, and every RGBToGray export, takes the
+ * luma weights. 16s shifts each byte step right by 1; every other type takes
+ * byte steps as they are (rows need not start on a whole sample).
+ * 8u: weights in fixed point q = trunc(w * 32768 + 0.5) (formed in float
+ * for C3, in double for AC4; the luma weights give 9798, 19235, 3736). The
+ * first 16*floor(w/16) pixels of a row add each channel's c * q / 256
+ * rounded down, with q clamped to 0..65535 there (a negative weight counts
+ * as 0, one of 2 or more as 65535/32768), then add 64 and shift right by 7;
+ * the rest add c * q exactly, then 16384, and shift by 15; both clamp to
+ * 0..255. A pixel of the first part can be one lower ((0, 5, 5) with the luma
+ * weights: 3 there, 4 after).
+ * 16u, 16s (unsigned views): the weighted sum in float, clamped to 0..65535
+ * (NaN gives 0; 16s then -32768), rounded. The first 16*floor(w/16) (16u)
+ * or 4*floor(w/4) (16s) pixels of a row take another operation order than
+ * the rest, in 16u C3 and in both 16s layouts; they can differ by one.
+ * 32f: fused chain fma(w2, c2, fma(w0, c0, w1 * c1)), nothing clamped.
+ * 64f: the same in double, but a pixel's operation order (and so the last
+ * bit of its result) depends on bit 3 of its row's destination address: a
+ * row starting at 8 mod 16 converts its first pixel alone; of the n pixels
+ * after it, C3 sums the second of each pair within the first 4*floor(n/4)
+ * as fma(w0, c0, fma(w2, c2, w1 * c1)), and AC4 sums the row's last pixel,
+ * when n is odd, as fma(w0, c0, w1 * c1) + w2 * c2.
+ * In place (src == dst with the same step) gives the result of separate
+ * buffers (64f: of a destination at the same address modulo 16); any other
+ * overlap converts pixel by pixel in row order. */
+MOXCC_API Status moxiColorToGray_8u_AC4C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_8u_C3C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                          RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16u_AC4C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16u_C3C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16s_AC4C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_16s_C3C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_32f_AC4C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                            RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_32f_C3C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                           RoiSize roiSize, const float* weights);
+MOXCC_API Status moxiColorToGray_64f_AC4C1R(const double* src, int32_t srcStep, double* dst, int32_t dstStep,
+                                            RoiSize roiSize, const double* weights);
+MOXCC_API Status moxiColorToGray_64f_C3C1R(const double* src, int32_t srcStep, double* dst, int32_t dstStep,
+                                           RoiSize roiSize, const double* weights);
+MOXCC_API Status moxiRGBToGray_8u_AC4C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_8u_C3C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16u_AC4C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16u_C3C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16s_AC4C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_16s_C3C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_32f_AC4C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                          RoiSize roiSize);
+MOXCC_API Status moxiRGBToGray_32f_C3C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+
+/* ------------------------------------------------- grey to RGB */
+/* One sample to three (C1C3), or to three and alphaValue as the fourth
+ * (C1C4), per pixel. Samples and alphaValue are copied as bit patterns:
+ * float -0, infinities and NaN payloads (signalling ones too) arrive
+ * unchanged. Byte steps on both sides, as they are. */
+MOXCC_API Status moxiGrayToRGB_8u_C1C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiGrayToRGB_8u_C1C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize, uint8_t alphaValue);
+MOXCC_API Status moxiGrayToRGB_16u_C1C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiGrayToRGB_16u_C1C4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                         RoiSize roiSize, uint16_t alphaValue);
+MOXCC_API Status moxiGrayToRGB_32f_C1C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize);
+MOXCC_API Status moxiGrayToRGB_32f_C1C4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                         RoiSize roiSize, float alphaValue);
+
 /* ------------------------------------------------- AHD demosaicing */
 /* Bayer CFA image (one sample per pixel) to interleaved R, G, B by adaptive
  * homogeneity-directed demosaicing in integer arithmetic: for every pixel a
