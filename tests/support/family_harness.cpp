@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace moxtest {
 
@@ -295,6 +296,11 @@ std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes) {
     return s;
 }
 
+void CopyPlane(const Plane& from, Plane& to) {
+    if (from.buffer().size() != to.buffer().size()) throw std::logic_error("CopyPlane: planes of different shapes");
+    std::memcpy(to.buffer().data(), from.buffer().data(), from.buffer().size());
+}
+
 ::testing::AssertionResult SamePlanes(const TestImage& got, const TestImage& want) {
     for (size_t p = 0; p < want.dst.size(); ++p) {
         const Plane& a = got.dst[p];
@@ -374,14 +380,15 @@ std::vector<moxcc::Isa> AllIsas() {
 }
 
 namespace {
-// The bits of `value` as a sample of `s`: a float's bits, or the low bytes.
-uint64_t ElemBits(const PlaneLayout& s, int64_t value) {
+// The bits of `value` as a sample of `s`: a float's bits, or the low bytes
+// (a float's too when `bits`: the value is its bit pattern).
+uint64_t ElemBits(const PlaneLayout& s, int64_t value, bool bits) {
     uint64_t v = static_cast<uint64_t>(value);
-    if (s.kind == Sample::kFloat && s.elemBytes == 4) {
+    if (s.kind == Sample::kFloat && s.elemBytes == 4 && !bits) {
         const float f = static_cast<float>(value);
         v = 0;
         std::memcpy(&v, &f, 4);
-    } else if (s.kind == Sample::kFloat) {
+    } else if (s.kind == Sample::kFloat && !bits) {
         const double d = static_cast<double>(value);
         std::memcpy(&v, &d, 8);
     }
@@ -389,7 +396,7 @@ uint64_t ElemBits(const PlaneLayout& s, int64_t value) {
 }
 }  // namespace
 
-void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
+void FillKnown(TestImage& im, const std::vector<int64_t>& in, bool bits) {
     size_t first = 0;
     for (size_t p = 0; p < im.src.size(); ++p) {
         const PlaneLayout& s = im.srcLayout[p];
@@ -397,7 +404,7 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
             uint8_t* row = im.src[p].Row(y);
             for (int64_t x = 0; x < s.x.Of(im.width); ++x) {
                 for (int c = 0; c < s.channels; ++c)
-                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, ElemBits(s, in.at(first + c)));
+                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, ElemBits(s, in.at(first + c), bits));
             }
         }
         first += static_cast<size_t>(s.channels);
@@ -417,7 +424,7 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
                     const uint8_t* at = row + (x * s.channels + c) * s.elemBytes;
                     const uint64_t got = ReadElem(at, s);
                     const int64_t w = want.at(first + c);
-                    uint64_t expected = ElemBits(s, w);
+                    uint64_t expected = ElemBits(s, w, k.bits);
                     if (w == kUnchanged) {
                         std::memcpy(&expected, before[p].data() + (at - im.dst[p].buffer().data()),
                                     static_cast<size_t>(s.elemBytes));

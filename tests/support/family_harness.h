@@ -218,6 +218,8 @@ Call<S, D> CallFor(const ExportCase<S, D>& e, const TestImage& im) {
 ::testing::AssertionResult GapsAndSourceKept(const TestImage& im, const std::vector<std::vector<uint8_t>>& dstBefore,
                                              const std::vector<std::vector<uint8_t>>& srcBefore);
 std::vector<std::vector<uint8_t>> Snapshots(const std::vector<Plane>& planes);
+// Every byte of `from` into `to`, gaps included (planes of one shape).
+void CopyPlane(const Plane& from, Plane& to);
 
 // ------------------------------------------------------------ the checks
 
@@ -370,6 +372,10 @@ void ExpectSweep(const ExportCase<S, D>& e) {
                 // sources do (forms that follow alignment see the same).
                 const auto twin = [&] { return MakeImage(e.src, e.dst, g, input, e.edgeFill, rngSeed, align, true); };
                 TestImage sep = twin();
+                // Its destinations start as copies of the sources, so the samples
+                // an export leaves alone (a fourth sample it keeps) hold what they
+                // hold in place.
+                for (size_t i = 0; i < e.inPlace.size(); ++i) CopyPlane(sep.src[e.inPlace[i]], sep.dst[i]);
                 ASSERT_EQ(e.drive(CallFor(e, sep), moxcc::Isa::kBase), expected) << "apart, " << where;
                 for (moxcc::Isa isa : AllIsas()) {
                     TestImage in = twin();
@@ -457,8 +463,9 @@ inline constexpr int64_t kUnchanged = INT64_MIN;
 struct KnownPixel {
     std::vector<int64_t> in, block, rest;
     int64_t split = 0;
+    bool bits = false;  // float samples given as their bit patterns, not as values
 };
-void FillKnown(TestImage& im, const std::vector<int64_t>& in);
+void FillKnown(TestImage& im, const std::vector<int64_t>& in, bool bits = false);
 ::testing::AssertionResult HasKnown(const TestImage& im, const std::vector<std::vector<uint8_t>>& before,
                                     const KnownPixel& k);
 
@@ -468,14 +475,14 @@ void ExpectKnownPixels(const ExportCase<S, D>& e, bool vbmi, int width, const Kn
     const SweepCase g = {width, std::max(2, static_cast<int>(e.minHeight)), 3, false, 0, Guard::kEnd};
     for (moxcc::Isa isa : AllIsas()) {
         TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 99);
-        FillKnown(im, k.in);
+        FillKnown(im, k.in, k.bits);
         const auto before = Snapshots(im.dst);
         (void)e.drive(CallFor(e, im), isa);
         EXPECT_TRUE(HasKnown(im, before, k))
             << e.name << " " << IsaName(isa) << (vbmi ? " VBMI" : " generic") << " width " << width;
     }
     TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 98);
-    FillKnown(im, k.in);
+    FillKnown(im, k.in, k.bits);
     const auto before = Snapshots(im.dst);
     (void)e.call(CallFor(e, im));
     EXPECT_TRUE(HasKnown(im, before, k)) << e.name << " export" << (vbmi ? " VBMI" : " generic") << " width " << width;
