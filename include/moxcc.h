@@ -1154,6 +1154,97 @@ MOXCC_API Status moxiXYZToRGB_32f_AC4R(const float* src, int32_t srcStep, float*
 MOXCC_API Status moxiXYZToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
                                       RoiSize roiSize);
 
+/* ------------------------------------------------- RGB to Lab */
+/* R, G, B (RGBToLab) or B, G, R (BGRToLab), C3, to L, a, b (C3) against the
+ * D65 white: x = X/Xn, y = Y, z = Z/Zn; f(v) = cbrt(v) above 0.008856 (by a
+ * table start value and a binomial series, no library call), 7.787 v + 16/116
+ * at or below; L = 116 f(y) - 16 above the threshold, 903.3 y at or below
+ * (not 116 f(y) - 16 there); a = 500 (f(x) - f(y)), b = 200 (f(y) - f(z)).
+ * Steps in bytes, as they are.
+ * 32f: L nominally 0..100; x, y and z limited to at most 1 (white and (2, 2, 2)
+ * give 100, 0, 0), with no lower bound (negative values take the linear
+ * segment). Every pixel alike.
+ * 8u: L * 2.55, a + 128, b + 128, rounded and limited to 0..255 (white 255,
+ * 128, 128). The last w mod 8 pixels of a row sum Y and Z in another order
+ * and can differ by one from the other pixels' results (89 colours).
+ * 8u16u: B, G, R bytes to L * 655.35, (a + 128) * 255, (b + 128) * 255,
+ * rounded, limited to 0..65535 (white 65535, 32640, 32640); the last w mod 4
+ * pixels of a row differ likewise. Rows that overlap other than in place are
+ * converted in blocks of 8 (8u16u: 4) pixels, each read before it is
+ * written. */
+MOXCC_API Status moxiBGRToLab_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiBGRToLab_8u16u_C3R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiBGRToLab_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+
+/* ------------------------------------------------- Lab to RGB */
+/* L, a, b (C3) to R, G, B (LabToRGB) or B, G, R (LabToBGR), C3: fY = (L + 16)
+ * / 116, fX = fY + a/500, fZ = fY - b/200, X = Xn fX^3, Y = fY^3, Z = Zn fZ^3
+ * (always cubed: no linear segment, so L = 0 gives about 0.0026 per channel),
+ * then the inverse matrix. Steps in bytes, as they are.
+ * 32f: R, G, B as computed, not limited. fX and fZ are formed in one step or
+ * with the product rounded first: the first 8*floor(w/8) pixels of a row round
+ * a/500 first; the last w mod 8 round both products first when those pixels'
+ * source and destination lie apart, and take both in one step when they
+ * overlap (in place), so results can differ in the last bit by column and by
+ * buffer placement.
+ * 8u: L * 100/255, a - 128, b - 128 in; results rounded, limited to 0..255.
+ * 16u8u: 16-bit L * 100/65535, a / 255 - 128, b / 255 - 128 in; B, G, R bytes
+ * out, rounded, limited; the last w mod 4 pixels of a row round b/200 first
+ * and can differ by one. Rows that overlap other than in place are converted
+ * in blocks of 8 (16u8u: 4) pixels, each read before it is written, and the
+ * rest pixel by pixel. */
+MOXCC_API Status moxiLabToBGR_16u8u_C3R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiLabToBGR_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLabToBGR_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+
+/* ------------------------------------------------- Planar Lab */
+/* Planes R, G, B (src[0..2]) to planes L, a, b (dst[0..2]) or back, each plane
+ * with its own byte step (srcStep[3], dstStep[3]; 64-bit steps and a
+ * RoiSize64 in the _L functions). Checks: P3R only: srcStep or dstStep null;
+ * then src null, dst null, src[0..2] null, srcStep null, dst[0..2] null,
+ * dstStep null (all StatusNullPointer); width below 1, height below 1
+ * (StatusBadSize). A destination plane may be its source plane (in place);
+ * planes must not overlap otherwise.
+ * 32f: the formulas of the interleaved functions. RGBToLab gives the bytes of
+ * moxiRGBToLab_32f_C3R on the same pixels; LabToRGB forms fX and fZ in one
+ * step on every pixel. LabToRGB converts an image whose six steps all equal
+ * width * 4 as one row (the same results).
+ * 64f: in double precision with the float constants converted exactly and a
+ * cube root accurate to about one unit in the last place; no limits (2, 2, 2
+ * gives L 130.15); the last pixel of a row of odd width forms z's cube root
+ * with one rounding fewer. LabToRGB_64f merges contiguous planes as 32f
+ * does. */
+MOXCC_API Status moxiLabToRGB_32f_P3R(const float* const src[3], const int32_t srcStep[3], float* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_32f_P3R_L(const float* const src[3], const int64_t srcStep[3], float* const dst[3],
+                                        const int64_t dstStep[3], RoiSize64 roiSize);
+MOXCC_API Status moxiLabToRGB_64f_P3R(const double* const src[3], const int32_t srcStep[3], double* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_64f_P3R_L(const double* const src[3], const int64_t srcStep[3],
+                                        double* const dst[3], const int64_t dstStep[3], RoiSize64 roiSize);
+MOXCC_API Status moxiRGBToLab_32f_P3R(const float* const src[3], const int32_t srcStep[3], float* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_32f_P3R_L(const float* const src[3], const int64_t srcStep[3], float* const dst[3],
+                                        const int64_t dstStep[3], RoiSize64 roiSize);
+MOXCC_API Status moxiRGBToLab_64f_P3R(const double* const src[3], const int32_t srcStep[3], double* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_64f_P3R_L(const double* const src[3], const int64_t srcStep[3],
+                                        double* const dst[3], const int64_t dstStep[3], RoiSize64 roiSize);
+
 #ifdef __cplusplus
 }
 #endif

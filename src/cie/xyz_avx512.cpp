@@ -85,7 +85,7 @@ template <Layout kL>
 void XyzToRgb32fRow(const float* src, float* dst, int64_t w) {
     using Io = PixelIo<kL, float>;
     VectorSpan<kL, AlphaOut::kKeep, false, Io>(src, dst, 0, w, [](const typename Io::Pixels& v) MOXCC_PIO_LAMBDA {
-        const auto o = xyz::XyzToRgbSums32f<F32>(v.c[0], v.c[1], v.c[2]);
+        const auto o = cie::XyzToRgbRows<F32>(v.c[0], v.c[1], v.c[2]);
         return typename Io::Pixels{{xyz::Limit01<F32>(o.x), xyz::Limit01<F32>(o.y), xyz::Limit01<F32>(o.z)}};
     });
 }

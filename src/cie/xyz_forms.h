@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "cie/cie_constants.h"
+#include "cie/cie_forms.h"
 #include "cie/cie_frame.h"
 #include "cie/cie_pixels.h"
 #include "common/float_ops.h"
@@ -138,22 +139,6 @@ using F32Lanes = ScalarLanes<float>;
 
 // ------------------------------------------------------------- float forms
 
-// One matrix row: G product first, then the R term, then the B term (the
-// order of the RGB to XYZ blocks); and with the R product first.
-template <class L>
-typename L::V RowGFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
-    return L::Fma(b, L::K(k[2]), L::Fma(r, L::K(k[0]), g * L::K(k[1])));
-}
-template <class L>
-typename L::V RowRFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
-    return L::Fma(b, L::K(k[2]), L::Fma(g, L::K(k[1]), r * L::K(k[0])));
-}
-
-template <class L>
-struct Xyz {
-    typename L::V x, y, z;
-};
-
 // Z limited to 0..1: max(Z, 0) first, so a NaN and -0 give +0.
 template <class L>
 typename L::V LimitZ(typename L::V z) {
@@ -179,15 +164,6 @@ Xyz<L> RgbToXyz16uSums(typename L::V r, typename L::V g, typename L::V b) {
 template <class L>
 typename L::V RoundedRowRFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
     return L::Fma(b, L::K(k[2]), L::Fma(g, L::K(k[1]), L::Fma(r, L::K(k[0]), L::K(0.5))));
-}
-
-// XYZ to RGB, each output in its own order.
-template <class L>
-Xyz<L> XyzToRgbSums32f(typename L::V x, typename L::V y, typename L::V z) {
-    const auto& m = XyzToRgbMatrix.m;
-    return {L::Fma(z, L::K(m[0][2]), L::Fma(x, L::K(m[0][0]), y * L::K(m[0][1]))),
-            L::Fma(z, L::K(m[1][2]), L::Fma(y, L::K(m[1][1]), x * L::K(m[1][0]))),
-            L::Fma(z, L::K(m[2][2]), L::Fma(x, L::K(m[2][0]), y * L::K(m[2][1])))};
 }
 
 // Limited to 0..1: negative values give +0, values above 1 give 1, a NaN and
@@ -255,7 +231,7 @@ static_assert(RgbToXyzQ16(255, 255, 255) == Samples3<uint8_t>{242, 254, 255});
 static_assert(RgbToXyzQ15(128, 128, 128)[1] == 128 && RgbToXyzQ16(128, 128, 128)[1] == 127);
 
 inline Samples3<float> XyzToRgb32f(float x, float y, float z) {
-    const auto v = XyzToRgbSums32f<F32Lanes>(x, y, z);
+    const auto v = XyzToRgbRows<F32Lanes>(x, y, z);
     return {Limit01<F32Lanes>(v.x), Limit01<F32Lanes>(v.y), Limit01<F32Lanes>(v.z)};
 }
 
