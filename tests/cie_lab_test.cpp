@@ -410,8 +410,9 @@ TEST(LabSplit, FloatRemainderTest) {
     alignas(64) static float buf[256];
     const float* s = buf + 64;
     const int64_t r = 3, last = 12 * (r - 1) + 8;  // 32 bytes
+    // Addresses only: the test compares them and reads nothing.
     const auto at = [&](int64_t bytes) {
-        return reinterpret_cast<const float*>(reinterpret_cast<const char*>(s) + bytes);
+        return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(s) + static_cast<uintptr_t>(bytes));
     };
     EXPECT_FALSE(lab::RemaindersDisjoint(s, at(0), r));
     EXPECT_FALSE(lab::RemaindersDisjoint(s, at(last), r));
