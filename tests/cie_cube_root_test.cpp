@@ -136,13 +136,15 @@ float Approx(CubeRootUser u, float x) {
         case CubeRootUser::kTable129Order6:
             return cie::CubeRootApprox<L, 6>(x, cie::kStartScale, cie::kStartTable129, cie::CubeRootSeries);
         case CubeRootUser::kTable129Scale128:
+        case CubeRootUser::kGathers129:
             return cie::CubeRootApprox<L, 8>(x, cie::kStartScale129, cie::kStartTable129, cie::CubeRootSeries);
     }
     return 0;
 }
 
 constexpr CubeRootUser kUsers[] = {CubeRootUser::kTable128Order4, CubeRootUser::kTable128Order8,
-                                   CubeRootUser::kTable129Order6, CubeRootUser::kTable129Scale128};
+                                   CubeRootUser::kTable129Order6, CubeRootUser::kTable129Scale128,
+                                   CubeRootUser::kGathers129};
 
 TEST(CubeRootApprox, OneIsExactInEveryUser) {
     for (CubeRootUser u : kUsers) EXPECT_EQ(Approx(u, 1.0f), 1.0f) << int(u);

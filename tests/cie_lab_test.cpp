@@ -97,8 +97,8 @@ TEST(LabForms, FloatNamedValues) {
 TEST(LabForms, Threshold) {
     using L = moxcc::fp::ScalarLanes<float>;
     const float t = cie::kCieThreshold, above = std::nextafter(t, 1.0f);
-    EXPECT_EQ((lab::LabF<L, 8>(t, cie::CubeRootSeries)), std::fmaf(t, cie::kLinearSlope, cie::kLinearOffset));
-    EXPECT_EQ((lab::LabF<L, 8>(above, cie::CubeRootSeries)),
+    EXPECT_EQ((lab::LabF<L, 8>(t, cie::CubeRootSeries, cie::kStartTable)), std::fmaf(t, cie::kLinearSlope, cie::kLinearOffset));
+    EXPECT_EQ((lab::LabF<L, 8>(above, cie::CubeRootSeries, cie::kStartTable)),
               (cie::CubeRootApprox<L, 8>(above, cie::kStartScale, cie::kStartTable, cie::CubeRootSeries)));
     EXPECT_EQ(lab::LabLightness<L>(t, 0.5f), t * cie::kSmallLSlope);
     EXPECT_EQ(lab::LabLightness<L>(above, 0.5f), std::fmaf(0.5f, 116.0f, -16.0f));

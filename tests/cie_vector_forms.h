@@ -13,6 +13,7 @@ enum class CubeRootUser {
     kTable128Order8,    // CubeRootStartTable, 65535/512, N = 8
     kTable129Order6,    // CubeRootStartTable129, 65535/512, N = 6
     kTable129Scale128,  // CubeRootStartTable129, 128, N = 8
+    kGathers129,        // as kTable129Scale128, the pairs gathered from memory (the others: registers)
 };
 
 }  // namespace moxtest::cievec

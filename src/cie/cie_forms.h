@@ -18,18 +18,18 @@ struct Xyz {
 // One matrix row: G product first, then the R term, then the B term (the
 // order of the RGB to XYZ blocks); and with the R product first.
 template <class L>
-typename L::V RowGFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
+MOXCC_INLINE typename L::V RowGFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
     return L::Fma(b, L::K(k[2]), L::Fma(r, L::K(k[0]), g * L::K(k[1])));
 }
 template <class L>
-typename L::V RowRFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
+MOXCC_INLINE typename L::V RowRFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
     return L::Fma(b, L::K(k[2]), L::Fma(g, L::K(k[1]), r * L::K(k[0])));
 }
 
 // XyzToRgbMatrix, each output in its own order: R and B take the Y product
 // first, G the X product; then the other two terms fused.
 template <class L>
-Xyz<L> XyzToRgbRows(typename L::V x, typename L::V y, typename L::V z) {
+MOXCC_INLINE Xyz<L> XyzToRgbRows(typename L::V x, typename L::V y, typename L::V z) {
     const auto& m = XyzToRgbMatrix.m;
     return {L::Fma(z, L::K(m[0][2]), L::Fma(x, L::K(m[0][0]), y * L::K(m[0][1]))),
             L::Fma(z, L::K(m[1][2]), L::Fma(y, L::K(m[1][1]), x * L::K(m[1][0]))),

@@ -55,34 +55,42 @@ inline constexpr float CubeRootSeries[8] = {
 inline constexpr float kStartScale = F32(0x42FFFF00);  // 127.998046875
 inline constexpr float kStartScale129 = 128.0f;
 
-// A start table with the last index it may be read at.
+// A start table with the last index it may be read at. A form reads the
+// pairs of its lanes through Pair (vector code may hold the table in
+// registers instead: cie/cube_root_avx512.inc).
 struct StartTable {
     const float* pairs;
     float last;
+
+    template <class L>
+    void Pair(typename L::I i, typename L::V& c, typename L::V& r) const {
+        L::Pair(pairs, i, c, r);
+    }
 };
 inline constexpr StartTable kStartTable = {CubeRootStartTable, 127.0f};
 inline constexpr StartTable kStartTable129 = {CubeRootStartTable129, 128.0f};
 
 namespace {
 
-// trunc(min(max(x * scale, 0), last)): the entry of x, always inside the table.
-template <class L>
-typename L::I CubeRootIndex(typename L::V x, float scale, const StartTable& table) {
-    return L::Truncate(L::Min(L::Max(x * L::K(scale), L::K(0.0)), L::K(table.last)));
+// trunc(min(max(x * scale, 0), last)): the entry of x, always inside the
+// table (`starts`: a StartTable, or anything with its `last` and Pair).
+template <class L, class Starts>
+MOXCC_INLINE typename L::I CubeRootIndex(typename L::V x, float scale, const Starts& starts) {
+    return L::Truncate(L::Min(L::Max(x * L::K(scale), L::K(0.0)), L::K(starts.last)));
 }
 
 // The code rule's luminance code, q clamped to [0, 65535] first; the caller
 // converts it (by truncation or to nearest, as its kernel states) and takes
 // the entry as code >> 9.
 template <class L>
-typename L::V CubeRootCodeClamp(typename L::V q) {
+MOXCC_INLINE typename L::V CubeRootCodeClamp(typename L::V q) {
     return L::Min(L::Max(q, L::K(0.0)), L::K(65535.0));
 }
 
 // The series of order N (4, 6 or 8) around the entry (c, r); `series` holds
 // a_1 .. a_N.
 template <class L, int N>
-typename L::V CubeRootSeriesAt(typename L::V x, typename L::V c, typename L::V r, const float* series) {
+MOXCC_INLINE typename L::V CubeRootSeriesAt(typename L::V x, typename L::V c, typename L::V r, const float* series) {
     static_assert(N >= 2 && N <= 8);
     using V = typename L::V;
     const V c2 = c * c;
@@ -97,10 +105,10 @@ typename L::V CubeRootSeriesAt(typename L::V x, typename L::V c, typename L::V r
 }
 
 // CubeRootApprox(x, table, trunc(x * scale) clamped, N).
-template <class L, int N>
-typename L::V CubeRootApprox(typename L::V x, float scale, const StartTable& table, const float* series) {
+template <class L, int N, class Starts>
+MOXCC_INLINE typename L::V CubeRootApprox(typename L::V x, float scale, const Starts& starts, const float* series) {
     typename L::V c, r;
-    L::Pair(table.pairs, CubeRootIndex<L>(x, scale, table), c, r);
+    starts.template Pair<L>(CubeRootIndex<L>(x, scale, starts), c, r);
     return CubeRootSeriesAt<L, N>(x, c, r, series);
 }
 

@@ -15,6 +15,7 @@ namespace moxcc::avx512 {
 namespace {
 
 #include "cie/cie_avx512.inc"
+#include "cie/cube_root_avx512.inc"
 
 using cie::AlphaOut;
 using cie::Xyz;
@@ -42,22 +43,23 @@ MOXCC_PIO_INLINE __m512i Rounded(__m512 v) { return _mm512_cvtps_epi32(v); }
 template <bool kBgr>
 void RgbToLab32fRow(const float* src, float* dst, int64_t w) {
     using Io = PixelIo<Layout::kC3, float>;
-    VectorSpan<Layout::kC3, AlphaOut::kKeep, false, Io>(src, dst, 0, w, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    const StartRegs starts(cie::kStartTable);
+    VectorSpan<Layout::kC3, AlphaOut::kKeep, false, Io>(src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
         __m512 r, g, b;
         Order<kBgr>(v.c, r, g, b);
-        const auto o = lab::RgbToLabFloat<F32>(r, g, b);
+        const auto o = lab::RgbToLabFloat<F32>(r, g, b, starts);
         return Io::Pixels{{o.l, o.a, o.b}};
     });
 }
 
 template <bool kBgr, bool kTail>
-void RgbToLab8uSpan(const uint8_t* src, uint8_t* dst, int64_t x0, int64_t x1) {
+void RgbToLab8uSpan(const uint8_t* src, uint8_t* dst, int64_t x0, int64_t x1, const StartRegs& starts) {
     using Io = PixelIo<Layout::kC3, uint8_t, int32_t>;
-    VectorSpan<Layout::kC3, AlphaOut::kKeep, true, Io>(src, dst, x0, x1, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    VectorSpan<Layout::kC3, AlphaOut::kKeep, true, Io>(src, dst, x0, x1, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const __m512 in[3] = {Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2])};
         __m512 r, g, b;
         Order<kBgr>(in, r, g, b);
-        const auto o = lab::Encode8u<F32>(lab::RgbToLabBytes<F32, kTail, 4>(r, g, b, cie::CubeRootSeries));
+        const auto o = lab::Encode8u<F32>(lab::RgbToLabBytes<F32, kTail, 4>(r, g, b, cie::CubeRootSeries, starts));
         return Io::Pixels{{Rounded(o.l), Rounded(o.a), Rounded(o.b)}};
     });
 }
@@ -65,18 +67,19 @@ void RgbToLab8uSpan(const uint8_t* src, uint8_t* dst, int64_t x0, int64_t x1) {
 template <bool kBgr>
 void RgbToLab8uRow(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = lab::Split8(w);
-    RgbToLab8uSpan<kBgr, false>(src, dst, 0, split);
-    RgbToLab8uSpan<kBgr, true>(src, dst, split, w);
+    const StartRegs starts(cie::kStartTable);
+    RgbToLab8uSpan<kBgr, false>(src, dst, 0, split, starts);
+    RgbToLab8uSpan<kBgr, true>(src, dst, split, w, starts);
 }
 
 template <bool kTail>
-void BgrToLab8u16uSpan(const uint8_t* src, uint16_t* dst, int64_t x0, int64_t x1) {
+void BgrToLab8u16uSpan(const uint8_t* src, uint16_t* dst, int64_t x0, int64_t x1, const StartRegs& starts) {
     using In = PixelIo<Layout::kC3, uint8_t, int32_t>;
     using Out = PixelIo<Layout::kC3, uint16_t, int32_t>;
     VectorSpan<Layout::kC3, Layout::kC3, AlphaOut::kKeep, true, In, Out>(
-        src, dst, x0, x1, [](const In::Pixels& v) MOXCC_PIO_LAMBDA {
-            const auto o = lab::Encode16u<F32>(
-                lab::RgbToLabBytes<F32, kTail, 8>(Floats(v.c[2]), Floats(v.c[1]), Floats(v.c[0]), lab::kSeries8u16u));
+        src, dst, x0, x1, [&](const In::Pixels& v) MOXCC_PIO_LAMBDA {
+            const auto o = lab::Encode16u<F32>(lab::RgbToLabBytes<F32, kTail, 8>(
+                Floats(v.c[2]), Floats(v.c[1]), Floats(v.c[0]), lab::kSeries8u16u, starts));
             return Out::Pixels{{Rounded(o.l), Rounded(o.a), Rounded(o.b)}};
         });
 }
@@ -214,8 +217,9 @@ void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
 void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w) {
     if (RowPartlyOverlaps(src[0], dst[0], w)) return base::BGRToLab_8u16u_C3Row(src, dst, w);
     const int64_t split = lab::Split4(w);
-    BgrToLab8u16uSpan<false>(src[0], dst[0], 0, split);
-    BgrToLab8u16uSpan<true>(src[0], dst[0], split, w);
+    const StartRegs starts(cie::kStartTable);
+    BgrToLab8u16uSpan<false>(src[0], dst[0], 0, split, starts);
+    BgrToLab8u16uSpan<true>(src[0], dst[0], split, w, starts);
 }
 void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w) {
     if (RowPartlyOverlaps(src[0], dst[0], w)) return base::LabToRGB_32f_C3Row(src, dst, w);
@@ -242,8 +246,9 @@ void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w
 
 void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w) {
     using Io = PixelIo<Layout::kP3, float>;
-    PlanarSpan(src, dst, 0, w, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
-        const auto o = lab::RgbToLabFloat<F32>(v.c[0], v.c[1], v.c[2]);
+    const StartRegs starts(cie::kStartTable);
+    PlanarSpan(src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+        const auto o = lab::RgbToLabFloat<F32>(v.c[0], v.c[1], v.c[2], starts);
         return Io::Pixels{{o.l, o.a, o.b}};
     });
 }

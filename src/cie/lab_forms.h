@@ -168,7 +168,7 @@ struct Lab3 {
 // X, Y, Z in the block order (G first), or with Y and Z R first (the
 // per-pixel path of the 8-bit-source kernels).
 template <class L, bool kYzRFirst>
-Xyz<L> LabXyz(typename L::V r, typename L::V g, typename L::V b) {
+MOXCC_INLINE Xyz<L> LabXyz(typename L::V r, typename L::V g, typename L::V b) {
     const auto& m = RgbToXyzMatrix.m;
     if constexpr (kYzRFirst) {
         return {RowGFirst<L>(r, g, b, m[0]), RowRFirst<L>(r, g, b, m[1]), RowRFirst<L>(r, g, b, m[2])};
@@ -178,48 +178,52 @@ Xyz<L> LabXyz(typename L::V r, typename L::V g, typename L::V b) {
 }
 
 // f(v): the cube root above the threshold, the linear segment at or below it.
-template <class L, int N>
-typename L::V LabF(typename L::V v, const float* series) {
-    const auto cube = CubeRootApprox<L, N>(v, kStartScale, kStartTable, series);
+template <class L, int N, class Starts>
+MOXCC_INLINE typename L::V LabF(typename L::V v, const float* series, const Starts& starts) {
+    const auto cube = CubeRootApprox<L, N>(v, kStartScale, starts, series);
     return L::IfGreater(v, L::K(kCieThreshold), cube, L::Fma(v, L::K(kLinearSlope), L::K(kLinearOffset)));
 }
 
 // L from y and f(y).
 template <class L>
-typename L::V LabLightness(typename L::V y, typename L::V fy) {
+MOXCC_INLINE typename L::V LabLightness(typename L::V y, typename L::V fy) {
     return L::IfGreater(y, L::K(kCieThreshold), L::Fma(fy, L::K(116.0), L::K(-16.0)), y * L::K(kSmallLSlope));
 }
 
-// Float sources: L, a, b.
-template <class L>
-Lab3<L> RgbToLabFloat(typename L::V r, typename L::V g, typename L::V b) {
+// Float sources: L, a, b. `starts`: CubeRootStartTable (kStartTable, or its
+// vector kernels' copy in registers).
+template <class L, class Starts = StartTable>
+MOXCC_INLINE Lab3<L> RgbToLabFloat(typename L::V r, typename L::V g, typename L::V b,
+                                   const Starts& starts = kStartTable) {
     const Xyz<L> v = LabXyz<L, false>(r, g, b);
     const auto& w = WhitePointD65;
     const auto one = L::K(1.0);
     const auto x = L::Min(one, v.x * L::K(w.invXn)), y = L::Min(one, v.y), z = L::Min(one, v.z * L::K(w.invZn));
-    const auto fx = LabF<L, 8>(x, CubeRootSeries), fy = LabF<L, 8>(y, CubeRootSeries),
-               fz = LabF<L, 8>(z, CubeRootSeries);
+    const auto fx = LabF<L, 8>(x, CubeRootSeries, starts), fy = LabF<L, 8>(y, CubeRootSeries, starts),
+               fz = LabF<L, 8>(z, CubeRootSeries, starts);
     return {LabLightness<L>(y, fy), (fx - fy) * L::K(500.0), (fy - fz) * L::K(200.0)};
 }
 
 // 8-bit sources: L and the offset a', b' (a + 128, b + 128), before the
 // destination's scaling.
-template <class L, bool kYzRFirst, int N>
-Lab3<L> RgbToLabBytes(typename L::V r, typename L::V g, typename L::V b, const float* series) {
+template <class L, bool kYzRFirst, int N, class Starts = StartTable>
+MOXCC_INLINE Lab3<L> RgbToLabBytes(typename L::V r, typename L::V g, typename L::V b, const float* series,
+                                   const Starts& starts = kStartTable) {
     const Xyz<L> v = LabXyz<L, kYzRFirst>(r, g, b);
     const auto x = v.x * L::K(kInv255Xn), y = v.y * L::K(kInv255), z = v.z * L::K(kInv255Zn);
-    const auto fx = LabF<L, N>(x, series), fy = LabF<L, N>(y, series), fz = LabF<L, N>(z, series);
+    const auto fx = LabF<L, N>(x, series, starts), fy = LabF<L, N>(y, series, starts),
+               fz = LabF<L, N>(z, series, starts);
     return {LabLightness<L>(y, fy), L::Fma(fx - fy, L::K(500.0), L::K(128.0)),
             L::Fma(fy - fz, L::K(200.0), L::K(128.0))};
 }
 
 // The 8u and 16u encodings, before the rounding conversion.
 template <class L>
-Lab3<L> Encode8u(const Lab3<L>& v) {
+MOXCC_INLINE Lab3<L> Encode8u(const Lab3<L>& v) {
     return {v.l * L::K(kL8), v.a, v.b};
 }
 template <class L>
-Lab3<L> Encode16u(const Lab3<L>& v) {
+MOXCC_INLINE Lab3<L> Encode16u(const Lab3<L>& v) {
     return {v.l * L::K(kL16), v.a * L::K(255.0), v.b * L::K(255.0)};
 }
 
@@ -228,7 +232,7 @@ Lab3<L> Encode16u(const Lab3<L>& v) {
 // X, Y, Z from fY, a, b; `s` the destination's white (Y's scale 1: not
 // multiplied).
 template <class L, bool kFusedX, bool kFusedZ>
-Xyz<L> LabCubes(typename L::V fy, typename L::V a, typename L::V b, float sx, float sy, float sz) {
+MOXCC_INLINE Xyz<L> LabCubes(typename L::V fy, typename L::V a, typename L::V b, float sx, float sy, float sz) {
     const auto fx = kFusedX ? L::Fma(a, L::K(kA), fy) : fy + a * L::K(kA);
     const auto fz = kFusedZ ? L::Fma(b, L::K(-kB), fy) : fy - b * L::K(kB);
     const auto y3 = fy * fy * fy;
@@ -236,13 +240,13 @@ Xyz<L> LabCubes(typename L::V fy, typename L::V a, typename L::V b, float sx, fl
 }
 
 template <class L>
-typename L::V FloatFy(typename L::V l) {
+MOXCC_INLINE typename L::V FloatFy(typename L::V l) {
     return (l + L::K(16.0)) * L::K(kInv116);
 }
 
 // Float Lab to float RGB (not clamped).
 template <class L, bool kFusedX, bool kFusedZ>
-Xyz<L> LabToRgbFloat(typename L::V l, typename L::V a, typename L::V b) {
+MOXCC_INLINE Xyz<L> LabToRgbFloat(typename L::V l, typename L::V a, typename L::V b) {
     const auto& w = WhitePointD65;
     const Xyz<L> c = LabCubes<L, kFusedX, kFusedZ>(FloatFy<L>(l), a, b, w.xn, 1.0f, w.zn);
     return XyzToRgbRows<L>(c.x, c.y, c.z);
@@ -250,7 +254,7 @@ Xyz<L> LabToRgbFloat(typename L::V l, typename L::V a, typename L::V b) {
 
 // 8u Lab to R, G, B on the 0..255 scale (before the conversion); all fused.
 template <class L>
-Xyz<L> LabToRgbBytes(typename L::V l8, typename L::V a8, typename L::V b8) {
+MOXCC_INLINE Xyz<L> LabToRgbBytes(typename L::V l8, typename L::V a8, typename L::V b8) {
     const auto fy = L::Fma(l8, L::K(kL8In), L::K(16.0)) * L::K(kInv116);
     const Xyz<L> c = LabCubes<L, true, true>(fy, a8 - L::K(128.0), b8 - L::K(128.0), kScale255Xn, 255.0f, kScale255Zn);
     return XyzToRgbRows<L>(c.x, c.y, c.z);
@@ -258,7 +262,7 @@ Xyz<L> LabToRgbBytes(typename L::V l8, typename L::V a8, typename L::V b8) {
 
 // 16u Lab to R, G, B on the 0..255 scale; fZ fused or not.
 template <class L, bool kFusedZ>
-Xyz<L> LabWordsToRgbBytes(typename L::V l16, typename L::V a16, typename L::V b16) {
+MOXCC_INLINE Xyz<L> LabWordsToRgbBytes(typename L::V l16, typename L::V a16, typename L::V b16) {
     const auto fy = L::Fma(l16, L::K(kL16In), L::K(16.0)) * L::K(kInv116);
     const auto a = L::Fma(a16, L::K(kInv255), L::K(-128.0)), b = L::Fma(b16, L::K(kInv255), L::K(-128.0));
     const Xyz<L> c = LabCubes<L, true, kFusedZ>(fy, a, b, kScale255Xn, 255.0f, kScale255Zn);
@@ -427,7 +431,7 @@ inline CubeRoot64Parts Split64(double v) {
 
 // The series 1 + t P of (1 + t)^(1/3), P from the innermost term outward.
 template <class L>
-typename L::V Series64(typename L::V t) {
+MOXCC_INLINE typename L::V Series64(typename L::V t) {
     auto p = L::Fnma(t, L::K(kSeries64[7]), L::K(kSeries64[6]));
     for (int k = 5; k >= 0; --k) p = L::Fma(t, p, L::K(kSeries64[k]));
     return p;

@@ -36,6 +36,11 @@
 
 #include "common/float_ops.h"
 
+// Forms are small and called in hot loops: always inlined (as in plane.h).
+#ifndef MOXCC_INLINE
+#define MOXCC_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace moxcc::fp {
 namespace {
 
