@@ -147,7 +147,21 @@ MOXCC_PIO_INLINE void PlanarSpan(const T* const* src, T* const* dst, int64_t x0,
     }
 }
 
-// CubeRoot64 on 8 lanes: the table entries by gathers, the rest as the
+// Entry i (0..31) of the 32 doubles at p: two two-source permutes and a
+// choice by bit 4 of i (8-lane gathers cost several times more).
+MOXCC_PIO_INLINE __m512d Entry32(const double* p, __m512i i, __mmask8 bit4) {
+    const __m512d lo = _mm512_permutex2var_pd(_mm512_loadu_pd(p), i, _mm512_loadu_pd(p + 8));
+    const __m512d hi = _mm512_permutex2var_pd(_mm512_loadu_pd(p + 16), i, _mm512_loadu_pd(p + 24));
+    return _mm512_mask_blend_pd(bit4, lo, hi);
+}
+// Entry 32 r + i of the 96 doubles at p, r in 0..2.
+MOXCC_PIO_INLINE __m512d Entry96(const double* p, __m512i i, __mmask8 bit4, __mmask8 r1, __mmask8 r2) {
+    __m512d v = Entry32(p, i, bit4);
+    v = _mm512_mask_mov_pd(v, r1, Entry32(p + 32, i, bit4));
+    return _mm512_mask_mov_pd(v, r2, Entry32(p + 64, i, bit4));
+}
+
+// CubeRoot64 on 8 lanes: the table entries by permutes, the rest as the
 // scalar form.
 template <bool kFusedRest>
 MOXCC_PIO_INLINE __m512d CubeRoot64(__m512d v) {
@@ -157,15 +171,17 @@ MOXCC_PIO_INLINE __m512d CubeRoot64(__m512d v) {
     const __m512i q = _mm512_srli_epi64(_mm512_mullo_epi64(e, _mm512_set1_epi64(5462)), 14);
     const __m512i r = _mm512_sub_epi64(e, _mm512_add_epi64(q, _mm512_add_epi64(q, q)));
     const __m512i i = _mm512_and_si512(_mm512_srli_epi64(bits, 47), _mm512_set1_epi64(31));
-    const __m512i k = _mm512_add_epi64(_mm512_slli_epi64(r, 5), i);
     const __m512d m = _mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi64(0x000FFFFFFFFFFFFF)),
                                                           _mm512_set1_epi64(0x3FF0000000000000)));
     const __m512i odd = _mm512_add_epi64(_mm512_add_epi64(i, i), _mm512_set1_epi64(1));
     const __m512d mi =
         _mm512_castsi512_pd(_mm512_or_si512(_mm512_slli_epi64(odd, 46), _mm512_set1_epi64(0x3FF0000000000000)));
     const __m512d s = _mm512_castsi512_pd(_mm512_slli_epi64(_mm512_add_epi64(q, _mm512_set1_epi64(682)), 52));
-    const __m512d a = _mm512_i64gather_pd(i, tab.a, 8), hi = _mm512_i64gather_pd(k, tab.hi, 8),
-                  lo = _mm512_i64gather_pd(k, tab.lo, 8);
+    const __mmask8 bit4 = _mm512_test_epi64_mask(i, _mm512_set1_epi64(16));
+    const __mmask8 r1 = _mm512_cmpeq_epi64_mask(r, _mm512_set1_epi64(1));
+    const __mmask8 r2 = _mm512_cmpeq_epi64_mask(r, _mm512_set1_epi64(2));
+    const __m512d a = Entry32(tab.a, i, bit4), hi = Entry96(tab.hi, i, bit4, r1, r2),
+                  lo = Entry96(tab.lo, i, bit4, r1, r2);
     const __m512d t = a * (mi - m);
     const __m512d p = lab::Series64<F64>(t);
     const __m512d h = hi * s;
