@@ -97,7 +97,8 @@ TEST(LabForms, FloatNamedValues) {
 TEST(LabForms, Threshold) {
     using L = moxcc::fp::ScalarLanes<float>;
     const float t = cie::kCieThreshold, above = std::nextafter(t, 1.0f);
-    EXPECT_EQ((lab::LabF<L, 8>(t, cie::CubeRootSeries, cie::kStartTable)), std::fmaf(t, cie::kLinearSlope, cie::kLinearOffset));
+    EXPECT_EQ((lab::LabF<L, 8>(t, cie::CubeRootSeries, cie::kStartTable)),
+              std::fmaf(t, cie::kLinearSlope, cie::kLinearOffset));
     EXPECT_EQ((lab::LabF<L, 8>(above, cie::CubeRootSeries, cie::kStartTable)),
               (cie::CubeRootApprox<L, 8>(above, cie::kStartScale, cie::kStartTable, cie::CubeRootSeries)));
     EXPECT_EQ(lab::LabLightness<L>(t, 0.5f), t * cie::kSmallLSlope);
@@ -492,6 +493,48 @@ TEST(LabOverlap, FloatRemainderAfterABlock) {
                                .height = 1},
                               isa);
         EXPECT_EQ(got, want) << moxtest::IsaName(isa);
+    }
+}
+
+// ------------------------------------------------------------ rows and steps
+
+// Byte steps as they are, a float step need not be whole floats (13 bytes a
+// row of one pixel): every row gives what it gives alone in aligned memory.
+// Heights 1 to 17 cross the dispatcher's groups of eight rows.
+TEST(LabRows, ByteStepsAndHeights) {
+    for (const auto& e : Exports32f()) {
+        for (int h : {1, 2, 7, 8, 9, 16, 17}) {
+            for (int w : {1, 3, 9, 20}) {
+                const int step = 12 * w + 1 + (h % 3) * 4;  // odd: every other row misaligned
+                for (Isa isa : moxtest::AllIsas()) {
+                    std::vector<uint8_t> src(size_t(step) * h + 16), dst(size_t(step) * h + 16, 0x77);
+                    moxtest::Random rng(uint32_t(w * 31 + h));
+                    for (size_t i = 0; i + 4 <= src.size(); i += 4) {
+                        const float f =
+                            rng.Int(0, 100 << 10) / 1024.0f / (e.name.find("RGBToLab") != std::string::npos ? 100 : 1);
+                        std::memcpy(&src[i], &f, 4);
+                    }
+                    Call<float, float> c;
+                    c.src[0] = reinterpret_cast<const float*>(src.data() + 1);
+                    c.dst[0] = reinterpret_cast<float*>(dst.data() + 1);
+                    c.srcSteps[0] = c.dstSteps[0] = step;
+                    c.roi = {w, h};
+                    e.drive(c, isa);
+                    for (int y = 0; y < h; ++y) {
+                        std::vector<float> in(3 * w), out(3 * w);
+                        std::memcpy(in.data(), src.data() + 1 + size_t(y) * step, 12 * w);
+                        Call<float, float> one;
+                        one.src[0] = in.data();
+                        one.dst[0] = out.data();
+                        one.srcSteps[0] = one.dstSteps[0] = 12 * w;
+                        one.roi = {w, 1};
+                        e.drive(one, Isa::kBase);
+                        ASSERT_EQ(std::memcmp(dst.data() + 1 + size_t(y) * step, out.data(), 12 * w), 0)
+                            << e.name << " w " << w << " h " << h << " row " << y << " " << moxtest::IsaName(isa);
+                    }
+                }
+            }
+        }
     }
 }
 

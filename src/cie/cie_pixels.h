@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace moxcc::cie {
 
@@ -27,17 +28,24 @@ using Samples3 = std::array<T, 3>;
 
 namespace {
 
+// Samples are copied as bytes: the exports that take byte steps as they are
+// accept rows that do not start on a multiple of the sample size (a float
+// step of 13 bytes).
 template <int kCh, class S>
 inline Samples3<S> ReadPixel(const S* row, int64_t x) {
-    const S* p = row + x * kCh;
-    return {p[0], p[1], p[2]};
+    Samples3<S> v;
+    std::memcpy(v.data(), row + x * kCh, sizeof v);
+    return v;
 }
 
 template <int kCh, AlphaOut kAlpha, class D>
 inline void WritePixel(D* row, int64_t x, const Samples3<D>& v) {
     D* p = row + x * kCh;
-    p[0] = v[0], p[1] = v[1], p[2] = v[2];
-    if constexpr (kCh == 4 && kAlpha == AlphaOut::kZero) p[3] = D{0};
+    std::memcpy(p, v.data(), sizeof v);
+    if constexpr (kCh == 4 && kAlpha == AlphaOut::kZero) {
+        const D zero{0};
+        std::memcpy(p + 3, &zero, sizeof zero);
+    }
 }
 
 // Pixels [x0, x1), one at a time: dst = form(src samples).

@@ -33,6 +33,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "cie/cie_constants.h"
 #include "cie/cie_forms.h"
@@ -483,11 +484,15 @@ constexpr int64_t Split64Odd(int64_t w) { return w - (w & 1); }
 
 // ---------------------------------------------------------- planar scalar rows
 
+// Samples copied as bytes, as in cie_pixels.h: byte steps need not be whole
+// samples.
 template <class T, class Form>
 void PlanarSpan(const T* const* src, T* const* dst, int64_t x0, int64_t x1, Form&& form) {
     for (int64_t x = x0; x < x1; ++x) {
-        const Samples3<T> v = form(src[0][x], src[1][x], src[2][x]);
-        dst[0][x] = v[0], dst[1][x] = v[1], dst[2][x] = v[2];
+        T in[3];
+        for (int k = 0; k < 3; ++k) std::memcpy(&in[k], src[k] + x, sizeof(T));
+        const Samples3<T> v = form(in[0], in[1], in[2]);
+        for (int k = 0; k < 3; ++k) std::memcpy(dst[k] + x, &v[k], sizeof(T));
     }
 }
 
