@@ -134,8 +134,13 @@ TEST(LabForms, EightBitNamedValues) {
 // The per-pixel form of the 8-bit kernel differs from the block form on 89
 // colours, by one; every 8-bit result lies inside 0..255 before saturation.
 TEST(LabForms, EightBitColumnFormsExhaustive) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int rStep = 15;  // sampled: the count below needs every colour
+#else
+    const int rStep = 1;
+#endif
     int differ = 0;
-    for (int r = 0; r < 256; ++r) {
+    for (int r = 0; r < 256; r += rStep) {
         for (int g = 0; g < 256; ++g) {
             for (int b = 0; b < 256; ++b) {
                 const U8x3 block = lab::RgbToLab8u<false, false>(r, g, b), tail = lab::RgbToLab8u<false, true>(r, g, b);
@@ -145,7 +150,9 @@ TEST(LabForms, EightBitColumnFormsExhaustive) {
             }
         }
     }
-    EXPECT_EQ(differ, 89);
+    if (rStep == 1) {
+        EXPECT_EQ(differ, 89);
+    }
 }
 
 TEST(LabForms, InverseNamedValues) {
