@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cie/lab_forms.h"
+#include "cie_test_support.h"
 #include "support/all_colours.h"
 #include "support/family_harness.h"
 #include "support/rounding.h"
@@ -28,17 +29,9 @@ using moxtest::Sample;
 namespace cie = moxcc::cie;
 namespace lab = moxcc::cie::lab;
 
-uint32_t Bits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-template <class T>
-int64_t Raw(T v) {
-    int64_t r = 0;
-    std::memcpy(&r, &v, sizeof(T));
-    return r;
-}
+using moxtest::cie::Bits;
+using moxtest::cie::Find;
+using moxtest::cie::Raw;
 
 // ------------------------------------------------------------ constants
 
@@ -217,52 +210,19 @@ TEST(LabForms, CubeRoot64WithinOneUlp) {
 // ------------------------------------------------------------ exports
 
 template <class S, class D>
-using Export = Status (*)(const S*, int32_t, D*, int32_t, RoiSize);
-template <class S, class D>
-using Driver = void (*)(const cie::Interleaved2<S, D>&, Isa);
-
-template <class T>
-constexpr Sample KindOf() {
-    return std::is_floating_point_v<T> ? Sample::kFloat : Sample::kUnsigned;
-}
+using Driver = moxtest::cie::Driver<S, D>;
 
 template <class S, class D>
-ExportSpec<S, D> Spec(std::string name, Export<S, D> ex, Driver<S, D> drive, moxtest::SourceFill edge = nullptr,
-                      bool inPlaceAsApart = true) {
-    return {.name = std::move(name),
-            .src = moxtest::InterleavedSide(3, sizeof(S), KindOf<S>()),
-            .dst = moxtest::InterleavedSide(3, sizeof(D), KindOf<D>()),
-            .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-            .inPlace = sizeof(S) == sizeof(D) && inPlaceAsApart ? std::vector<int>{0} : std::vector<int>{},
-            .call = [ex](const Call<S, D>& c) { return ex(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-            .drive =
-                [drive](const Call<S, D>& c, Isa isa) {
-                    drive({.src = cie::SideOf<StepUnit::kBytes>(c.Src(), c.SrcStep()),
-                           .dst = cie::SideOf<StepUnit::kBytes>(c.Dst(), c.DstStep()),
-                           .width = c.w(),
-                           .height = c.h()},
-                          isa);
-                    return StatusOk;
-                },
-            .edgeFill = std::move(edge)};
+ExportSpec<S, D> Spec(std::string name, moxtest::cie::Export<S, D> ex, Driver<S, D> drive,
+                      moxtest::SourceFill edge = nullptr, bool inPlaceAsApart = true) {
+    return moxtest::cie::Spec<S, D, StepUnit::kBytes>(std::move(name), ex, drive,
+                                                      {.inPlace = inPlaceAsApart, .edge = std::move(edge)});
 }
 
-// Floats mostly in [-0.25, 1.25] (Lab: L in -10..110, a and b in -150..150),
-// with the edge values and the threshold among them.
-moxtest::SourceFill RgbFloats() {
-    return [](std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
-        std::vector<float> v = moxtest::FloatEdgeValues({cie::kCieThreshold, 1.0f});
-        for (int i = 0; i < 400; ++i) v.push_back(rng.Int(-1 << 20, 5 << 20) / float(4 << 20));
-        moxtest::FloatFill(v)(planes, w, h, rng);
-    };
-}
-moxtest::SourceFill LabFloats() {
-    return [](std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
-        std::vector<float> v = moxtest::FloatEdgeValues({100.0f, 128.0f});
-        for (int i = 0; i < 400; ++i) v.push_back(rng.Int(-150 << 12, 150 << 12) / float(1 << 12));
-        moxtest::FloatFill(v)(planes, w, h, rng);
-    };
-}
+// Floats mostly in [-0.25, 1.25] (RGB) or [-150, 150] (Lab), with the edge
+// values and the threshold among them.
+moxtest::SourceFill RgbFloats() { return moxtest::cie::FloatsIn(-0.25f, 1.25f, {cie::kCieThreshold, 1.0f}); }
+moxtest::SourceFill LabFloats() { return moxtest::cie::FloatsIn(-150.0f, 150.0f, {100.0f, 128.0f}); }
 
 std::vector<ExportSpec<uint8_t, uint8_t>> Exports8u() {
     return {
@@ -286,13 +246,6 @@ ExportSpec<uint8_t, uint16_t> Export8u16u() {
 }
 ExportSpec<uint16_t, uint8_t> Export16u8u() {
     return Spec<uint16_t, uint8_t>("moxiLabToBGR_16u8u_C3R", moxiLabToBGR_16u8u_C3R, cie::LabToBGR_16u8u_C3R);
-}
-
-template <class E>
-const E& Find(const std::vector<E>& all, const std::string& name) {
-    for (const auto& e : all)
-        if (e.name == name) return e;
-    throw std::runtime_error("no export " + name);
 }
 
 class Lab8u : public ::testing::TestWithParam<ExportSpec<uint8_t, uint8_t>> {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cie/xyz_forms.h"
+#include "cie_test_support.h"
 #include "support/all_colours.h"
 #include "support/family_harness.h"
 #include "support/rounding.h"
@@ -28,12 +29,12 @@ using moxtest::Sample;
 namespace cie = moxcc::cie;
 namespace xyz = moxcc::cie::xyz;
 
+using moxtest::cie::Bits;
+using moxtest::cie::Find;
+using moxtest::cie::Raw;
+using moxtest::cie::Spec;
+
 float Nearest(const char* decimal) { return std::strtof(decimal, nullptr); }
-uint32_t Bits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
 
 // ------------------------------------------------------------- constants
 
@@ -223,37 +224,7 @@ TEST(XyzToRgbForms, SixteenBitBlueInDouble) {
 // --------------------------------------------------------------- exports
 
 template <class T>
-using Export = Status (*)(const T*, int32_t, T*, int32_t, RoiSize);
-template <class T>
-using Driver = void (*)(const cie::Interleaved2<T, T>&, Isa);
-
-template <class T>
-constexpr Sample KindOf() {
-    return std::is_floating_point_v<T> ? Sample::kFloat : std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
-}
-
-template <class T, StepUnit U>
-ExportSpec<T, T> Spec(std::string name, int channels, Export<T> ex, Driver<T> drive, int vbmiQueries = 0,
-                      moxtest::SourceFill edge = nullptr) {
-    const auto side = moxtest::InterleavedSide(channels, sizeof(T), KindOf<T>());
-    return {.name = std::move(name),
-            .src = side,
-            .dst = side,
-            .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
-            .vbmiQueries = vbmiQueries,
-            .inPlace = {0},
-            .call = [ex](const Call<T, T>& c) { return ex(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-            .drive =
-                [drive](const Call<T, T>& c, Isa isa) {
-                    drive({.src = cie::SideOf<U>(c.Src(), c.SrcStep()),
-                           .dst = cie::SideOf<U>(c.Dst(), c.DstStep()),
-                           .width = c.w(),
-                           .height = c.h()},
-                          isa);
-                    return StatusOk;
-                },
-            .edgeFill = std::move(edge)};
-}
+using Driver = moxtest::cie::Driver<T, T>;
 
 // Colours whose fixed-point sums lie at a multiple of 2^shift, where a
 // weight or a shift off by one shows.
@@ -270,64 +241,59 @@ moxtest::SourceFill FixedPointEdges(const xyz::FixedRow (&rows)[3], int shift, i
 }
 
 // Floats mostly in [-0.25, 1.25], with the edge values among them.
-moxtest::SourceFill UnitFloats() {
-    return [](std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
-        std::vector<float> v = moxtest::FloatEdgeValues({0.0f, 1.0f});
-        for (int i = 0; i < 400; ++i) v.push_back(rng.Int(-1 << 20, 5 << 20) / float(4 << 20));
-        moxtest::FloatFill(v)(planes, w, h, rng);
-    };
-}
+moxtest::SourceFill UnitFloats() { return moxtest::cie::FloatsIn(-0.25f, 1.25f, {0.0f, 1.0f}); }
 
 std::vector<ExportSpec<uint8_t, uint8_t>> Exports8u() {
     using B = StepUnit;
     return {
-        Spec<uint8_t, B::kBytes>("moxiRGBToXYZ_8u_C3R", 3, moxiRGBToXYZ_8u_C3R, cie::RGBToXYZ_8u_C3R, 1,
-                                 FixedPointEdges(xyz::kQ15, 15, 3)),
-        Spec<uint8_t, B::kBytes>("moxiRGBToXYZ_8u_AC4R", 4, moxiRGBToXYZ_8u_AC4R, cie::RGBToXYZ_8u_AC4R, 1,
-                                 FixedPointEdges(xyz::kQ16, 16, 4)),
-        Spec<uint8_t, B::kBytes>("moxiXYZToRGB_8u_C3R", 3, moxiXYZToRGB_8u_C3R, cie::XYZToRGB_8u_C3R, 0,
-                                 FixedPointEdges(xyz::kInvQ16, 16, 3)),
-        Spec<uint8_t, B::kBytes>("moxiXYZToRGB_8u_AC4R", 4, moxiXYZToRGB_8u_AC4R, cie::XYZToRGB_8u_AC4R, 0,
-                                 FixedPointEdges(xyz::kInvQ16, 16, 4)),
+        Spec<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_C3R", moxiRGBToXYZ_8u_C3R, cie::RGBToXYZ_8u_C3R,
+                                          {.channels = 3, .vbmiQueries = 1, .edge = FixedPointEdges(xyz::kQ15, 15, 3)}),
+        Spec<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_AC4R", moxiRGBToXYZ_8u_AC4R, cie::RGBToXYZ_8u_AC4R,
+                                          {.channels = 4, .vbmiQueries = 1, .edge = FixedPointEdges(xyz::kQ16, 16, 4)}),
+        Spec<uint8_t, uint8_t, B::kBytes>("moxiXYZToRGB_8u_C3R", moxiXYZToRGB_8u_C3R, cie::XYZToRGB_8u_C3R,
+                                          {.channels = 3, .edge = FixedPointEdges(xyz::kInvQ16, 16, 3)}),
+        Spec<uint8_t, uint8_t, B::kBytes>("moxiXYZToRGB_8u_AC4R", moxiXYZToRGB_8u_AC4R, cie::XYZToRGB_8u_AC4R,
+                                          {.channels = 4, .edge = FixedPointEdges(xyz::kInvQ16, 16, 4)}),
     };
 }
 std::vector<ExportSpec<uint16_t, uint16_t>> Exports16u() {
     using B = StepUnit;
     return {
-        Spec<uint16_t, B::kShifted>("moxiRGBToXYZ_16u_C3R", 3, moxiRGBToXYZ_16u_C3R, cie::RGBToXYZ_16u_C3R),
-        Spec<uint16_t, B::kShifted>("moxiRGBToXYZ_16u_AC4R", 4, moxiRGBToXYZ_16u_AC4R, cie::RGBToXYZ_16u_AC4R),
-        Spec<uint16_t, B::kShifted>("moxiXYZToRGB_16u_C3R", 3, moxiXYZToRGB_16u_C3R, cie::XYZToRGB_16u_C3R),
-        Spec<uint16_t, B::kShifted>("moxiXYZToRGB_16u_AC4R", 4, moxiXYZToRGB_16u_AC4R, cie::XYZToRGB_16u_AC4R),
+        Spec<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_C3R", moxiRGBToXYZ_16u_C3R, cie::RGBToXYZ_16u_C3R,
+                                              {.channels = 3}),
+        Spec<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_AC4R", moxiRGBToXYZ_16u_AC4R, cie::RGBToXYZ_16u_AC4R,
+                                              {.channels = 4}),
+        Spec<uint16_t, uint16_t, B::kShifted>("moxiXYZToRGB_16u_C3R", moxiXYZToRGB_16u_C3R, cie::XYZToRGB_16u_C3R,
+                                              {.channels = 3}),
+        Spec<uint16_t, uint16_t, B::kShifted>("moxiXYZToRGB_16u_AC4R", moxiXYZToRGB_16u_AC4R, cie::XYZToRGB_16u_AC4R,
+                                              {.channels = 4}),
     };
 }
 std::vector<ExportSpec<int16_t, int16_t>> Exports16s() {
     using B = StepUnit;
     return {
-        Spec<int16_t, B::kShifted>("moxiRGBToXYZ_16s_C3R", 3, moxiRGBToXYZ_16s_C3R, cie::RGBToXYZ_16s_C3R),
-        Spec<int16_t, B::kShifted>("moxiRGBToXYZ_16s_AC4R", 4, moxiRGBToXYZ_16s_AC4R, cie::RGBToXYZ_16s_AC4R),
-        Spec<int16_t, B::kShifted>("moxiXYZToRGB_16s_C3R", 3, moxiXYZToRGB_16s_C3R, cie::XYZToRGB_16s_C3R),
-        Spec<int16_t, B::kShifted>("moxiXYZToRGB_16s_AC4R", 4, moxiXYZToRGB_16s_AC4R, cie::XYZToRGB_16s_AC4R),
+        Spec<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_C3R", moxiRGBToXYZ_16s_C3R, cie::RGBToXYZ_16s_C3R,
+                                            {.channels = 3}),
+        Spec<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_AC4R", moxiRGBToXYZ_16s_AC4R, cie::RGBToXYZ_16s_AC4R,
+                                            {.channels = 4}),
+        Spec<int16_t, int16_t, B::kShifted>("moxiXYZToRGB_16s_C3R", moxiXYZToRGB_16s_C3R, cie::XYZToRGB_16s_C3R,
+                                            {.channels = 3}),
+        Spec<int16_t, int16_t, B::kShifted>("moxiXYZToRGB_16s_AC4R", moxiXYZToRGB_16s_AC4R, cie::XYZToRGB_16s_AC4R,
+                                            {.channels = 4}),
     };
 }
 std::vector<ExportSpec<float, float>> Exports32f() {
     using B = StepUnit;
     return {
-        Spec<float, B::kShifted>("moxiRGBToXYZ_32f_C3R", 3, moxiRGBToXYZ_32f_C3R, cie::RGBToXYZ_32f_C3R, 0,
-                                 UnitFloats()),
-        Spec<float, B::kShifted>("moxiRGBToXYZ_32f_AC4R", 4, moxiRGBToXYZ_32f_AC4R, cie::RGBToXYZ_32f_AC4R, 0,
-                                 UnitFloats()),
-        Spec<float, B::kShifted>("moxiXYZToRGB_32f_C3R", 3, moxiXYZToRGB_32f_C3R, cie::XYZToRGB_32f_C3R, 0,
-                                 UnitFloats()),
-        Spec<float, B::kShifted>("moxiXYZToRGB_32f_AC4R", 4, moxiXYZToRGB_32f_AC4R, cie::XYZToRGB_32f_AC4R, 0,
-                                 UnitFloats()),
+        Spec<float, float, B::kShifted>("moxiRGBToXYZ_32f_C3R", moxiRGBToXYZ_32f_C3R, cie::RGBToXYZ_32f_C3R,
+                                        {.channels = 3, .edge = UnitFloats()}),
+        Spec<float, float, B::kShifted>("moxiRGBToXYZ_32f_AC4R", moxiRGBToXYZ_32f_AC4R, cie::RGBToXYZ_32f_AC4R,
+                                        {.channels = 4, .edge = UnitFloats()}),
+        Spec<float, float, B::kShifted>("moxiXYZToRGB_32f_C3R", moxiXYZToRGB_32f_C3R, cie::XYZToRGB_32f_C3R,
+                                        {.channels = 3, .edge = UnitFloats()}),
+        Spec<float, float, B::kShifted>("moxiXYZToRGB_32f_AC4R", moxiXYZToRGB_32f_AC4R, cie::XYZToRGB_32f_AC4R,
+                                        {.channels = 4, .edge = UnitFloats()}),
     };
-}
-
-template <class E>
-const E& Find(const std::vector<E>& all, const std::string& name) {
-    for (const auto& e : all)
-        if (e.name == name) return e;
-    throw std::runtime_error("no export " + name);
 }
 
 class Xyz8u : public ::testing::TestWithParam<ExportSpec<uint8_t, uint8_t>> {};
@@ -396,13 +362,6 @@ TEST(XyzFourthSample, ByExport) {
         moxtest::ExpectKnownPixels(Find(Exports16s(), "moxiXYZToRGB_16s_AC4R"), false, w,
                                    {{32767, 32767, 32767, 77}, {32767, 29378, 26798, 0}, {32767, 29378, 26798, 0}});
     }
-}
-
-template <class T>
-int64_t Raw(T v) {
-    int64_t r = 0;
-    std::memcpy(&r, &v, sizeof(T));
-    return r;
 }
 
 TEST(RgbToXyzSplit, FloatYOrder) {
