@@ -342,7 +342,7 @@ constexpr int64_t Split4(int64_t w) { return BlockColumns<int64_t>(w, 4); }  // 
 // source s and destination d (addresses) are disjoint when s + 12 (r - 1) + 8
 // < d or d + 12 (r - 1) + 8 < s, compared unsigned (12 (r - 1) + 8: the byte
 // offset of the last pixel's last sample).
-inline bool RemaindersDisjoint(const float* s, const float* d, int64_t r) {
+MOXCC_INLINE bool RemaindersDisjoint(const float* s, const float* d, int64_t r) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(s), b = reinterpret_cast<uintptr_t>(d);
     const uintptr_t last = static_cast<uintptr_t>(12 * (r - 1) + 8);
     return a + last < b || b + last < a;
