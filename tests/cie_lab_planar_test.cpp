@@ -15,7 +15,7 @@ namespace {
 using moxcc::Isa;
 using moxtest::Call;
 using moxtest::Check;
-using moxtest::ExportSpec;
+using moxtest::ExportCase;
 namespace cie = moxcc::cie;
 
 template <class T>
@@ -32,9 +32,9 @@ const int64_t* StepsL(const Call<T, T>& c, bool src) {
 }
 
 template <class T>
-moxtest::SideSpec Planes() {
+moxtest::SideLayout Planes() {
     return moxtest::PlanesSide(
-        std::vector<moxtest::PlaneSpec>(3, {.elemBytes = int(sizeof(T)), .kind = moxtest::Sample::kFloat}),
+        std::vector<moxtest::PlaneLayout>(3, {.elemBytes = int(sizeof(T)), .kind = moxtest::Sample::kFloat}),
         moxtest::Steps::kPerPlane);
 }
 
@@ -60,7 +60,7 @@ moxtest::SourceFill Values(bool lab) {
 // The P3R export (steps widened to 64 bits) and the P3R_L one, the second
 // with 64-bit steps and size.
 template <class T>
-std::vector<ExportSpec<T, T>> Specs(const std::string& name, P3R<T> p3r, P3RL<T> p3rl, Body<T> body, bool lab) {
+std::vector<ExportCase<T, T>> Specs(const std::string& name, P3R<T> p3r, P3RL<T> p3rl, Body<T> body, bool lab) {
     const auto drive = [body](const Call<T, T>& c, Isa isa) {
         return body(c.SrcPlanes(), StepsL(c, true), c.DstPlanes(), StepsL(c, false), RoiSize64{c.w(), c.h()}, isa);
     };
@@ -92,21 +92,21 @@ std::vector<ExportSpec<T, T>> Specs(const std::string& name, P3R<T> p3r, P3RL<T>
          .edgeFill = Values<T>(lab)}};
 }
 
-std::vector<ExportSpec<float, float>> Exports32f() {
+std::vector<ExportCase<float, float>> Exports32f() {
     auto a = Specs<float>("RGBToLab_32f", moxiRGBToLab_32f_P3R, moxiRGBToLab_32f_P3R_L, cie::RGBToLab_32f_P3R, false);
     auto b = Specs<float>("LabToRGB_32f", moxiLabToRGB_32f_P3R, moxiLabToRGB_32f_P3R_L, cie::LabToRGB_32f_P3R, true);
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-std::vector<ExportSpec<double, double>> Exports64f() {
+std::vector<ExportCase<double, double>> Exports64f() {
     auto a = Specs<double>("RGBToLab_64f", moxiRGBToLab_64f_P3R, moxiRGBToLab_64f_P3R_L, cie::RGBToLab_64f_P3R, false);
     auto b = Specs<double>("LabToRGB_64f", moxiLabToRGB_64f_P3R, moxiLabToRGB_64f_P3R_L, cie::LabToRGB_64f_P3R, true);
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-class Planar32f : public ::testing::TestWithParam<ExportSpec<float, float>> {};
-class Planar64f : public ::testing::TestWithParam<ExportSpec<double, double>> {};
+class Planar32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
+class Planar64f : public ::testing::TestWithParam<ExportCase<double, double>> {};
 
 TEST_P(Planar32f, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
 TEST_P(Planar32f, Sweep) { moxtest::ExpectSweep(GetParam()); }

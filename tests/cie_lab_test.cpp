@@ -24,7 +24,7 @@ using moxcc::cie::Samples3;
 using moxcc::cie::StepUnit;
 using moxtest::Call;
 using moxtest::Check;
-using moxtest::ExportSpec;
+using moxtest::ExportCase;
 using moxtest::Sample;
 namespace cie = moxcc::cie;
 namespace lab = moxcc::cie::lab;
@@ -213,7 +213,7 @@ template <class S, class D>
 using Driver = moxtest::cie::Driver<S, D>;
 
 template <class S, class D>
-ExportSpec<S, D> Spec(std::string name, moxtest::cie::Export<S, D> ex, Driver<S, D> drive,
+ExportCase<S, D> Spec(std::string name, moxtest::cie::Export<S, D> ex, Driver<S, D> drive,
                       moxtest::SourceFill edge = nullptr, bool inPlaceAsApart = true) {
     return moxtest::cie::Spec<S, D, StepUnit::kBytes>(std::move(name), ex, drive,
                                                       {.inPlace = inPlaceAsApart, .edge = std::move(edge)});
@@ -224,7 +224,7 @@ ExportSpec<S, D> Spec(std::string name, moxtest::cie::Export<S, D> ex, Driver<S,
 moxtest::SourceFill RgbFloats() { return moxtest::cie::FloatsIn(-0.25f, 1.25f, {cie::kCieThreshold, 1.0f}); }
 moxtest::SourceFill LabFloats() { return moxtest::cie::FloatsIn(-150.0f, 150.0f, {100.0f, 128.0f}); }
 
-std::vector<ExportSpec<uint8_t, uint8_t>> Exports8u() {
+std::vector<ExportCase<uint8_t, uint8_t>> Exports8u() {
     return {
         Spec<uint8_t, uint8_t>("moxiRGBToLab_8u_C3R", moxiRGBToLab_8u_C3R, cie::RGBToLab_8u_C3R),
         Spec<uint8_t, uint8_t>("moxiBGRToLab_8u_C3R", moxiBGRToLab_8u_C3R, cie::BGRToLab_8u_C3R),
@@ -232,7 +232,7 @@ std::vector<ExportSpec<uint8_t, uint8_t>> Exports8u() {
         Spec<uint8_t, uint8_t>("moxiLabToBGR_8u_C3R", moxiLabToBGR_8u_C3R, cie::LabToBGR_8u_C3R),
     };
 }
-std::vector<ExportSpec<float, float>> Exports32f() {
+std::vector<ExportCase<float, float>> Exports32f() {
     return {
         Spec<float, float>("moxiRGBToLab_32f_C3R", moxiRGBToLab_32f_C3R, cie::RGBToLab_32f_C3R, RgbFloats()),
         Spec<float, float>("moxiBGRToLab_32f_C3R", moxiBGRToLab_32f_C3R, cie::BGRToLab_32f_C3R, RgbFloats()),
@@ -241,15 +241,15 @@ std::vector<ExportSpec<float, float>> Exports32f() {
         Spec<float, float>("moxiLabToBGR_32f_C3R", moxiLabToBGR_32f_C3R, cie::LabToBGR_32f_C3R, LabFloats(), false),
     };
 }
-ExportSpec<uint8_t, uint16_t> Export8u16u() {
+ExportCase<uint8_t, uint16_t> Export8u16u() {
     return Spec<uint8_t, uint16_t>("moxiBGRToLab_8u16u_C3R", moxiBGRToLab_8u16u_C3R, cie::BGRToLab_8u16u_C3R);
 }
-ExportSpec<uint16_t, uint8_t> Export16u8u() {
+ExportCase<uint16_t, uint8_t> Export16u8u() {
     return Spec<uint16_t, uint8_t>("moxiLabToBGR_16u8u_C3R", moxiLabToBGR_16u8u_C3R, cie::LabToBGR_16u8u_C3R);
 }
 
-class Lab8u : public ::testing::TestWithParam<ExportSpec<uint8_t, uint8_t>> {};
-class Lab32f : public ::testing::TestWithParam<ExportSpec<float, float>> {};
+class Lab8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};
+class Lab32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
 
 TEST_P(Lab8u, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
 TEST_P(Lab8u, Sweep) { moxtest::ExpectSweep(GetParam()); }

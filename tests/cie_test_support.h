@@ -47,7 +47,7 @@ struct SpecOptions {
     SourceFill edge = nullptr;
 };
 template <class S, class D, moxcc::cie::StepUnit U>
-ExportSpec<S, D> Spec(std::string name, Export<S, D> ex, Driver<S, D> drive, SpecOptions o = {}) {
+ExportCase<S, D> Spec(std::string name, Export<S, D> ex, Driver<S, D> drive, SpecOptions o = {}) {
     return {.name = std::move(name),
             .src = InterleavedSide(o.channels, sizeof(S), KindOf<S>()),
             .dst = InterleavedSide(o.channels, sizeof(D), KindOf<D>()),

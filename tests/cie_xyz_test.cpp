@@ -23,7 +23,7 @@ using moxcc::cie::Samples3;
 using moxcc::cie::StepUnit;
 using moxtest::Call;
 using moxtest::Check;
-using moxtest::ExportSpec;
+using moxtest::ExportCase;
 using moxtest::kUnchanged;
 using moxtest::Sample;
 namespace cie = moxcc::cie;
@@ -243,7 +243,7 @@ moxtest::SourceFill FixedPointEdges(const xyz::FixedRow (&rows)[3], int shift, i
 // Floats mostly in [-0.25, 1.25], with the edge values among them.
 moxtest::SourceFill UnitFloats() { return moxtest::cie::FloatsIn(-0.25f, 1.25f, {0.0f, 1.0f}); }
 
-std::vector<ExportSpec<uint8_t, uint8_t>> Exports8u() {
+std::vector<ExportCase<uint8_t, uint8_t>> Exports8u() {
     using B = StepUnit;
     return {
         Spec<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_C3R", moxiRGBToXYZ_8u_C3R, cie::RGBToXYZ_8u_C3R,
@@ -256,7 +256,7 @@ std::vector<ExportSpec<uint8_t, uint8_t>> Exports8u() {
                                           {.channels = 4, .edge = FixedPointEdges(xyz::kInvQ16, 16, 4)}),
     };
 }
-std::vector<ExportSpec<uint16_t, uint16_t>> Exports16u() {
+std::vector<ExportCase<uint16_t, uint16_t>> Exports16u() {
     using B = StepUnit;
     return {
         Spec<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_C3R", moxiRGBToXYZ_16u_C3R, cie::RGBToXYZ_16u_C3R,
@@ -269,7 +269,7 @@ std::vector<ExportSpec<uint16_t, uint16_t>> Exports16u() {
                                               {.channels = 4}),
     };
 }
-std::vector<ExportSpec<int16_t, int16_t>> Exports16s() {
+std::vector<ExportCase<int16_t, int16_t>> Exports16s() {
     using B = StepUnit;
     return {
         Spec<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_C3R", moxiRGBToXYZ_16s_C3R, cie::RGBToXYZ_16s_C3R,
@@ -282,7 +282,7 @@ std::vector<ExportSpec<int16_t, int16_t>> Exports16s() {
                                             {.channels = 4}),
     };
 }
-std::vector<ExportSpec<float, float>> Exports32f() {
+std::vector<ExportCase<float, float>> Exports32f() {
     using B = StepUnit;
     return {
         Spec<float, float, B::kShifted>("moxiRGBToXYZ_32f_C3R", moxiRGBToXYZ_32f_C3R, cie::RGBToXYZ_32f_C3R,
@@ -296,10 +296,10 @@ std::vector<ExportSpec<float, float>> Exports32f() {
     };
 }
 
-class Xyz8u : public ::testing::TestWithParam<ExportSpec<uint8_t, uint8_t>> {};
-class Xyz16u : public ::testing::TestWithParam<ExportSpec<uint16_t, uint16_t>> {};
-class Xyz16s : public ::testing::TestWithParam<ExportSpec<int16_t, int16_t>> {};
-class Xyz32f : public ::testing::TestWithParam<ExportSpec<float, float>> {};
+class Xyz8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};
+class Xyz16u : public ::testing::TestWithParam<ExportCase<uint16_t, uint16_t>> {};
+class Xyz16s : public ::testing::TestWithParam<ExportCase<int16_t, int16_t>> {};
+class Xyz32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
 
 TEST_P(Xyz8u, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
 TEST_P(Xyz8u, Sweep) { moxtest::ExpectSweep(GetParam()); }

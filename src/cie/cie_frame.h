@@ -114,14 +114,15 @@ struct ByteRange {
     uintptr_t lo, hi;
 };
 
-MOXCC_INLINE constexpr bool Meet(ByteRange a, ByteRange b) { return a.hi >= b.lo && b.hi >= a.lo; }
+[[gnu::always_inline]] constexpr bool Meet(ByteRange a, ByteRange b) { return a.hi >= b.lo && b.hi >= a.lo; }
 
 // The bytes an image walk touches on one side, over all rows and for either
 // sign of step: from the first byte of the first pixel of the lowest row to
 // byte `lastByte` of the last pixel of the highest row (pixels `pixelBytes`
 // apart).
 template <class T>
-MOXCC_INLINE ByteRange ImageBytes(const Plane<T>& p, int64_t w, int64_t h, int64_t pixelBytes, int64_t lastByte) {
+[[gnu::always_inline]] inline ByteRange ImageBytes(const Plane<T>& p, int64_t w, int64_t h, int64_t pixelBytes,
+                                                   int64_t lastByte) {
     const int64_t last = (h - 1) * static_cast<int64_t>(p.step);
     const uintptr_t base = reinterpret_cast<uintptr_t>(p.base);
     return {base + static_cast<uintptr_t>(std::min<int64_t>(0, last)),
@@ -134,7 +135,8 @@ MOXCC_INLINE ByteRange ImageBytes(const Plane<T>& p, int64_t w, int64_t h, int64
 // of those samples counts, so a destination that begins inside the last
 // sample read is an overlap too.
 template <class S, class D>
-MOXCC_INLINE bool ImagesOverlap(const Interleaved2<S, D>& img, int srcChannels, int dstChannels, int dstWritten) {
+[[gnu::always_inline]] inline bool ImagesOverlap(const Interleaved2<S, D>& img, int srcChannels, int dstChannels,
+                                                 int dstWritten) {
     const ByteRange s = ImageBytes(img.src.plane[0], img.width, img.height, srcChannels * int64_t{sizeof(S)},
                                    3 * int64_t{sizeof(S)} - 1);
     const ByteRange d = ImageBytes(img.dst.plane[0], img.width, img.height, dstChannels * int64_t{sizeof(D)},
@@ -145,7 +147,8 @@ MOXCC_INLINE bool ImagesOverlap(const Interleaved2<S, D>& img, int srcChannels, 
 // Whether one row's source bytes and destination bytes overlap other than in
 // place (the same start and the same pixel size, where every pixel is read
 // before its own bytes are written and no other pixel's).
-MOXCC_INLINE bool RowsOverlapPartly(const void* src, int64_t srcBytes, const void* dst, int64_t dstBytes) {
+[[gnu::always_inline]] inline bool RowsOverlapPartly(const void* src, int64_t srcBytes, const void* dst,
+                                                     int64_t dstBytes) {
     const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
     if (s == d && srcBytes == dstBytes) return false;
     return s < d + static_cast<uintptr_t>(dstBytes) && d < s + static_cast<uintptr_t>(srcBytes);

@@ -36,7 +36,7 @@
 
 #include "common/float_ops.h"
 
-// Forms are small and called in hot loops: always inlined (as in plane.h).
+// Forms are small and called in hot loops: always inlined.
 #ifndef MOXCC_INLINE
 #define MOXCC_INLINE [[gnu::always_inline]] inline
 #endif

@@ -19,7 +19,7 @@ namespace moxtest {
 // 8..15, B = bits 0..7. A width below the forms' block size puts every colour
 // in the per-pixel form, 4096 every colour in the block form.
 template <class D>
-void ExpectAllColoursAlike(const ExportSpec<uint8_t, D>& e, int width = 4096) {
+void ExpectAllColoursAlike(const ExportCase<uint8_t, D>& e, int width = 4096) {
     if (VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
 #if defined(__SANITIZE_ADDRESS__)
     const int64_t colours = int64_t{1} << 18;
