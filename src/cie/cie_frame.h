@@ -64,9 +64,9 @@ namespace {
 template <StepUnit U, class T>
 constexpr Side<T, 1> SideOf(T* p, int64_t step) {
     if constexpr (U == StepUnit::kShifted) {
-        return {.plane = {PlaneOfShiftedStep(p, step)}};
+        return InterleavedShifted(p, step);
     } else {
-        return {.plane = {PlaneOf(p, step)}};
+        return Interleaved(p, step);
     }
 }
 
