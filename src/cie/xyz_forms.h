@@ -141,12 +141,12 @@ using F32Lanes = ScalarLanes<float>;
 
 // Z limited to 0..1: max(Z, 0) first, so a NaN and -0 give +0.
 template <class L>
-typename L::V LimitZ(typename L::V z) {
+MOXCC_INLINE typename L::V LimitZ(typename L::V z) {
     return L::Min(L::Max(z, L::K(0.0)), L::K(1.0));
 }
 
 template <class L, bool kBlock>
-Xyz<L> RgbToXyz32f(typename L::V r, typename L::V g, typename L::V b) {
+MOXCC_INLINE Xyz<L> RgbToXyz32f(typename L::V r, typename L::V g, typename L::V b) {
     const auto& m = RgbToXyzMatrix.m;
     return {RowGFirst<L>(r, g, b, m[0]), kBlock ? RowGFirst<L>(r, g, b, m[1]) : RowRFirst<L>(r, g, b, m[1]),
             LimitZ<L>(RowGFirst<L>(r, g, b, m[2]))};
@@ -154,7 +154,7 @@ Xyz<L> RgbToXyz32f(typename L::V r, typename L::V g, typename L::V b) {
 
 // The 16u sums: the block order of the float form, unlimited.
 template <class L>
-Xyz<L> RgbToXyz16uSums(typename L::V r, typename L::V g, typename L::V b) {
+MOXCC_INLINE Xyz<L> RgbToXyz16uSums(typename L::V r, typename L::V g, typename L::V b) {
     const auto& m = RgbToXyzMatrix.m;
     return {RowGFirst<L>(r, g, b, m[0]), RowGFirst<L>(r, g, b, m[1]), RowGFirst<L>(r, g, b, m[2])};
 }
@@ -162,20 +162,20 @@ Xyz<L> RgbToXyz16uSums(typename L::V r, typename L::V g, typename L::V b) {
 // The 16s sums: R term plus one half first, then G, then B; on the
 // offset-binary values.
 template <class L>
-typename L::V RoundedRowRFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
+MOXCC_INLINE typename L::V RoundedRowRFirst(typename L::V r, typename L::V g, typename L::V b, const float (&k)[3]) {
     return L::Fma(b, L::K(k[2]), L::Fma(g, L::K(k[1]), L::Fma(r, L::K(k[0]), L::K(0.5))));
 }
 
 // Limited to 0..1: negative values give +0, values above 1 give 1, a NaN and
 // -0 stay as they are (max(0, v): the second operand on NaN and on zeros).
 template <class L>
-typename L::V Limit01(typename L::V v) {
+MOXCC_INLINE typename L::V Limit01(typename L::V v) {
     return L::Min(L::K(1.0), L::Max(L::K(0.0), v));
 }
 
 // The 16-bit XYZ to RGB sums, X term plus one half first, then Y, then Z.
 template <class L>
-typename L::V RoundedRowXFirst(typename L::V x, typename L::V y, typename L::V z, const float (&k)[3]) {
+MOXCC_INLINE typename L::V RoundedRowXFirst(typename L::V x, typename L::V y, typename L::V z, const float (&k)[3]) {
     return L::Fma(z, L::K(k[2]), L::Fma(y, L::K(k[1]), L::Fma(x, L::K(k[0]), L::K(0.5))));
 }
 
