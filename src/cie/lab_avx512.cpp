@@ -138,11 +138,26 @@ void LabToBgr16u8uSpan(const uint16_t* src, uint8_t* dst, int64_t x0, int64_t x1
 
 // -------------------------------------------------------------------- planar
 
-// Pixels [x0, x1) of three planes to three planes, Io::kPixels at a time.
-template <class T, class Fn>
+// Pixels [x0, x1) of three planes to three planes, Io::kPixels at a time
+// (kPairs: whole blocks two at a time, as VectorSpan). A destination plane
+// may be its source plane: a pixel's samples are read before its results
+// are written, and no other pixel's.
+template <class T, bool kPairs = false, class Fn>
 MOXCC_PIO_INLINE void PlanarSpan(const T* const* src, T* const* dst, int64_t x0, int64_t x1, Fn&& fn) {
     using Io = PixelIo<Layout::kP3, T>;
-    for (int64_t x = x0; x < x1; x += Io::kPixels) {
+    constexpr int kPixels = Io::kPixels;
+    int64_t x = x0;
+    if constexpr (kPairs) {
+        for (; x1 - x >= 2 * kPixels; x += 2 * kPixels) {
+            const int64_t y = x + kPixels;
+            const typename Io::Pixels a = Io::Load({{src[0] + x, src[1] + x, src[2] + x}}, kPixels);
+            const typename Io::Pixels b = Io::Load({{src[0] + y, src[1] + y, src[2] + y}}, kPixels);
+            const typename Io::Pixels ra = fn(a), rb = fn(b);
+            Io::Store({{dst[0] + x, dst[1] + x, dst[2] + x}}, ra, kPixels);
+            Io::Store({{dst[0] + y, dst[1] + y, dst[2] + y}}, rb, kPixels);
+        }
+    }
+    for (; x < x1; x += Io::kPixels) {
         const int n = static_cast<int>(x1 - x < Io::kPixels ? x1 - x : Io::kPixels);
         const typename Io::Pixels v = Io::Load({{src[0] + x, src[1] + x, src[2] + x}}, n);
         Io::Store({{dst[0] + x, dst[1] + x, dst[2] + x}}, fn(v), n);
@@ -202,7 +217,7 @@ MOXCC_PIO_INLINE __m512d LabF64(__m512d v) {
 template <bool kLastOfOdd>
 void RgbToLab64fSpan(const double* const* src, double* const* dst, int64_t x0, int64_t x1) {
     using Io = PixelIo<Layout::kP3, double>;
-    PlanarSpan(src, dst, x0, x1, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    PlanarSpan<double, true>(src, dst, x0, x1, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const Xyz<F64> o = lab::LabXyz<F64, false>(v.c[0], v.c[1], v.c[2]);
         const __m512d x = o.x * F64::K(lab::kInvXn64), y = o.y, z = o.z * F64::K(lab::kInvZn64);
         const __m512d fx = LabF64<false>(x), fy = LabF64<false>(y), fz = LabF64<kLastOfOdd>(z);
@@ -265,7 +280,7 @@ void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w
 void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w) {
     using Io = PixelIo<Layout::kP3, float>;
     const StartRegs starts(cie::kStartTable);
-    PlanarSpan(src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    PlanarSpan<float, true>(src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const auto o = lab::RgbToLabFloat<F32>(v.c[0], v.c[1], v.c[2], starts);
         return Io::Pixels{{o.l, o.a, o.b}};
     });
