@@ -60,7 +60,7 @@ moxtest::SourceFill Values(bool lab) {
 // The P3R export (steps widened to 64 bits) and the P3R_L one, the second
 // with 64-bit steps and size.
 template <class T>
-std::vector<ExportCase<T, T>> Specs(const std::string& name, P3R<T> p3r, P3RL<T> p3rl, Body<T> body, bool lab) {
+std::vector<ExportCase<T, T>> Cases(const std::string& name, P3R<T> p3r, P3RL<T> p3rl, Body<T> body, bool lab) {
     const auto drive = [body](const Call<T, T>& c, Isa isa) {
         return body(c.SrcPlanes(), StepsL(c, true), c.DstPlanes(), StepsL(c, false), RoiSize64{c.w(), c.h()}, isa);
     };
@@ -93,14 +93,14 @@ std::vector<ExportCase<T, T>> Specs(const std::string& name, P3R<T> p3r, P3RL<T>
 }
 
 std::vector<ExportCase<float, float>> Exports32f() {
-    auto a = Specs<float>("RGBToLab_32f", moxiRGBToLab_32f_P3R, moxiRGBToLab_32f_P3R_L, cie::RGBToLab_32f_P3R, false);
-    auto b = Specs<float>("LabToRGB_32f", moxiLabToRGB_32f_P3R, moxiLabToRGB_32f_P3R_L, cie::LabToRGB_32f_P3R, true);
+    auto a = Cases<float>("RGBToLab_32f", moxiRGBToLab_32f_P3R, moxiRGBToLab_32f_P3R_L, cie::RGBToLab_32f_P3R, false);
+    auto b = Cases<float>("LabToRGB_32f", moxiLabToRGB_32f_P3R, moxiLabToRGB_32f_P3R_L, cie::LabToRGB_32f_P3R, true);
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 std::vector<ExportCase<double, double>> Exports64f() {
-    auto a = Specs<double>("RGBToLab_64f", moxiRGBToLab_64f_P3R, moxiRGBToLab_64f_P3R_L, cie::RGBToLab_64f_P3R, false);
-    auto b = Specs<double>("LabToRGB_64f", moxiLabToRGB_64f_P3R, moxiLabToRGB_64f_P3R_L, cie::LabToRGB_64f_P3R, true);
+    auto a = Cases<double>("RGBToLab_64f", moxiRGBToLab_64f_P3R, moxiRGBToLab_64f_P3R_L, cie::RGBToLab_64f_P3R, false);
+    auto b = Cases<double>("LabToRGB_64f", moxiLabToRGB_64f_P3R, moxiLabToRGB_64f_P3R_L, cie::LabToRGB_64f_P3R, true);
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }

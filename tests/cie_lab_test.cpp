@@ -213,9 +213,9 @@ template <class S, class D>
 using Driver = moxtest::cie::Driver<S, D>;
 
 template <class S, class D>
-ExportCase<S, D> Spec(std::string name, moxtest::cie::Export<S, D> ex, Driver<S, D> drive,
+ExportCase<S, D> Case(std::string name, moxtest::cie::Export<S, D> ex, Driver<S, D> drive,
                       moxtest::SourceFill edge = nullptr, bool inPlaceAsApart = true) {
-    return moxtest::cie::Spec<S, D, StepUnit::kBytes>(std::move(name), ex, drive,
+    return moxtest::cie::Case<S, D, StepUnit::kBytes>(std::move(name), ex, drive,
                                                       {.inPlace = inPlaceAsApart, .edge = std::move(edge)});
 }
 
@@ -226,26 +226,26 @@ moxtest::SourceFill LabFloats() { return moxtest::cie::FloatsIn(-150.0f, 150.0f,
 
 std::vector<ExportCase<uint8_t, uint8_t>> Exports8u() {
     return {
-        Spec<uint8_t, uint8_t>("moxiRGBToLab_8u_C3R", moxiRGBToLab_8u_C3R, cie::RGBToLab_8u_C3R),
-        Spec<uint8_t, uint8_t>("moxiBGRToLab_8u_C3R", moxiBGRToLab_8u_C3R, cie::BGRToLab_8u_C3R),
-        Spec<uint8_t, uint8_t>("moxiLabToRGB_8u_C3R", moxiLabToRGB_8u_C3R, cie::LabToRGB_8u_C3R),
-        Spec<uint8_t, uint8_t>("moxiLabToBGR_8u_C3R", moxiLabToBGR_8u_C3R, cie::LabToBGR_8u_C3R),
+        Case<uint8_t, uint8_t>("moxiRGBToLab_8u_C3R", moxiRGBToLab_8u_C3R, cie::RGBToLab_8u_C3R),
+        Case<uint8_t, uint8_t>("moxiBGRToLab_8u_C3R", moxiBGRToLab_8u_C3R, cie::BGRToLab_8u_C3R),
+        Case<uint8_t, uint8_t>("moxiLabToRGB_8u_C3R", moxiLabToRGB_8u_C3R, cie::LabToRGB_8u_C3R),
+        Case<uint8_t, uint8_t>("moxiLabToBGR_8u_C3R", moxiLabToBGR_8u_C3R, cie::LabToBGR_8u_C3R),
     };
 }
 std::vector<ExportCase<float, float>> Exports32f() {
     return {
-        Spec<float, float>("moxiRGBToLab_32f_C3R", moxiRGBToLab_32f_C3R, cie::RGBToLab_32f_C3R, RgbFloats()),
-        Spec<float, float>("moxiBGRToLab_32f_C3R", moxiBGRToLab_32f_C3R, cie::BGRToLab_32f_C3R, RgbFloats()),
+        Case<float, float>("moxiRGBToLab_32f_C3R", moxiRGBToLab_32f_C3R, cie::RGBToLab_32f_C3R, RgbFloats()),
+        Case<float, float>("moxiBGRToLab_32f_C3R", moxiBGRToLab_32f_C3R, cie::BGRToLab_32f_C3R, RgbFloats()),
         // In place their last w mod 8 pixels take other forms than apart (see LabSplit).
-        Spec<float, float>("moxiLabToRGB_32f_C3R", moxiLabToRGB_32f_C3R, cie::LabToRGB_32f_C3R, LabFloats(), false),
-        Spec<float, float>("moxiLabToBGR_32f_C3R", moxiLabToBGR_32f_C3R, cie::LabToBGR_32f_C3R, LabFloats(), false),
+        Case<float, float>("moxiLabToRGB_32f_C3R", moxiLabToRGB_32f_C3R, cie::LabToRGB_32f_C3R, LabFloats(), false),
+        Case<float, float>("moxiLabToBGR_32f_C3R", moxiLabToBGR_32f_C3R, cie::LabToBGR_32f_C3R, LabFloats(), false),
     };
 }
 ExportCase<uint8_t, uint16_t> Export8u16u() {
-    return Spec<uint8_t, uint16_t>("moxiBGRToLab_8u16u_C3R", moxiBGRToLab_8u16u_C3R, cie::BGRToLab_8u16u_C3R);
+    return Case<uint8_t, uint16_t>("moxiBGRToLab_8u16u_C3R", moxiBGRToLab_8u16u_C3R, cie::BGRToLab_8u16u_C3R);
 }
 ExportCase<uint16_t, uint8_t> Export16u8u() {
-    return Spec<uint16_t, uint8_t>("moxiLabToBGR_16u8u_C3R", moxiLabToBGR_16u8u_C3R, cie::LabToBGR_16u8u_C3R);
+    return Case<uint16_t, uint8_t>("moxiLabToBGR_16u8u_C3R", moxiLabToBGR_16u8u_C3R, cie::LabToBGR_16u8u_C3R);
 }
 
 class Lab8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};

@@ -40,14 +40,14 @@ using Driver = void (*)(const moxcc::cie::Interleaved2<S, D>&, moxcc::Isa);
 // An interleaved export: `channels` samples a pixel on both sides, the CIE
 // checks, steps in unit U; in place when `inPlace` (the same sample size on
 // both sides).
-struct SpecOptions {
+struct CaseOptions {
     int channels = 3;
     int vbmiQueries = 0;
     bool inPlace = true;
     SourceFill edge = nullptr;
 };
 template <class S, class D, moxcc::cie::StepUnit U>
-ExportCase<S, D> Spec(std::string name, Export<S, D> ex, Driver<S, D> drive, SpecOptions o = {}) {
+ExportCase<S, D> Case(std::string name, Export<S, D> ex, Driver<S, D> drive, CaseOptions o = {}) {
     return {.name = std::move(name),
             .src = InterleavedSide(o.channels, sizeof(S), KindOf<S>()),
             .dst = InterleavedSide(o.channels, sizeof(D), KindOf<D>()),

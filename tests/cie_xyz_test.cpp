@@ -30,9 +30,9 @@ namespace cie = moxcc::cie;
 namespace xyz = moxcc::cie::xyz;
 
 using moxtest::cie::Bits;
+using moxtest::cie::Case;
 using moxtest::cie::Find;
 using moxtest::cie::Raw;
-using moxtest::cie::Spec;
 
 float Nearest(const char* decimal) { return std::strtof(decimal, nullptr); }
 
@@ -246,52 +246,52 @@ moxtest::SourceFill UnitFloats() { return moxtest::cie::FloatsIn(-0.25f, 1.25f, 
 std::vector<ExportCase<uint8_t, uint8_t>> Exports8u() {
     using B = StepUnit;
     return {
-        Spec<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_C3R", moxiRGBToXYZ_8u_C3R, cie::RGBToXYZ_8u_C3R,
+        Case<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_C3R", moxiRGBToXYZ_8u_C3R, cie::RGBToXYZ_8u_C3R,
                                           {.channels = 3, .vbmiQueries = 1, .edge = FixedPointEdges(xyz::kQ15, 15, 3)}),
-        Spec<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_AC4R", moxiRGBToXYZ_8u_AC4R, cie::RGBToXYZ_8u_AC4R,
+        Case<uint8_t, uint8_t, B::kBytes>("moxiRGBToXYZ_8u_AC4R", moxiRGBToXYZ_8u_AC4R, cie::RGBToXYZ_8u_AC4R,
                                           {.channels = 4, .vbmiQueries = 1, .edge = FixedPointEdges(xyz::kQ16, 16, 4)}),
-        Spec<uint8_t, uint8_t, B::kBytes>("moxiXYZToRGB_8u_C3R", moxiXYZToRGB_8u_C3R, cie::XYZToRGB_8u_C3R,
+        Case<uint8_t, uint8_t, B::kBytes>("moxiXYZToRGB_8u_C3R", moxiXYZToRGB_8u_C3R, cie::XYZToRGB_8u_C3R,
                                           {.channels = 3, .edge = FixedPointEdges(xyz::kInvQ16, 16, 3)}),
-        Spec<uint8_t, uint8_t, B::kBytes>("moxiXYZToRGB_8u_AC4R", moxiXYZToRGB_8u_AC4R, cie::XYZToRGB_8u_AC4R,
+        Case<uint8_t, uint8_t, B::kBytes>("moxiXYZToRGB_8u_AC4R", moxiXYZToRGB_8u_AC4R, cie::XYZToRGB_8u_AC4R,
                                           {.channels = 4, .edge = FixedPointEdges(xyz::kInvQ16, 16, 4)}),
     };
 }
 std::vector<ExportCase<uint16_t, uint16_t>> Exports16u() {
     using B = StepUnit;
     return {
-        Spec<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_C3R", moxiRGBToXYZ_16u_C3R, cie::RGBToXYZ_16u_C3R,
+        Case<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_C3R", moxiRGBToXYZ_16u_C3R, cie::RGBToXYZ_16u_C3R,
                                               {.channels = 3}),
-        Spec<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_AC4R", moxiRGBToXYZ_16u_AC4R, cie::RGBToXYZ_16u_AC4R,
+        Case<uint16_t, uint16_t, B::kShifted>("moxiRGBToXYZ_16u_AC4R", moxiRGBToXYZ_16u_AC4R, cie::RGBToXYZ_16u_AC4R,
                                               {.channels = 4}),
-        Spec<uint16_t, uint16_t, B::kShifted>("moxiXYZToRGB_16u_C3R", moxiXYZToRGB_16u_C3R, cie::XYZToRGB_16u_C3R,
+        Case<uint16_t, uint16_t, B::kShifted>("moxiXYZToRGB_16u_C3R", moxiXYZToRGB_16u_C3R, cie::XYZToRGB_16u_C3R,
                                               {.channels = 3}),
-        Spec<uint16_t, uint16_t, B::kShifted>("moxiXYZToRGB_16u_AC4R", moxiXYZToRGB_16u_AC4R, cie::XYZToRGB_16u_AC4R,
+        Case<uint16_t, uint16_t, B::kShifted>("moxiXYZToRGB_16u_AC4R", moxiXYZToRGB_16u_AC4R, cie::XYZToRGB_16u_AC4R,
                                               {.channels = 4}),
     };
 }
 std::vector<ExportCase<int16_t, int16_t>> Exports16s() {
     using B = StepUnit;
     return {
-        Spec<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_C3R", moxiRGBToXYZ_16s_C3R, cie::RGBToXYZ_16s_C3R,
+        Case<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_C3R", moxiRGBToXYZ_16s_C3R, cie::RGBToXYZ_16s_C3R,
                                             {.channels = 3}),
-        Spec<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_AC4R", moxiRGBToXYZ_16s_AC4R, cie::RGBToXYZ_16s_AC4R,
+        Case<int16_t, int16_t, B::kShifted>("moxiRGBToXYZ_16s_AC4R", moxiRGBToXYZ_16s_AC4R, cie::RGBToXYZ_16s_AC4R,
                                             {.channels = 4}),
-        Spec<int16_t, int16_t, B::kShifted>("moxiXYZToRGB_16s_C3R", moxiXYZToRGB_16s_C3R, cie::XYZToRGB_16s_C3R,
+        Case<int16_t, int16_t, B::kShifted>("moxiXYZToRGB_16s_C3R", moxiXYZToRGB_16s_C3R, cie::XYZToRGB_16s_C3R,
                                             {.channels = 3}),
-        Spec<int16_t, int16_t, B::kShifted>("moxiXYZToRGB_16s_AC4R", moxiXYZToRGB_16s_AC4R, cie::XYZToRGB_16s_AC4R,
+        Case<int16_t, int16_t, B::kShifted>("moxiXYZToRGB_16s_AC4R", moxiXYZToRGB_16s_AC4R, cie::XYZToRGB_16s_AC4R,
                                             {.channels = 4}),
     };
 }
 std::vector<ExportCase<float, float>> Exports32f() {
     using B = StepUnit;
     return {
-        Spec<float, float, B::kShifted>("moxiRGBToXYZ_32f_C3R", moxiRGBToXYZ_32f_C3R, cie::RGBToXYZ_32f_C3R,
+        Case<float, float, B::kShifted>("moxiRGBToXYZ_32f_C3R", moxiRGBToXYZ_32f_C3R, cie::RGBToXYZ_32f_C3R,
                                         {.channels = 3, .edge = UnitFloats()}),
-        Spec<float, float, B::kShifted>("moxiRGBToXYZ_32f_AC4R", moxiRGBToXYZ_32f_AC4R, cie::RGBToXYZ_32f_AC4R,
+        Case<float, float, B::kShifted>("moxiRGBToXYZ_32f_AC4R", moxiRGBToXYZ_32f_AC4R, cie::RGBToXYZ_32f_AC4R,
                                         {.channels = 4, .edge = UnitFloats()}),
-        Spec<float, float, B::kShifted>("moxiXYZToRGB_32f_C3R", moxiXYZToRGB_32f_C3R, cie::XYZToRGB_32f_C3R,
+        Case<float, float, B::kShifted>("moxiXYZToRGB_32f_C3R", moxiXYZToRGB_32f_C3R, cie::XYZToRGB_32f_C3R,
                                         {.channels = 3, .edge = UnitFloats()}),
-        Spec<float, float, B::kShifted>("moxiXYZToRGB_32f_AC4R", moxiXYZToRGB_32f_AC4R, cie::XYZToRGB_32f_AC4R,
+        Case<float, float, B::kShifted>("moxiXYZToRGB_32f_AC4R", moxiXYZToRGB_32f_AC4R, cie::XYZToRGB_32f_AC4R,
                                         {.channels = 4, .edge = UnitFloats()}),
     };
 }
