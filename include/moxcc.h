@@ -1363,6 +1363,192 @@ MOXCC_API Status moxiPack_16u12u_C1R(const uint16_t* src, int32_t srcStep, uint8
 MOXCC_API Status moxiUnpack_12u16u_C1R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
                                        RoiSize roiSize);
 
+/* ====================================================== CIE XYZ and Lab
+ *
+ * Linear RGB with the BT.709 primaries and CIE XYZ relative to the D65 white
+ * (Y = 1 for white), with the matrix
+ *   X = 0.412453 R + 0.35758 G + 0.180423 B
+ *   Y = 0.212671 R + 0.71516 G + 0.072169 B
+ *   Z = 0.019334 R + 0.119193 G + 0.950227 B
+ * and its inverse R = 3.240479 X - 1.53715 Y - 0.498535 Z,
+ * G = -0.969256 X + 1.875991 Y + 0.041556 Z, B = 0.055648 X - 0.204043 Y +
+ * 1.057311 Z, each entry the float nearest the decimal; white Xn = 0.950456,
+ * Zn = 1.0887539. No transfer curve is applied or removed. Float functions
+ * compute in single precision (the 64f ones in double) with fused
+ * multiply-adds at fixed places, so results are exact to the bit and follow
+ * the calling thread's SIMD rounding mode; integer results from floats are
+ * rounded in that mode (to nearest even by default) where a comment says
+ * "rounded" and truncated where it says "truncated". 16s samples are offset
+ * binary: s stands for s + 32768 on the 0..65535 scale.
+ *
+ * Checks of every interleaved function: src null, dst null, width below 1,
+ * height below 1. Minimum 1 x 1; always StatusOk once the checks pass. Steps
+ * are not checked; the 16u, 16s and 32f XYZ functions use each byte step
+ * floored to whole samples (a 16-bit step of 7 bytes acts as 6, -3 as -4; a
+ * float step of 13 as 12), the others take their byte steps as they are. In
+ * place (src == dst, the same step) works for every function here; partly
+ * overlapping buffers are converted in the documented order (see each
+ * comment). In AC4 layouts the fourth source sample is never read into a
+ * result. Same bytes on every processor unless a comment names the VBMI
+ * answer. */
+
+/* ------------------------------------------------- RGB to XYZ */
+/* R, G, B (C3, or AC4 with a fourth sample) to X, Y, Z with the matrix above,
+ * on the scale of the type.
+ * 8u: depends on the VBMI answer. Yes: every pixel X, Y, Z =
+ * (weights * 65536 truncated, R + G + B) >> 16, Z limited to 255 (the Y
+ * weights sum to 65534: white gives 242, 254, 255); AC4 writes the fourth
+ * byte as 0. No: the first 8*floor(w/8) (C3) or 4*floor(w/4) (AC4) pixels of
+ * a row with weights * 32768 rounded, >> 15, limited to 255 (white 242, 255,
+ * 255), the rest as with VBMI; AC4 leaves the fourth byte as it was. The two
+ * forms differ by one in Y or Z for about 0.4% of colours.
+ * 16u: truncated and limited to 65535 (white 62288, 65535, 65535); AC4
+ * leaves the fourth word. 16s: rounded half up and limited, offset binary;
+ * AC4 writes the fourth word as 0 (the word 0, not -32768).
+ * 32f: X and Y as computed (any value passes, NaN included); Z limited to
+ * 0..1, a NaN or -0 giving +0. Y of the last w mod 4 pixels of a row is
+ * summed in another order and can differ from the other pixels' in the last
+ * bit. AC4 leaves the fourth float.
+ * Rows that overlap other than in place are converted in blocks of 4 pixels
+ * (8u C3 without VBMI: 8; 8u with VBMI: 16) each read before it is written;
+ * 16s converts an image whose source and destination overlap pixel by
+ * pixel, row by row. */
+MOXCC_API Status moxiRGBToXYZ_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToXYZ_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+
+/* ------------------------------------------------- XYZ to RGB */
+/* X, Y, Z (C3, or AC4 with a fourth sample) to R, G, B with the inverse
+ * matrix, limited to the type's range.
+ * 8u: (weights * 65536 truncated, X + Y + Z) >> 16 (rounded down), limited to
+ * 0..255 (white 255, 241, 231). 16u: rounded half up (the Z term of B and the
+ * sum in double precision), limited. 16s: rounded half up, limited, offset
+ * binary. The 8u, 16u and 16s AC4 functions write the fourth sample as 0.
+ * An image whose source and destination overlap is converted pixel by pixel,
+ * row by row, each pixel read before it is written.
+ * 32f: each result limited to 0..1: below 0 gives +0, above 1 gives 1, a NaN
+ * and -0 stay; AC4 leaves the fourth float; every pixel alone, in order. */
+MOXCC_API Status moxiXYZToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiXYZToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+
+/* ------------------------------------------------- RGB to Lab */
+/* R, G, B (RGBToLab) or B, G, R (BGRToLab), C3, to L, a, b (C3) against the
+ * D65 white: x = X/Xn, y = Y, z = Z/Zn; f(v) = cbrt(v) above 0.008856 (by a
+ * table start value and a binomial series, no library call), 7.787 v + 16/116
+ * at or below; L = 116 f(y) - 16 above the threshold, 903.3 y at or below
+ * (not 116 f(y) - 16 there); a = 500 (f(x) - f(y)), b = 200 (f(y) - f(z)).
+ * Steps in bytes, as they are.
+ * 32f: L nominally 0..100; x, y and z limited to at most 1 (white and (2, 2, 2)
+ * give 100, 0, 0), with no lower bound (negative values take the linear
+ * segment). Every pixel alike.
+ * 8u: L * 2.55, a + 128, b + 128, rounded and limited to 0..255 (white 255,
+ * 128, 128). The last w mod 8 pixels of a row sum Y and Z in another order
+ * and can differ by one from the other pixels' results (89 colours).
+ * 8u16u: B, G, R bytes to L * 655.35, (a + 128) * 255, (b + 128) * 255,
+ * rounded, limited to 0..65535 (white 65535, 32640, 32640); the last w mod 4
+ * pixels of a row differ likewise. Rows that overlap other than in place are
+ * converted in blocks of 8 (8u16u: 4) pixels, each read before it is
+ * written. */
+MOXCC_API Status moxiBGRToLab_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiBGRToLab_8u16u_C3R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiBGRToLab_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+
+/* ------------------------------------------------- Lab to RGB */
+/* L, a, b (C3) to R, G, B (LabToRGB) or B, G, R (LabToBGR), C3: fY = (L + 16)
+ * / 116, fX = fY + a/500, fZ = fY - b/200, X = Xn fX^3, Y = fY^3, Z = Zn fZ^3
+ * (always cubed: no linear segment, so L = 0 gives about 0.0026 per channel),
+ * then the inverse matrix. Steps in bytes, as they are.
+ * 32f: R, G, B as computed, not limited. fX and fZ are formed in one step or
+ * with the product rounded first: the first 8*floor(w/8) pixels of a row round
+ * a/500 first; the last w mod 8 round both products first when those pixels'
+ * source and destination lie apart, and take both in one step when they
+ * overlap (in place), so results can differ in the last bit by column and by
+ * buffer placement.
+ * 8u: L * 100/255, a - 128, b - 128 in; results rounded, limited to 0..255.
+ * 16u8u: 16-bit L * 100/65535, a / 255 - 128, b / 255 - 128 in; B, G, R bytes
+ * out, rounded, limited; the last w mod 4 pixels of a row round b/200 first
+ * and can differ by one. Rows that overlap other than in place are converted
+ * in blocks of 8 (16u8u: 4) pixels, each read before it is written, and the
+ * rest pixel by pixel. */
+MOXCC_API Status moxiLabToBGR_16u8u_C3R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiLabToBGR_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLabToBGR_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+
+/* ------------------------------------------------- Planar Lab */
+/* Planes R, G, B (src[0..2]) to planes L, a, b (dst[0..2]) or back, each plane
+ * with its own byte step (srcStep[3], dstStep[3]; 64-bit steps and a
+ * RoiSize64 in the _L functions). Checks: P3R only: srcStep or dstStep null;
+ * then src null, dst null, src[0..2] null, srcStep null, dst[0..2] null,
+ * dstStep null (all StatusNullPointer); width below 1, height below 1
+ * (StatusBadSize). A destination plane may be its source plane (in place);
+ * planes must not overlap otherwise.
+ * 32f: the formulas of the interleaved functions. RGBToLab gives the bytes of
+ * moxiRGBToLab_32f_C3R on the same pixels; LabToRGB forms fX and fZ in one
+ * step on every pixel. LabToRGB converts an image whose six steps all equal
+ * width * 4 as one row (the same results).
+ * 64f: in double precision with the float constants converted exactly and a
+ * cube root accurate to about one unit in the last place; no limits (2, 2, 2
+ * gives L 130.15); the last pixel of a row of odd width forms z's cube root
+ * with one rounding fewer. LabToRGB_64f merges contiguous planes as 32f
+ * does. */
+MOXCC_API Status moxiLabToRGB_32f_P3R(const float* const src[3], const int32_t srcStep[3], float* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_32f_P3R_L(const float* const src[3], const int64_t srcStep[3], float* const dst[3],
+                                        const int64_t dstStep[3], RoiSize64 roiSize);
+MOXCC_API Status moxiLabToRGB_64f_P3R(const double* const src[3], const int32_t srcStep[3], double* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiLabToRGB_64f_P3R_L(const double* const src[3], const int64_t srcStep[3],
+                                        double* const dst[3], const int64_t dstStep[3], RoiSize64 roiSize);
+MOXCC_API Status moxiRGBToLab_32f_P3R(const float* const src[3], const int32_t srcStep[3], float* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_32f_P3R_L(const float* const src[3], const int64_t srcStep[3], float* const dst[3],
+                                        const int64_t dstStep[3], RoiSize64 roiSize);
+MOXCC_API Status moxiRGBToLab_64f_P3R(const double* const src[3], const int32_t srcStep[3], double* const dst[3],
+                                      const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiRGBToLab_64f_P3R_L(const double* const src[3], const int64_t srcStep[3],
+                                        double* const dst[3], const int64_t dstStep[3], RoiSize64 roiSize);
+
 #ifdef __cplusplus
 }
 #endif

@@ -45,6 +45,8 @@ TEST(ToolkitPlane, StepUnits) {
         EXPECT_EQ(moxcc::PlaneOfElementStep(p32, c.step).step, 4 * c.step) << c.step;
     }
     EXPECT_EQ(moxcc::PlaneOfShiftedStep(reinterpret_cast<double*>(p32), 23).step, 16);
+    EXPECT_EQ(moxcc::InterleavedShifted(p16, -3).plane[0].step, -4);
+    EXPECT_EQ(moxcc::InterleavedShifted(p32, 13).Rows(2)[0], p32 + 6);
 }
 
 TEST(ToolkitSide, PlanesStepsAndSubsampling) {

@@ -55,6 +55,10 @@
 #include "common/float_ops.h"
 
 #define MOXCC_LANE [[gnu::always_inline]] static inline
+// Forms written over L are small and called in hot loops: always inlined.
+#ifndef MOXCC_INLINE
+#define MOXCC_INLINE [[gnu::always_inline]] inline
+#endif
 
 namespace moxcc::fp {
 namespace {

@@ -122,6 +122,13 @@ constexpr Side<T, 1> Interleaved(T* p, int64_t step) {
     return {.plane = {PlaneOf(p, step)}};
 }
 
+// Interleaved pixels of a 16-bit or 32-bit family whose byte step becomes an
+// element step by the arithmetic shift (PlaneOfShiftedStep).
+template <class T>
+constexpr Side<T, 1> InterleavedShifted(T* p, int64_t byteStep) {
+    return {.plane = {PlaneOfShiftedStep(p, byteStep)}};
+}
+
 // N planes sharing one step (planar P3/P4 with one step, or planes whose rows
 // lie back to back when the step is the row length).
 template <int N, class T>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace moxtest {
 
@@ -387,14 +388,15 @@ std::vector<moxcc::Isa> AllIsas() {
 }
 
 namespace {
-// The bits of `value` as a sample of `s`: a float's bits, or the low bytes.
-uint64_t ElemBits(const PlaneLayout& s, int64_t value) {
+// The bits of `value` as a sample of `s`: a float's bits, or the low bytes
+// (a float's too when `bits`: the value is its bit pattern).
+uint64_t ElemBits(const PlaneLayout& s, int64_t value, bool bits) {
     uint64_t v = static_cast<uint64_t>(value);
-    if (s.kind == Sample::kFloat && s.elemBytes == 4) {
+    if (s.kind == Sample::kFloat && s.elemBytes == 4 && !bits) {
         const float f = static_cast<float>(value);
         v = 0;
         std::memcpy(&v, &f, 4);
-    } else if (s.kind == Sample::kFloat) {
+    } else if (s.kind == Sample::kFloat && !bits) {
         const double d = static_cast<double>(value);
         std::memcpy(&v, &d, 8);
     }
@@ -402,7 +404,7 @@ uint64_t ElemBits(const PlaneLayout& s, int64_t value) {
 }
 }  // namespace
 
-void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
+void FillKnown(TestImage& im, const std::vector<int64_t>& in, bool bits) {
     size_t first = 0;
     for (size_t p = 0; p < im.src.size(); ++p) {
         const PlaneLayout& s = im.srcLayout[p];
@@ -410,7 +412,7 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
             uint8_t* row = im.src[p].Row(y);
             for (int64_t x = 0; x < s.x.Of(im.width); ++x) {
                 for (int c = 0; c < s.channels; ++c)
-                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, ElemBits(s, in.at(first + c)));
+                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, ElemBits(s, in.at(first + c), bits));
             }
         }
         first += static_cast<size_t>(s.channels);
@@ -430,7 +432,7 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in) {
                     const uint8_t* at = row + (x * s.channels + c) * s.elemBytes;
                     const uint64_t got = ReadElem(at, s);
                     const int64_t w = want.at(first + c);
-                    uint64_t expected = ElemBits(s, w);
+                    uint64_t expected = ElemBits(s, w, k.bits);
                     if (w == kUnchanged) {
                         std::memcpy(&expected, before[p].data() + (at - im.dst[p].buffer().data()),
                                     static_cast<size_t>(s.elemBytes));

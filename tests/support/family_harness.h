@@ -541,8 +541,9 @@ inline constexpr int64_t kUnchanged = INT64_MIN;
 struct KnownPixel {
     std::vector<int64_t> in, block, rest;
     int64_t split = 0;
+    bool bits = false;  // float samples given as their bit patterns, not as values
 };
-void FillKnown(TestImage& im, const std::vector<int64_t>& in);
+void FillKnown(TestImage& im, const std::vector<int64_t>& in, bool bits = false);
 ::testing::AssertionResult HasKnown(const TestImage& im, const std::vector<std::vector<uint8_t>>& before,
                                     const KnownPixel& k);
 
@@ -552,14 +553,14 @@ void ExpectKnownPixels(const ExportCase<S, D>& e, bool vbmi, int width, const Kn
     const SweepCase g = {width, std::max(2, static_cast<int>(e.minHeight)), 3, false, 0, Guard::kEnd};
     for (moxcc::Isa isa : AllIsas()) {
         TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 99);
-        FillKnown(im, k.in);
+        FillKnown(im, k.in, k.bits);
         const auto before = Snapshots(im.dst);
         (void)e.drive(CallFor(e, im), isa);
         EXPECT_TRUE(HasKnown(im, before, k))
             << e.name << " " << IsaName(isa) << (vbmi ? " VBMI" : " generic") << " width " << width;
     }
     TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, 98);
-    FillKnown(im, k.in);
+    FillKnown(im, k.in, k.bits);
     const auto before = Snapshots(im.dst);
     (void)CallExport(e, im);
     EXPECT_TRUE(HasKnown(im, before, k)) << e.name << " export" << (vbmi ? " VBMI" : " generic") << " width " << width;
