@@ -55,7 +55,7 @@ moxbench::Body Rows(int srcSamples, int dstSamples, Call<T> fn) {
 }
 
 template <class T>
-moxcc::hue_gray::Interleaved2<T> Img(T* s, int ss, T* d, int ds, int w, int h) {
+moxcc::Interleaved2<T> Img(T* s, int ss, T* d, int ds, int w, int h) {
     return {.src = moxcc::Interleaved<const T>(s, ss), .dst = moxcc::Interleaved(d, ds), .width = w, .height = h};
 }
 

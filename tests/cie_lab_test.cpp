@@ -21,7 +21,7 @@ namespace {
 
 using moxcc::Isa;
 using moxcc::cie::Samples3;
-using moxcc::cie::StepUnit;
+using moxcc::StepUnit;
 using moxtest::Call;
 using moxtest::Check;
 using moxtest::ExportCase;
@@ -351,8 +351,8 @@ TEST(LabSplit, FloatInverseInPlace) {
         for (int w : {1, 9, 15, 16, 31}) {
             std::vector<float> row(3 * w);
             for (int x = 0; x < w; ++x) std::memcpy(&row[3 * x], p.data(), 12);
-            cie::LabToRGB_32f_C3R({.src = cie::SideOf<StepUnit::kBytes>(static_cast<const float*>(row.data()), 0),
-                                   .dst = cie::SideOf<StepUnit::kBytes>(row.data(), 0),
+            cie::LabToRGB_32f_C3R({.src = moxcc::InterleavedBy<StepUnit::kBytes>(static_cast<const float*>(row.data()), 0),
+                                   .dst = moxcc::InterleavedBy<StepUnit::kBytes>(row.data(), 0),
                                    .width = w,
                                    .height = 1},
                                   isa);
@@ -407,8 +407,8 @@ void ExpectBaseOverOverlap(const char* name, Driver<S, D> drive) {
                 }
                 const int64_t srcAt = 3 * bytes + 512;  // shifts up to 19 pixels either way stay inside
                 const int64_t dstAt = srcAt + shift * int64_t{sizeof(D) < sizeof(S) ? sizeof(D) : sizeof(S)};
-                drive({.src = cie::SideOf<StepUnit::kBytes>(reinterpret_cast<const S*>(&mem[srcAt]), 0),
-                       .dst = cie::SideOf<StepUnit::kBytes>(reinterpret_cast<D*>(&mem[dstAt]), 0),
+                drive({.src = moxcc::InterleavedBy<StepUnit::kBytes>(reinterpret_cast<const S*>(&mem[srcAt]), 0),
+                       .dst = moxcc::InterleavedBy<StepUnit::kBytes>(reinterpret_cast<D*>(&mem[dstAt]), 0),
                        .width = w,
                        .height = 1},
                       isa);
@@ -447,8 +447,8 @@ TEST(LabOverlap, FloatRemainderAfterABlock) {
     std::memcpy(&want[27], o.data(), 12);
     for (Isa isa : moxtest::AllIsas()) {
         std::vector<float> got = mem;
-        cie::LabToRGB_32f_C3R({.src = cie::SideOf<StepUnit::kBytes>(static_cast<const float*>(got.data()), 0),
-                               .dst = cie::SideOf<StepUnit::kBytes>(got.data() + 3, 0),
+        cie::LabToRGB_32f_C3R({.src = moxcc::InterleavedBy<StepUnit::kBytes>(static_cast<const float*>(got.data()), 0),
+                               .dst = moxcc::InterleavedBy<StepUnit::kBytes>(got.data() + 3, 0),
                                .width = 9,
                                .height = 1},
                               isa);

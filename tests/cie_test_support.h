@@ -35,7 +35,7 @@ constexpr Sample KindOf() {
 template <class S, class D>
 using Export = Status (*)(const S*, int32_t, D*, int32_t, RoiSize);
 template <class S, class D>
-using Driver = void (*)(const moxcc::cie::Interleaved2<S, D>&, moxcc::Isa);
+using Driver = void (*)(const moxcc::Interleaved2<S, D>&, moxcc::Isa);
 
 // An interleaved export: `channels` samples a pixel on both sides, the CIE
 // checks, steps in unit U; in place when `inPlace` (the same sample size on
@@ -46,7 +46,7 @@ struct CaseOptions {
     bool inPlace = true;
     SourceFill edge = nullptr;
 };
-template <class S, class D, moxcc::cie::StepUnit U>
+template <class S, class D, moxcc::StepUnit U>
 ExportCase<S, D> Case(std::string name, Export<S, D> ex, Driver<S, D> drive, CaseOptions o = {}) {
     return {.name = std::move(name),
             .src = InterleavedSide(o.channels, sizeof(S), KindOf<S>()),
@@ -57,8 +57,8 @@ ExportCase<S, D> Case(std::string name, Export<S, D> ex, Driver<S, D> drive, Cas
             .call = [ex](const Call<S, D>& c) { return ex(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
             .drive =
                 [drive](const Call<S, D>& c, moxcc::Isa isa) {
-                    drive({.src = moxcc::cie::SideOf<U>(c.Src(), c.SrcStep()),
-                           .dst = moxcc::cie::SideOf<U>(c.Dst(), c.DstStep()),
+                    drive({.src = moxcc::InterleavedBy<U>(c.Src(), c.SrcStep()),
+                           .dst = moxcc::InterleavedBy<U>(c.Dst(), c.DstStep()),
                            .width = c.w(),
                            .height = c.h()},
                           isa);

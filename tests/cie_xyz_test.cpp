@@ -20,7 +20,7 @@ namespace {
 
 using moxcc::Isa;
 using moxcc::cie::Samples3;
-using moxcc::cie::StepUnit;
+using moxcc::StepUnit;
 using moxtest::Call;
 using moxtest::Check;
 using moxtest::ExportCase;
@@ -403,8 +403,8 @@ TEST(XyzSteps, ShiftedByteSteps) {
             const auto run = [&](std::vector<uint16_t>& dst, int step) {
                 const auto* s = reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(src.data()) + 2 * base);
                 auto* d = reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(dst.data()) + 2 * base);
-                cie::RGBToXYZ_16u_C3R({.src = cie::SideOf<StepUnit::kShifted>(s, step),
-                                       .dst = cie::SideOf<StepUnit::kShifted>(d, step),
+                cie::RGBToXYZ_16u_C3R({.src = moxcc::InterleavedBy<StepUnit::kShifted>(s, step),
+                                       .dst = moxcc::InterleavedBy<StepUnit::kShifted>(d, step),
                                        .width = 2,
                                        .height = rows},
                                       isa);
@@ -414,11 +414,11 @@ TEST(XyzSteps, ShiftedByteSteps) {
             EXPECT_EQ(a, b) << c.step << " " << moxtest::IsaName(isa);
         }
     }
-    EXPECT_EQ(cie::SideOf<StepUnit::kShifted>(static_cast<const float*>(nullptr), 13).plane[0].step, 12);
-    EXPECT_EQ(cie::SideOf<StepUnit::kShifted>(static_cast<const float*>(nullptr), -13).plane[0].step, -16);
-    EXPECT_EQ(cie::SideOf<StepUnit::kShifted>(static_cast<const uint16_t*>(nullptr), 7).plane[0].step, 6);
-    EXPECT_EQ(cie::SideOf<StepUnit::kShifted>(static_cast<const uint16_t*>(nullptr), -3).plane[0].step, -4);
-    EXPECT_EQ(cie::SideOf<StepUnit::kBytes>(static_cast<const uint8_t*>(nullptr), -3).plane[0].step, -3);
+    EXPECT_EQ(moxcc::InterleavedBy<StepUnit::kShifted>(static_cast<const float*>(nullptr), 13).plane[0].step, 12);
+    EXPECT_EQ(moxcc::InterleavedBy<StepUnit::kShifted>(static_cast<const float*>(nullptr), -13).plane[0].step, -16);
+    EXPECT_EQ(moxcc::InterleavedBy<StepUnit::kShifted>(static_cast<const uint16_t*>(nullptr), 7).plane[0].step, 6);
+    EXPECT_EQ(moxcc::InterleavedBy<StepUnit::kShifted>(static_cast<const uint16_t*>(nullptr), -3).plane[0].step, -4);
+    EXPECT_EQ(moxcc::InterleavedBy<StepUnit::kBytes>(static_cast<const uint8_t*>(nullptr), -3).plane[0].step, -3);
 }
 
 // -------------------------------------------------------------- overlap
@@ -458,8 +458,8 @@ void ExpectSequentialOverOverlap(const char* name, int ch, Driver<T> drive, Form
                         if (alpha >= 0) d[3] = T(alpha);
                     }
                 }
-                drive({.src = cie::SideOf<StepUnit::kBytes>(static_cast<const T*>(&mem[srcAt]), step * sizeof(T)),
-                       .dst = cie::SideOf<StepUnit::kBytes>(&mem[dstAt], step * sizeof(T)),
+                drive({.src = moxcc::InterleavedBy<StepUnit::kBytes>(static_cast<const T*>(&mem[srcAt]), step * sizeof(T)),
+                       .dst = moxcc::InterleavedBy<StepUnit::kBytes>(&mem[dstAt], step * sizeof(T)),
                        .width = w,
                        .height = h},
                       isa);
@@ -509,8 +509,8 @@ void ExpectBaseOverOverlap(const char* name, int ch, Driver<T> drive, bool vbmi)
                         std::memcpy(&v, &bits, sizeof(T));
                 }
                 const int64_t srcAt = 2 * stepElems;
-                drive({.src = cie::SideOf<StepUnit::kBytes>(static_cast<const T*>(&mem[srcAt]), stepElems * sizeof(T)),
-                       .dst = cie::SideOf<StepUnit::kBytes>(&mem[srcAt + shift], stepElems * sizeof(T)),
+                drive({.src = moxcc::InterleavedBy<StepUnit::kBytes>(static_cast<const T*>(&mem[srcAt]), stepElems * sizeof(T)),
+                       .dst = moxcc::InterleavedBy<StepUnit::kBytes>(&mem[srcAt + shift], stepElems * sizeof(T)),
                        .width = w,
                        .height = h},
                       isa);

@@ -247,7 +247,7 @@ moxtest::SourceFill EdgesFor(int channels) {
 }
 
 template <class T>
-constexpr moxcc::hue_gray::StepUnit kUnit = std::is_same_v<T, int16_t> ? hg::StepUnit::kShifted : hg::StepUnit::kBytes;
+constexpr moxcc::StepUnit kUnit = std::is_same_v<T, int16_t> ? moxcc::StepUnit::kShifted : moxcc::StepUnit::kBytes;
 
 // One export with its weights (none: the RGBToGray export, or a null pointer).
 template <class T, int kChannels>
@@ -276,8 +276,8 @@ ExportCase<T, T> GrayCase(std::string name, std::function<Status(const moxtest::
     e.edgeFill = EdgesFor<T>(kChannels);
     e.call = [w, call](const moxtest::Call<T, T>& c) { return call(c, w->empty() ? nullptr : w->data()); };
     e.drive = [w](const moxtest::Call<T, T>& c, Isa isa) {
-        hg::ColorToGray<T, kChannels>({.src = hg::InterleavedBy<kUnit<T>>(c.Src(), c.SrcStep()),
-                                       .dst = hg::InterleavedBy<kUnit<T>>(c.Dst(), c.DstStep()),
+        hg::ColorToGray<T, kChannels>({.src = moxcc::InterleavedBy<kUnit<T>>(c.Src(), c.SrcStep()),
+                                       .dst = moxcc::InterleavedBy<kUnit<T>>(c.Dst(), c.DstStep()),
                                        .width = c.w(),
                                        .height = c.h()},
                                       w->empty() ? nullptr : w->data(), isa);
@@ -488,9 +488,9 @@ void ExpectNullIsDefault() {
         moxtest::TestImage a = moxtest::MakeImage(src, dst, g, moxtest::Input::kRandom, nullptr, 21);
         moxtest::TestImage b = moxtest::MakeImage(src, dst, g, moxtest::Input::kRandom, nullptr, 21);
         for (auto [im, w] : {std::pair{&a, static_cast<const WeightsArg<T>*>(nullptr)}, std::pair{&b, &d[0]}}) {
-            hg::ColorToGray<T, kChannels>({.src = hg::InterleavedBy<kUnit<T>>(reinterpret_cast<const T*>(im->src[0].row0()),
+            hg::ColorToGray<T, kChannels>({.src = moxcc::InterleavedBy<kUnit<T>>(reinterpret_cast<const T*>(im->src[0].row0()),
                                                                             im->src[0].step()),
-                                           .dst = hg::InterleavedBy<kUnit<T>>(reinterpret_cast<T*>(im->dst[0].row0()),
+                                           .dst = moxcc::InterleavedBy<kUnit<T>>(reinterpret_cast<T*>(im->dst[0].row0()),
                                                                             im->dst[0].step()),
                                            .width = 37,
                                            .height = 3},

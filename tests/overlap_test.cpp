@@ -59,4 +59,33 @@ TEST(ToolkitOverlap, SameStartAndStep) {
     EXPECT_FALSE(moxcc::SameStartAndStep(Make(1000, 40, 1001, 40, 10, 2)));
 }
 
+TEST(ToolkitOverlap, InterleavedOverlapCountsSamples) {
+    // 16-bit samples: four-sample pixels, three read, all four written; the
+    // same bytes as ImagesOverlap with 8-byte pixels.
+    using Img16 = moxcc::Image<moxcc::Side<const uint16_t, 1>, moxcc::Side<uint16_t, 1>>;
+    const auto make = [](uintptr_t src, uintptr_t dst) {
+        return Img16{.src = moxcc::Interleaved(reinterpret_cast<const uint16_t*>(src), 80),
+                     .dst = moxcc::Interleaved(reinterpret_cast<uint16_t*>(dst), 80),
+                     .width = 10,
+                     .height = 1};
+    };
+    // The last source pixel's third sample ends at byte 1000 + 72 + 5.
+    EXPECT_TRUE(moxcc::InterleavedOverlap(make(1000, 1077), 4, 4, 4));
+    EXPECT_FALSE(moxcc::InterleavedOverlap(make(1000, 1078), 4, 4, 4));
+    EXPECT_TRUE(moxcc::InterleavedOverlap(make(1000, 1000), 4, 4, 4));  // in place
+    // Written up to the third sample only: the destination may end just before the source.
+    EXPECT_FALSE(moxcc::InterleavedOverlap(make(1078, 1000), 4, 4, 3));
+    EXPECT_TRUE(moxcc::InterleavedOverlap(make(1077, 1000), 4, 4, 3));
+}
+
+TEST(ToolkitOverlap, RowsOverlapPartlyLeavesInPlaceOut) {
+    uint8_t row[64] = {};
+    EXPECT_FALSE(moxcc::RowsOverlapPartly(row, 30, row, 30));       // in place
+    EXPECT_TRUE(moxcc::RowsOverlapPartly(row, 30, row, 40));        // same start, other length
+    EXPECT_TRUE(moxcc::RowsOverlapPartly(row, 30, row + 29, 30));   // the last source byte
+    EXPECT_FALSE(moxcc::RowsOverlapPartly(row, 30, row + 30, 30));  // just after it
+    EXPECT_TRUE(moxcc::RowsOverlapPartly(row + 10, 30, row, 11));   // the destination's last byte
+    EXPECT_FALSE(moxcc::RowsOverlapPartly(row + 10, 30, row, 10));
+}
+
 }  // namespace

@@ -121,8 +121,8 @@ Status LabToRGB_64f_P3R(const double* const* src, const int64_t* srcStep, double
 }  // namespace moxcc::cie
 
 using namespace moxcc;
-using cie::InterleavedExport;
-using cie::StepUnit;
+using moxcc::InterleavedExport;
+using moxcc::StepUnit;
 
 namespace {
 

@@ -23,7 +23,7 @@ namespace lab = cie::lab;
 
 template <class S, class D>
 bool RowPartlyOverlaps(const S* src, const D* dst, int64_t w) {
-    return cie::RowsOverlapPartly(src, 3 * w * int64_t{sizeof(S)}, dst, 3 * w * int64_t{sizeof(D)});
+    return RowsOverlapPartly(src, 3 * w * int64_t{sizeof(S)}, dst, 3 * w * int64_t{sizeof(D)});
 }
 
 template <bool kBgr>

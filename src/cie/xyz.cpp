@@ -91,8 +91,8 @@ void XYZToRGB_8u_AC4R(const Interleaved2<uint8_t, uint8_t>& img, Isa isa) { kXyz
 }  // namespace moxcc::cie
 
 using namespace moxcc;
-using cie::InterleavedExport;
-using cie::StepUnit;
+using moxcc::InterleavedExport;
+using moxcc::StepUnit;
 
 extern "C" {
 

@@ -18,11 +18,10 @@ namespace {
 #include "cie/xyz_8u_avx512.inc"
 
 using cie::AlphaOut;
-using cie::Interleaved2;
+using moxcc::Interleaved2;
 using cie::kHalf64;
 using cie::kXyzToRgbBZ64;
 using cie::RgbToXyzMatrix;
-using cie::RowsOverlapPartly;
 using cie::XyzToRgbMatrix;
 namespace xyz = cie::xyz;
 
@@ -178,11 +177,11 @@ void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w
     RgbToXyz16uRow<Layout::kAC4>(src[0], dst[0], w);
 }
 void RGBToXYZ_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
-    if (cie::ImagesOverlap(img, 3, 3, 3)) return base::RGBToXYZ_16s_C3Image(img);
+    if (InterleavedOverlap(img, 3, 3, 3)) return base::RGBToXYZ_16s_C3Image(img);
     RgbToXyz16sImage<Layout::kC3, AlphaOut::kKeep>(img);
 }
 void RGBToXYZ_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
-    if (cie::ImagesOverlap(img, 4, 4, 4)) return base::RGBToXYZ_16s_AC4Image(img);
+    if (InterleavedOverlap(img, 4, 4, 4)) return base::RGBToXYZ_16s_AC4Image(img);
     RgbToXyz16sImage<Layout::kAC4, AlphaOut::kZero>(img);
 }
 void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
@@ -211,27 +210,27 @@ void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w) {
     XyzToRgb32fRow<Layout::kAC4>(src[0], dst[0], w);
 }
 void XYZToRGB_16u_C3Image(const Interleaved2<uint16_t, uint16_t>& img) {
-    if (cie::ImagesOverlap(img, 3, 3, 3)) return base::XYZToRGB_16u_C3Image(img);
+    if (InterleavedOverlap(img, 3, 3, 3)) return base::XYZToRGB_16u_C3Image(img);
     XyzToRgb16uImage<Layout::kC3, AlphaOut::kKeep>(img);
 }
 void XYZToRGB_16u_AC4Image(const Interleaved2<uint16_t, uint16_t>& img) {
-    if (cie::ImagesOverlap(img, 4, 4, 4)) return base::XYZToRGB_16u_AC4Image(img);
+    if (InterleavedOverlap(img, 4, 4, 4)) return base::XYZToRGB_16u_AC4Image(img);
     XyzToRgb16uImage<Layout::kAC4, AlphaOut::kZero>(img);
 }
 void XYZToRGB_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
-    if (cie::ImagesOverlap(img, 3, 3, 3)) return base::XYZToRGB_16s_C3Image(img);
+    if (InterleavedOverlap(img, 3, 3, 3)) return base::XYZToRGB_16s_C3Image(img);
     XyzToRgb16sImage<Layout::kC3, AlphaOut::kKeep>(img);
 }
 void XYZToRGB_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
-    if (cie::ImagesOverlap(img, 4, 4, 4)) return base::XYZToRGB_16s_AC4Image(img);
+    if (InterleavedOverlap(img, 4, 4, 4)) return base::XYZToRGB_16s_AC4Image(img);
     XyzToRgb16sImage<Layout::kAC4, AlphaOut::kZero>(img);
 }
 void XYZToRGB_8u_C3Image(const Interleaved2<uint8_t, uint8_t>& img) {
-    if (cie::ImagesOverlap(img, 3, 3, 3)) return base::XYZToRGB_8u_C3Image(img);
+    if (InterleavedOverlap(img, 3, 3, 3)) return base::XYZToRGB_8u_C3Image(img);
     XyzToRgb8uImage<Layout::kC3, AlphaOut::kKeep>(img);
 }
 void XYZToRGB_8u_AC4Image(const Interleaved2<uint8_t, uint8_t>& img) {
-    if (cie::ImagesOverlap(img, 4, 4, 4)) return base::XYZToRGB_8u_AC4Image(img);
+    if (InterleavedOverlap(img, 4, 4, 4)) return base::XYZToRGB_8u_AC4Image(img);
     XyzToRgb8uImage<Layout::kAC4, AlphaOut::kZero>(img);
 }
 

@@ -18,7 +18,7 @@ namespace {
 using cie::AlphaOut;
 
 bool RowPartlyOverlaps(const uint8_t* src, const uint8_t* dst, int64_t bytes) {
-    return cie::RowsOverlapPartly(src, bytes, dst, bytes);
+    return RowsOverlapPartly(src, bytes, dst, bytes);
 }
 
 }  // namespace

@@ -89,20 +89,20 @@ void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);
 void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);
 void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);
 void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16s_C3Image(const cie::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_16s_AC4Image(const cie::Interleaved2<int16_t, int16_t>& img);
+void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
+void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
 void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
 void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
 void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_16u_C3Image(const cie::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16u_AC4Image(const cie::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16s_C3Image(const cie::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_16s_AC4Image(const cie::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_8u_C3Image(const cie::Interleaved2<uint8_t, uint8_t>& img);
-void XYZToRGB_8u_AC4Image(const cie::Interleaved2<uint8_t, uint8_t>& img);
+void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
+void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
+void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
+void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
+void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
+void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
 }  // namespace moxcc::base
 
 namespace moxcc::avx512 {
@@ -110,20 +110,20 @@ void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);
 void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);
 void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);
 void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16s_C3Image(const cie::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_16s_AC4Image(const cie::Interleaved2<int16_t, int16_t>& img);
+void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
+void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
 void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
 void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
 void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_16u_C3Image(const cie::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16u_AC4Image(const cie::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16s_C3Image(const cie::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_16s_AC4Image(const cie::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_8u_C3Image(const cie::Interleaved2<uint8_t, uint8_t>& img);
-void XYZToRGB_8u_AC4Image(const cie::Interleaved2<uint8_t, uint8_t>& img);
+void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
+void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
+void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
+void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
+void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
+void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {

@@ -67,20 +67,20 @@ namespace {
 
 // The body of a grey export: the checks, then the driver with the steps in
 // unit U (16s: shifted into elements; the others: bytes).
-template <class T, int kChannels, hue_gray::StepUnit U>
+template <class T, int kChannels, moxcc::StepUnit U>
 Status GrayExport(const T* src, int srcStep, T* dst, int dstStep, RoiSize roi,
                   const hue_gray::GrayWeightsArg<T>* weights) {
     return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1)), [&](Isa isa) {
-        hue_gray::ColorToGray<T, kChannels>({.src = hue_gray::InterleavedBy<U>(src, srcStep),
-                                             .dst = hue_gray::InterleavedBy<U>(dst, dstStep),
+        hue_gray::ColorToGray<T, kChannels>({.src = moxcc::InterleavedBy<U>(src, srcStep),
+                                             .dst = moxcc::InterleavedBy<U>(dst, dstStep),
                                              .width = roi.width,
                                              .height = roi.height},
                                             weights, isa);
     });
 }
 
-constexpr auto kBytes = hue_gray::StepUnit::kBytes;
-constexpr auto kShifted = hue_gray::StepUnit::kShifted;
+constexpr auto kBytes = moxcc::StepUnit::kBytes;
+constexpr auto kShifted = moxcc::StepUnit::kShifted;
 
 }  // namespace
 

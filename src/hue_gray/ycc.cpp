@@ -69,9 +69,9 @@ MOXCC_YCC_DRIVERS(float)
 }  // namespace moxcc::hue_gray
 
 using namespace moxcc;
-using hue_gray::InterleavedExport;
+using moxcc::InterleavedExport;
 using hue_gray::RGBToYCC;
-using hue_gray::StepUnit;
+using moxcc::StepUnit;
 using hue_gray::YCCToRGB;
 
 extern "C" {

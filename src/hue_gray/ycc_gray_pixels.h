@@ -92,9 +92,7 @@ MOXCC_FORM T SampleOf(int32_t v) {
 // of each destination pixel) meet, and not in place.
 template <class S, class D>
 bool SharesMemory(const Interleaved2<S, D>& img, int srcChannels, int dstChannels, int dstWritten) {
-    return ImagesOverlap(img, srcChannels * int64_t{sizeof(S)}, 3 * int64_t{sizeof(S)}, dstChannels * int64_t{sizeof(D)},
-                         dstWritten * int64_t{sizeof(D)}) &&
-           !SameStartAndStep(img);
+    return InterleavedOverlap(img, srcChannels, dstChannels, dstWritten) && !SameStartAndStep(img);
 }
 
 // ---------------------------------------------------------- the NaN rule
