@@ -403,3 +403,336 @@ TEST(YCoCgValues, Reversible16s) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------- images in plain vectors
+
+// An image's pixels and its three planes, rows back to back (steps in bytes).
+template <class P, class S>
+struct Image {
+    using PlaneType = S;
+    int w = 0, h = 0, channels = 3;
+    std::vector<P> pixels;
+    std::vector<S> planes[3];
+    int PixelStep() const { return w * channels * int(sizeof(P)); }
+    int PlaneStep() const { return w * int(sizeof(S)); }
+    Image(int width, int height, int c) : w(width), h(height), channels(c), pixels(size_t(width) * height * c) {
+        for (auto& p : planes) p.assign(size_t(width) * height, S{});
+    }
+};
+
+template <Fwd E, class B>
+void RunForward(B& b, Isa isa) {
+    typename B::PlaneType* const dst[3] = {b.planes[0].data(), b.planes[1].data(), b.planes[2].data()};
+    ycocg::Forward<E>(ycocg::ForwardImageOf(b.pixels.data(), b.PixelStep(), dst, b.PlaneStep(), {b.w, b.h}), isa);
+}
+template <Inv E, class B>
+void RunInverse(B& b, Isa isa) {
+    const typename B::PlaneType* const src[3] = {b.planes[0].data(), b.planes[1].data(), b.planes[2].data()};
+    using P = typename ycocg::InverseOf<E>::Pixel;
+    ycocg::Inverse<E>(ycocg::InverseImageOf(src, b.PlaneStep(), b.pixels.data(), b.PixelStep(), {b.w, b.h}),
+                      kAlpha<P>, isa);
+}
+
+// The B, G, R elements of every pixel of `a` and `b` agree (their fourth elements aside).
+template <class P, class S, class T>
+::testing::AssertionResult SameColours(const Image<P, S>& a, const Image<P, T>& b) {
+    for (int64_t i = 0; i < int64_t{a.w} * a.h; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const auto x = a.pixels[size_t(i * a.channels + k)], y = b.pixels[size_t(i * b.channels + k)];
+            if (x != y) {
+                return ::testing::AssertionFailure() << "pixel " << i << " element " << k << ": " << int64_t(x)
+                                                     << " against " << int64_t(y);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+template <class P, class S>
+::testing::AssertionResult SamePlanes(const Image<P, S>& a, const Image<P, S>& b) {
+    for (int k = 0; k < 3; ++k) {
+        for (size_t i = 0; i < a.planes[k].size(); ++i) {
+            if (a.planes[k][i] != b.planes[k][i]) {
+                return ::testing::AssertionFailure() << "plane " << k << " sample " << i << ": "
+                                                     << int64_t(a.planes[k][i]) << " against "
+                                                     << int64_t(b.planes[k][i]);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The same pixels in both layouts of `c3` and `c4` (random fourth elements).
+template <class P, class S>
+void CopyToC4(const Image<P, S>& c3, Image<P, S>& c4, moxtest::Random& rng) {
+    for (int64_t i = 0; i < int64_t{c3.w} * c3.h; ++i) {
+        for (int k = 0; k < 3; ++k) c4.pixels[size_t(i * 4 + k)] = c3.pixels[size_t(i * 3 + k)];
+        c4.pixels[size_t(i * 4 + 3)] = static_cast<P>(rng.Int(0, 65535));
+    }
+}
+
+// ------------------------------------------------------- every 8-bit pixel
+
+// Every 8-bit colour (2^18 of them spread over the cube under the
+// sanitizers) in rows of 4093 pixels, 1 Mi pixels a part: the 8-bit forwards
+// base against vector, C3 and C4; the reversible round trip in C3, C4 and
+// across, on every code path.
+TEST(YCoCgRoundTrip, Exhaustive8u) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int64_t colours = int64_t{1} << 18;
+#else
+    const int64_t colours = int64_t{1} << 24;
+#endif
+    const int w = 4093, h = 256;
+    moxtest::Random rng(5);
+    for (int64_t first = 0; first < colours; first += int64_t{w} * h) {
+        Image<uint8_t, int16_t> c3(w, h, 3), c4(w, h, 4);
+        for (int64_t i = 0; i < int64_t{w} * h; ++i) {
+            const int64_t n = (first + i) % colours;
+            const uint32_t c = colours == (int64_t{1} << 24) ? uint32_t(n) : uint32_t(n * 63 + (n >> 7));
+            c3.pixels[size_t(i * 3)] = uint8_t(c), c3.pixels[size_t(i * 3 + 1)] = uint8_t(c >> 8);
+            c3.pixels[size_t(i * 3 + 2)] = uint8_t(c >> 16);
+        }
+        CopyToC4(c3, c4, rng);
+        // Base against vector: the plain forwards and RGB (its planes 8-bit).
+        const auto alike = [&](auto run, auto& img, const char* what) {
+            auto ref = img;
+            run(ref, Isa::kBase);
+            for (Isa isa : moxtest::VectorIsas()) {
+                auto got = img;
+                run(got, isa);
+                ASSERT_TRUE(SamePlanes(got, ref)) << what << " " << moxtest::IsaName(isa);
+            }
+        };
+        alike([](auto& b, Isa isa) { RunForward<Fwd::kBGR_8u16s_C3>(b, isa); }, c3, "BGRToYCoCg C3");
+        alike([](auto& b, Isa isa) { RunForward<Fwd::kBGR_8u16s_C4>(b, isa); }, c4, "BGRToYCoCg C4");
+        Image<uint8_t, uint8_t> rgb(w, h, 3);
+        rgb.pixels = c3.pixels;
+        alike([](auto& b, Isa isa) { RunForward<Fwd::kRGB_8u_C3>(b, isa); }, rgb, "RGBToYCoCg");
+        // Reversible: forward on each path, both inverses on each path, every pixel back.
+        for (Isa isa : moxtest::AllIsas()) {
+            SCOPED_TRACE(moxtest::IsaName(isa));
+            auto f3 = c3, f4 = c4;
+            RunForward<Fwd::kRevBGR_8u16s_C3>(f3, isa);
+            RunForward<Fwd::kRevBGR_8u16s_C4>(f4, isa);
+            ASSERT_TRUE(SamePlanes(f3, f4)) << "C3 and C4 forwards";
+            Image<uint8_t, int16_t> b3 = f3, b4 = f4;
+            std::fill(b3.pixels.begin(), b3.pixels.end(), 0);
+            std::fill(b4.pixels.begin(), b4.pixels.end(), 0);
+            RunInverse<Inv::kRevBGR_16s8u_C3>(b3, isa);
+            RunInverse<Inv::kRevBGR_16s8u_C4>(b4, isa);
+            ASSERT_TRUE(SameColours(b3, c3)) << "C3 round trip";
+            ASSERT_TRUE(SameColours(b4, c4)) << "C4 round trip";
+            for (size_t i = 3; i < b4.pixels.size(); i += 4) ASSERT_EQ(b4.pixels[i], 0xc3) << "alpha";
+            Image<uint8_t, int16_t> across3 = f4, across4 = f3;  // C4 planes to C3, C3 planes to C4
+            across3.pixels = b3.pixels, across3.channels = 3;
+            across4.pixels = b4.pixels, across4.channels = 4;
+            RunInverse<Inv::kRevBGR_16s8u_C3>(across3, isa);
+            RunInverse<Inv::kRevBGR_16s8u_C4>(across4, isa);
+            ASSERT_TRUE(SameColours(across3, c3)) << "C4 forward, C3 inverse";
+            ASSERT_TRUE(SameColours(across4, c4)) << "C3 forward, C4 inverse";
+        }
+    }
+}
+
+// --------------------------------------------------------- int16 round trips
+
+// Random int16 samples, then every triple of the edge samples.
+template <class T, class Fn>
+void FillInt16Triples(int64_t count, int channels, std::vector<T>& out, Fn&& at) {
+    moxtest::Random rng(9);
+    const std::vector<int64_t> e = EdgeSamples<int16_t>();
+    const size_t n = e.size();
+    for (int64_t i = 0; i < count; ++i) {
+        int64_t v[3];
+        const int64_t j = i - count / 2;
+        if (j < 0 || j >= int64_t(n * n * n)) {
+            for (auto& s : v) s = rng.Int(-32768, 32767);
+        } else {
+            v[0] = e[size_t(j) % n], v[1] = e[size_t(j) / n % n], v[2] = e[size_t(j) / n / n];
+        }
+        for (int k = 0; k < 3; ++k) at(out, i, k, v[k]);
+        if (channels == 4) at(out, i, 3, rng.Int(-32768, 32767));
+    }
+}
+
+// Every int16 pixel comes back through the 16s forward and inverse and
+// through the 16s32s forward and 32s16s inverse, in C3, C4 and across; every
+// int16 plane triple through the 16s inverse and forward.
+TEST(YCoCgRoundTrip, Reversible16s) {
+    const int w = 131, h = 2 * 41 * 41 * 41 / 131 + 40;  // the edge triples and as many random pixels
+    Image<int16_t, int16_t> c3(w, h, 3), c4(w, h, 4);
+    FillInt16Triples(int64_t{w} * h, 3, c3.pixels, [](auto& v, int64_t i, int k, int64_t s) { v[size_t(i * 3 + k)] = int16_t(s); });
+    moxtest::Random rng(3);
+    CopyToC4(c3, c4, rng);
+    for (Isa isa : moxtest::AllIsas()) {
+        SCOPED_TRACE(moxtest::IsaName(isa));
+        // int16 planes.
+        auto f3 = c3, f4 = c4;
+        RunForward<Fwd::kRevSBGR_16s_C3>(f3, isa);
+        RunForward<Fwd::kRevSBGR_16s_C4>(f4, isa);
+        ASSERT_TRUE(SamePlanes(f3, f4));
+        auto b3 = f4, b4 = f3;  // across: C4 planes to C3 pixels and back
+        b3.pixels = c3.pixels, b3.channels = 3;
+        b4.pixels = c4.pixels, b4.channels = 4;
+        std::fill(b3.pixels.begin(), b3.pixels.end(), 0);
+        std::fill(b4.pixels.begin(), b4.pixels.end(), 0);
+        RunInverse<Inv::kRevSBGR_16s_C3>(b3, isa);
+        RunInverse<Inv::kRevSBGR_16s_C4>(b4, isa);
+        ASSERT_TRUE(SameColours(b3, c3));
+        ASSERT_TRUE(SameColours(b4, c4));
+        // int32 planes.
+        Image<int16_t, int32_t> w3(w, h, 3), w4(w, h, 4);
+        w3.pixels = c3.pixels, w4.pixels = c4.pixels;
+        RunForward<Fwd::kRevSBGR_16s32s_C3>(w3, isa);
+        RunForward<Fwd::kRevSBGR_16s32s_C4>(w4, isa);
+        ASSERT_TRUE(SamePlanes(w3, w4));
+        auto x3 = w4, x4 = w3;
+        x3.pixels.assign(c3.pixels.size(), 0), x3.channels = 3;
+        x4.pixels.assign(c4.pixels.size(), 0), x4.channels = 4;
+        RunInverse<Inv::kRevSBGR_32s16s_C3>(x3, isa);
+        RunInverse<Inv::kRevSBGR_32s16s_C4>(x4, isa);
+        ASSERT_TRUE(SameColours(x3, c3));
+        ASSERT_TRUE(SameColours(x4, c4));
+        // Plane triples: inverse then forward gives them back.
+        Image<int16_t, int16_t> t(w, h, 3);
+        for (int k = 0; k < 3; ++k)
+            for (int64_t i = 0; i < int64_t{w} * h; ++i) t.planes[k][size_t(i)] = c3.pixels[size_t(i * 3 + k)];
+        const auto triples = t;
+        RunInverse<Inv::kRevSBGR_16s_C3>(t, isa);
+        for (auto& p : t.planes) std::fill(p.begin(), p.end(), int16_t{0});
+        RunForward<Fwd::kRevSBGR_16s_C3>(t, isa);
+        ASSERT_TRUE(SamePlanes(t, triples));
+    }
+}
+
+// The 16s inverse shares the 32-bit lifting form: on int16 samples, whose
+// shifts act on the samples as read, it agrees with wrapping every step to
+// 16 bits (written out here), over random and edge triples.
+TEST(YCoCgForms, LiftingInverseWrapsLikeSixteenBitSteps) {
+    const auto wrap = [](int64_t v) { return int64_t(int16_t(uint16_t(uint64_t(v)))); };
+    std::vector<int64_t> v(3 * 100000);
+    FillInt16Triples(100000, 3, v, [](auto& o, int64_t i, int k, int64_t s) { o[size_t(i * 3 + k)] = s; });
+    for (size_t i = 0; i < v.size(); i += 3) {
+        const int64_t y = v[i], co = v[i + 1], cg = v[i + 2];
+        const int64_t t = wrap(y - (cg >> 1)), g = wrap(t + cg), b = wrap(t - (co >> 1)), r = wrap(b + co);
+        const auto got = ycocg::LiftToSbgr::Apply<ycocg::ScalarInt>(int32_t(y), int32_t(co), int32_t(cg));
+        ASSERT_EQ(wrap(got.a), b) << y << " " << co << " " << cg;
+        ASSERT_EQ(wrap(got.b), g) << y << " " << co << " " << cg;
+        ASSERT_EQ(wrap(got.c), r) << y << " " << co << " " << cg;
+    }
+}
+
+// ---------------------------------------------------------------- streaming
+
+TEST(YCoCgStreaming, RowRule) {
+    alignas(64) static uint8_t mem[256];
+    struct Case {
+        int pixels, y, co, cg;
+        int64_t w;
+        bool streams;
+    };
+    const Case cases[] = {{0, 0, 0, 0, 8, true},    {16, 32, 48, 64, 64, true}, {0, 0, 0, 0, 7, false},
+                          {0, 0, 0, 0, 0, false},   {0, 0, 0, 0, -8, false},    {0, 0, 0, 0, 12, false},
+                          {2, 0, 0, 0, 8, false},   {0, 8, 0, 0, 8, false},     {0, 0, 4, 0, 8, false},
+                          {0, 0, 0, 1, 8, false},   {0, 0, 0, 0, 4096, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ycocg::RowStreams(mem + c.pixels, mem + c.y, mem + c.co, mem + c.cg, c.w), c.streams)
+            << c.pixels << " " << c.y << " " << c.co << " " << c.cg << " width " << c.w;
+    }
+}
+
+// Rows whose starts fall on every offset mod 16 (steps 4 bytes past a
+// multiple of 16), so streamed and ordinary rows alternate within one
+// image: every code path against the forms, widths multiples of 8 or not.
+template <Fwd E>
+void ExpectForwardRowsAlike() {
+    using D = ycocg::ForwardOf<E>;
+    using P = typename D::Pixel;
+    using S = typename D::Sample;
+    for (int w : {8, 16, 24, 40, 23}) {
+        for (int pad : {0, 4, 2, 36}) {
+            const int h = 8, pixelStep = w * D::kChannels * 2 + pad, planeStep = w * 4 + pad;
+            std::vector<uint8_t> px(size_t(pixelStep) * h + 64), pl(size_t(planeStep) * h * 3 + 3 * 64 + 64);
+            moxtest::Random rng(uint32_t(w * 7 + pad));
+            rng.Fill(px.data(), px.size());
+            const auto at64 = [](uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; };
+            uint8_t* src = at64(px.data());
+            uint8_t* base = at64(pl.data());
+            uint8_t* planes[3] = {base, base + planeStep * h + 64, base + 2 * (planeStep * h + 64)};
+            for (Isa isa : moxtest::AllIsas()) {
+                std::fill(pl.begin(), pl.end(), uint8_t{0x5a});
+                S* dst[3] = {reinterpret_cast<S*>(planes[0]), reinterpret_cast<S*>(planes[1]),
+                             reinterpret_cast<S*>(planes[2])};
+                ycocg::Forward<E>(
+                    ycocg::ForwardImageOf(reinterpret_cast<const P*>(src), pixelStep, dst, planeStep, {w, h}), isa);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const auto want = ycocg::ForwardPixel<E>(src + int64_t{y} * pixelStep, x);
+                        const int32_t v[3] = {want.a, want.b, want.c};
+                        for (int k = 0; k < 3; ++k) {
+                            ASSERT_EQ(ycocg::GetSample<S>(planes[k] + int64_t{y} * planeStep, x), v[k])
+                                << moxtest::IsaName(isa) << " width " << w << " pad " << pad << " row " << y
+                                << " x " << x << " plane " << k;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+template <Inv E>
+void ExpectInverseRowsAlike() {
+    using D = ycocg::InverseOf<E>;
+    using P = typename D::Pixel;
+    using S = typename D::Sample;
+    for (int w : {8, 16, 24, 40, 23}) {
+        for (int pad : {0, 4, 2, 36}) {
+            const int h = 8, pixelStep = w * D::kChannels * 2 + pad, planeStep = w * 4 + pad;
+            std::vector<uint8_t> px(size_t(pixelStep) * h + 64), pl(size_t(planeStep) * h * 3 + 3 * 64 + 64);
+            moxtest::Random rng(uint32_t(w * 5 + pad));
+            rng.Fill(pl.data(), pl.size());
+            const auto at64 = [](uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; };
+            uint8_t* dstRow0 = at64(px.data());
+            uint8_t* base = at64(pl.data());
+            const uint8_t* planes[3] = {base, base + planeStep * h + 64, base + 2 * (planeStep * h + 64)};
+            const S* src[3] = {reinterpret_cast<const S*>(planes[0]), reinterpret_cast<const S*>(planes[1]),
+                               reinterpret_cast<const S*>(planes[2])};
+            for (Isa isa : moxtest::AllIsas()) {
+                std::fill(px.begin(), px.end(), uint8_t{0x5a});
+                ycocg::Inverse<E>(
+                    ycocg::InverseImageOf(src, planeStep, reinterpret_cast<P*>(dstRow0), pixelStep, {w, h}),
+                    kAlpha<P>, isa);
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* rows[3] = {planes[0] + int64_t{y} * planeStep, planes[1] + int64_t{y} * planeStep,
+                                              planes[2] + int64_t{y} * planeStep};
+                    for (int x = 0; x < w; ++x) {
+                        const auto want = ycocg::InversePixel<E>(rows, x);
+                        const int32_t v[4] = {int16_t(want.a), int16_t(want.b), int16_t(want.c), kAlpha<P>};
+                        for (int k = 0; k < D::kChannels; ++k) {
+                            ASSERT_EQ(ycocg::GetSample<P>(dstRow0 + int64_t{y} * pixelStep, int64_t{x} * D::kChannels + k),
+                                      v[k])
+                                << moxtest::IsaName(isa) << " width " << w << " pad " << pad << " row " << y
+                                << " x " << x << " element " << k;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(YCoCgStreaming, RowsAtEveryOffset) {
+    ExpectForwardRowsAlike<Fwd::kSBGR_16s32s_C3>();
+    ExpectForwardRowsAlike<Fwd::kSBGR_16s32s_C4>();
+    ExpectForwardRowsAlike<Fwd::kRevSBGR_16s32s_C3>();
+    ExpectForwardRowsAlike<Fwd::kRevSBGR_16s32s_C4>();
+    ExpectInverseRowsAlike<Inv::kSBGR_32s16s_C3>();
+    ExpectInverseRowsAlike<Inv::kSBGR_32s16s_C4>();
+    ExpectInverseRowsAlike<Inv::kRevSBGR_32s16s_C3>();
+    ExpectInverseRowsAlike<Inv::kRevSBGR_32s16s_C4>();
+}
+
+}  // namespace
