@@ -230,6 +230,14 @@ TEST(YCoCgChecks, EmptySizes) {
     EXPECT_EQ(tested, 12);
 }
 
+// Row offsets past 2^31 bytes: the row walk of both drivers.
+TEST(YCoCgRows, FarRows) {
+    for (Isa isa : moxtest::AllIsas()) {
+        WithCase("moxiSBGRToYCoCg_16s32s_C3P3R", [&](const auto& e) { moxtest::ExpectFarRows(e, isa); });
+        WithCase("moxiYCoCgToSBGR_Rev_32s16s_P3C4R", [&](const auto& e) { moxtest::ExpectFarRows(e, isa); });
+    }
+}
+
 // ----------------------------------------------------------- known values
 
 struct Known {
@@ -643,39 +651,45 @@ TEST(YCoCgStreaming, RowRule) {
     }
 }
 
-// Rows whose starts fall on every offset mod 16 (steps 4 bytes past a
-// multiple of 16), so streamed and ordinary rows alternate within one
+// Rows whose starts fall on every offset mod 16 (steps 2, 4 or 36 bytes past
+// a multiple of 16), so streamed and ordinary rows alternate within one
 // image: every code path against the forms, widths multiples of 8 or not.
-template <Fwd E>
-void ExpectForwardRowsAlike() {
-    using D = ycocg::ForwardOf<E>;
-    using P = typename D::Pixel;
-    using S = typename D::Sample;
+// The int16 pixels and int32 planes of one such image, 64-byte aligned.
+struct OffsetRows {
+    int w, h = 8, pixelStep, planeStep;
+    std::vector<uint8_t> pixelBytes, planeBytes;
+    uint8_t* pixels;
+    uint8_t* planes[3];
+    OffsetRows(int width, int channels, int pad, moxtest::Random& rng)
+        : w(width),
+          pixelStep(width * channels * 2 + pad),
+          planeStep(width * 4 + pad),
+          pixelBytes(size_t(pixelStep) * h + 64),
+          planeBytes(size_t(planeStep + 64) * h * 3 + 64) {
+        rng.Fill(pixelBytes.data(), pixelBytes.size());
+        rng.Fill(planeBytes.data(), planeBytes.size());
+        pixels = At64(pixelBytes.data());
+        for (int k = 0; k < 3; ++k) planes[k] = At64(planeBytes.data()) + k * int64_t{planeStep + 64} * h;
+    }
+    static uint8_t* At64(uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; }
+    uint8_t* PixelRow(int y) const { return pixels + int64_t{y} * pixelStep; }
+    uint8_t* PlaneRow(int k, int y) const { return planes[k] + int64_t{y} * planeStep; }
+};
+
+// fn(rows, isa) converts, check(rows, y, x, where) compares one pixel.
+template <class Convert, class Check>
+void ForEveryOffset(int channels, Convert&& convert, Check&& check) {
     for (int w : {8, 16, 24, 40, 23}) {
         for (int pad : {0, 4, 2, 36}) {
-            const int h = 8, pixelStep = w * D::kChannels * 2 + pad, planeStep = w * 4 + pad;
-            std::vector<uint8_t> px(size_t(pixelStep) * h + 64), pl(size_t(planeStep) * h * 3 + 3 * 64 + 64);
             moxtest::Random rng(uint32_t(w * 7 + pad));
-            rng.Fill(px.data(), px.size());
-            const auto at64 = [](uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; };
-            uint8_t* src = at64(px.data());
-            uint8_t* base = at64(pl.data());
-            uint8_t* planes[3] = {base, base + planeStep * h + 64, base + 2 * (planeStep * h + 64)};
+            OffsetRows rows(w, channels, pad, rng);
             for (Isa isa : moxtest::AllIsas()) {
-                std::fill(pl.begin(), pl.end(), uint8_t{0x5a});
-                S* dst[3] = {reinterpret_cast<S*>(planes[0]), reinterpret_cast<S*>(planes[1]),
-                             reinterpret_cast<S*>(planes[2])};
-                ycocg::Forward<E>(
-                    ycocg::ForwardImageOf(reinterpret_cast<const P*>(src), pixelStep, dst, planeStep, {w, h}), isa);
-                for (int y = 0; y < h; ++y) {
+                convert(rows, isa);
+                for (int y = 0; y < rows.h; ++y) {
                     for (int x = 0; x < w; ++x) {
-                        const auto want = ycocg::ForwardPixel<E>(src + int64_t{y} * pixelStep, x);
-                        const int32_t v[3] = {want.a, want.b, want.c};
-                        for (int k = 0; k < 3; ++k) {
-                            ASSERT_EQ(ycocg::GetSample<S>(planes[k] + int64_t{y} * planeStep, x), v[k])
-                                << moxtest::IsaName(isa) << " width " << w << " pad " << pad << " row " << y
-                                << " x " << x << " plane " << k;
-                        }
+                        check(rows, y, x,
+                              moxtest::IsaName(isa) + " width " + std::to_string(w) + " pad " + std::to_string(pad) +
+                                  " row " + std::to_string(y) + " x " + std::to_string(x));
                     }
                 }
             }
@@ -683,45 +697,50 @@ void ExpectForwardRowsAlike() {
     }
 }
 
+template <Fwd E>
+void ExpectForwardRowsAlike() {
+    using D = ycocg::ForwardOf<E>;
+    using P = typename D::Pixel;
+    using S = typename D::Sample;
+    ForEveryOffset(
+        D::kChannels,
+        [](OffsetRows& r, Isa isa) {
+            S* dst[3] = {reinterpret_cast<S*>(r.planes[0]), reinterpret_cast<S*>(r.planes[1]),
+                         reinterpret_cast<S*>(r.planes[2])};
+            ycocg::Forward<E>(
+                ycocg::ForwardImageOf(reinterpret_cast<const P*>(r.pixels), r.pixelStep, dst, r.planeStep, {r.w, r.h}),
+                isa);
+        },
+        [](const OffsetRows& r, int y, int x, const std::string& where) {
+            const auto want = ycocg::ForwardPixel<E>(r.PixelRow(y), x);
+            const int32_t v[3] = {want.a, want.b, want.c};
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(ycocg::GetSample<S>(r.PlaneRow(k, y), x), v[k]) << where << " plane " << k;
+        });
+}
+
 template <Inv E>
 void ExpectInverseRowsAlike() {
     using D = ycocg::InverseOf<E>;
     using P = typename D::Pixel;
     using S = typename D::Sample;
-    for (int w : {8, 16, 24, 40, 23}) {
-        for (int pad : {0, 4, 2, 36}) {
-            const int h = 8, pixelStep = w * D::kChannels * 2 + pad, planeStep = w * 4 + pad;
-            std::vector<uint8_t> px(size_t(pixelStep) * h + 64), pl(size_t(planeStep) * h * 3 + 3 * 64 + 64);
-            moxtest::Random rng(uint32_t(w * 5 + pad));
-            rng.Fill(pl.data(), pl.size());
-            const auto at64 = [](uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; };
-            uint8_t* dstRow0 = at64(px.data());
-            uint8_t* base = at64(pl.data());
-            const uint8_t* planes[3] = {base, base + planeStep * h + 64, base + 2 * (planeStep * h + 64)};
-            const S* src[3] = {reinterpret_cast<const S*>(planes[0]), reinterpret_cast<const S*>(planes[1]),
-                               reinterpret_cast<const S*>(planes[2])};
-            for (Isa isa : moxtest::AllIsas()) {
-                std::fill(px.begin(), px.end(), uint8_t{0x5a});
-                ycocg::Inverse<E>(
-                    ycocg::InverseImageOf(src, planeStep, reinterpret_cast<P*>(dstRow0), pixelStep, {w, h}),
-                    kAlpha<P>, isa);
-                for (int y = 0; y < h; ++y) {
-                    const uint8_t* rows[3] = {planes[0] + int64_t{y} * planeStep, planes[1] + int64_t{y} * planeStep,
-                                              planes[2] + int64_t{y} * planeStep};
-                    for (int x = 0; x < w; ++x) {
-                        const auto want = ycocg::InversePixel<E>(rows, x);
-                        const int32_t v[4] = {int16_t(want.a), int16_t(want.b), int16_t(want.c), kAlpha<P>};
-                        for (int k = 0; k < D::kChannels; ++k) {
-                            ASSERT_EQ(ycocg::GetSample<P>(dstRow0 + int64_t{y} * pixelStep, int64_t{x} * D::kChannels + k),
-                                      v[k])
-                                << moxtest::IsaName(isa) << " width " << w << " pad " << pad << " row " << y
-                                << " x " << x << " element " << k;
-                        }
-                    }
-                }
+    ForEveryOffset(
+        D::kChannels,
+        [](OffsetRows& r, Isa isa) {
+            const S* src[3] = {reinterpret_cast<const S*>(r.planes[0]), reinterpret_cast<const S*>(r.planes[1]),
+                               reinterpret_cast<const S*>(r.planes[2])};
+            ycocg::Inverse<E>(
+                ycocg::InverseImageOf(src, r.planeStep, reinterpret_cast<P*>(r.pixels), r.pixelStep, {r.w, r.h}),
+                kAlpha<P>, isa);
+        },
+        [](const OffsetRows& r, int y, int x, const std::string& where) {
+            const uint8_t* rows[3] = {r.PlaneRow(0, y), r.PlaneRow(1, y), r.PlaneRow(2, y)};
+            const auto want = ycocg::InversePixel<E>(rows, x);
+            const int32_t v[4] = {int16_t(want.a), int16_t(want.b), int16_t(want.c), kAlpha<P>};
+            for (int k = 0; k < D::kChannels; ++k) {
+                ASSERT_EQ(ycocg::GetSample<P>(r.PixelRow(y), int64_t{x} * D::kChannels + k), v[k])
+                    << where << " element " << k;
             }
-        }
-    }
+        });
 }
 
 TEST(YCoCgStreaming, RowsAtEveryOffset) {

@@ -148,13 +148,6 @@ template <Inv E>
     }
 }
 
-#define MOXCC_YCOCG_FORWARD(E) template void YCoCgForwardRow<Fwd::E>(const uint8_t*, uint8_t* const*, int);
-#define MOXCC_YCOCG_INVERSE(E) \
-    template void YCoCgInverseRow<Inv::E>(const uint8_t* const*, uint8_t*, int, int32_t);
-#define MOXCC_YCOCG_FORWARD_STREAMED(E) \
-    template void YCoCgForwardStreamedRow<Fwd::E>(const uint8_t*, uint8_t* const*, int);
-#define MOXCC_YCOCG_INVERSE_STREAMED(E) \
-    template void YCoCgInverseStreamedRow<Inv::E>(const uint8_t* const*, uint8_t*, int, int32_t);
 #include "ycocg/ycocg_instances.inc"
 
 }  // namespace moxcc::avx512

@@ -95,27 +95,22 @@ void Inverse(const InverseImage& img, int32_t alpha, Isa isa);
 }  // namespace moxcc::ycocg
 
 // The kernels of each code path, one instance per conversion.
+#define MOXCC_YCOCG_KERNELS                                                                   \
+    template <ycocg::Fwd E>                                                                   \
+    void YCoCgForwardRow(const uint8_t* src, uint8_t* const* dst, int w);                     \
+    template <ycocg::Fwd E>                                                                   \
+    void YCoCgForwardStreamedRow(const uint8_t* src, uint8_t* const* dst, int w);             \
+    template <ycocg::Inv E>                                                                   \
+    void YCoCgInverseRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);      \
+    template <ycocg::Inv E>                                                                   \
+    void YCoCgInverseStreamedRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);
 namespace moxcc::base {
-template <ycocg::Fwd E>
-void YCoCgForwardRow(const uint8_t* src, uint8_t* const* dst, int w);
-template <ycocg::Fwd E>
-void YCoCgForwardStreamedRow(const uint8_t* src, uint8_t* const* dst, int w);
-template <ycocg::Inv E>
-void YCoCgInverseRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);
-template <ycocg::Inv E>
-void YCoCgInverseStreamedRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);
+MOXCC_YCOCG_KERNELS
 }  // namespace moxcc::base
-
 namespace moxcc::avx512 {
-template <ycocg::Fwd E>
-void YCoCgForwardRow(const uint8_t* src, uint8_t* const* dst, int w);
-template <ycocg::Fwd E>
-void YCoCgForwardStreamedRow(const uint8_t* src, uint8_t* const* dst, int w);
-template <ycocg::Inv E>
-void YCoCgInverseRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);
-template <ycocg::Inv E>
-void YCoCgInverseStreamedRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);
+MOXCC_YCOCG_KERNELS
 }  // namespace moxcc::avx512
+#undef MOXCC_YCOCG_KERNELS
 
 namespace moxcc::ycocg {
 namespace {
