@@ -114,8 +114,8 @@ auto InverseCase(std::string name) {
         }
     };
     e.drive = [](const Call<S, P>& c, Isa isa) {
-        ycocg::Inverse<E>(ycocg::InverseImageOf(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi),
-                          kAlpha<P>, isa);
+        ycocg::Inverse<E>(ycocg::InverseImageOf(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi), kAlpha<P>,
+                          isa);
         return StatusOk;
     };
     e.edgeFill = EdgeFill<S>();
@@ -130,19 +130,19 @@ const auto& Cases() {
         FORWARD(kBGR_8u16s_C3, moxiBGRToYCoCg_8u16s_C3P3R), FORWARD(kBGR_8u16s_C4, moxiBGRToYCoCg_8u16s_C4P3R),
         FORWARD(kRGB_8u_C3, moxiRGBToYCoCg_8u_C3P3R), FORWARD(kSBGR_16s32s_C3, moxiSBGRToYCoCg_16s32s_C3P3R),
         FORWARD(kSBGR_16s32s_C4, moxiSBGRToYCoCg_16s32s_C4P3R), FORWARD(kSBGR_16s_C3, moxiSBGRToYCoCg_16s_C3P3R),
-        FORWARD(kSBGR_16s_C4, moxiSBGRToYCoCg_16s_C4P3R),
-        FORWARD(kRevBGR_8u16s_C3, moxiBGRToYCoCg_Rev_8u16s_C3P3R),
+        FORWARD(kSBGR_16s_C4, moxiSBGRToYCoCg_16s_C4P3R), FORWARD(kRevBGR_8u16s_C3, moxiBGRToYCoCg_Rev_8u16s_C3P3R),
         FORWARD(kRevBGR_8u16s_C4, moxiBGRToYCoCg_Rev_8u16s_C4P3R),
         FORWARD(kRevSBGR_16s32s_C3, moxiSBGRToYCoCg_Rev_16s32s_C3P3R),
         FORWARD(kRevSBGR_16s32s_C4, moxiSBGRToYCoCg_Rev_16s32s_C4P3R),
-        FORWARD(kRevSBGR_16s_C3, moxiSBGRToYCoCg_Rev_16s_C3P3R), FORWARD(kRevSBGR_16s_C4, moxiSBGRToYCoCg_Rev_16s_C4P3R),
-        INVERSE(kBGR_16s8u_C3, moxiYCoCgToBGR_16s8u_P3C3R), INVERSE(kBGR_16s8u_C4, moxiYCoCgToBGR_16s8u_P3C4R),
-        INVERSE(kRGB_8u_C3, moxiYCoCgToRGB_8u_P3C3R), INVERSE(kSBGR_16s_C3, moxiYCoCgToSBGR_16s_P3C3R),
-        INVERSE(kSBGR_16s_C4, moxiYCoCgToSBGR_16s_P3C4R), INVERSE(kSBGR_32s16s_C3, moxiYCoCgToSBGR_32s16s_P3C3R),
-        INVERSE(kSBGR_32s16s_C4, moxiYCoCgToSBGR_32s16s_P3C4R),
+        FORWARD(kRevSBGR_16s_C3, moxiSBGRToYCoCg_Rev_16s_C3P3R),
+        FORWARD(kRevSBGR_16s_C4, moxiSBGRToYCoCg_Rev_16s_C4P3R), INVERSE(kBGR_16s8u_C3, moxiYCoCgToBGR_16s8u_P3C3R),
+        INVERSE(kBGR_16s8u_C4, moxiYCoCgToBGR_16s8u_P3C4R), INVERSE(kRGB_8u_C3, moxiYCoCgToRGB_8u_P3C3R),
+        INVERSE(kSBGR_16s_C3, moxiYCoCgToSBGR_16s_P3C3R), INVERSE(kSBGR_16s_C4, moxiYCoCgToSBGR_16s_P3C4R),
+        INVERSE(kSBGR_32s16s_C3, moxiYCoCgToSBGR_32s16s_P3C3R), INVERSE(kSBGR_32s16s_C4, moxiYCoCgToSBGR_32s16s_P3C4R),
         INVERSE(kRevBGR_16s8u_C3, moxiYCoCgToBGR_Rev_16s8u_P3C3R),
         INVERSE(kRevBGR_16s8u_C4, moxiYCoCgToBGR_Rev_16s8u_P3C4R),
-        INVERSE(kRevSBGR_16s_C3, moxiYCoCgToSBGR_Rev_16s_P3C3R), INVERSE(kRevSBGR_16s_C4, moxiYCoCgToSBGR_Rev_16s_P3C4R),
+        INVERSE(kRevSBGR_16s_C3, moxiYCoCgToSBGR_Rev_16s_P3C3R),
+        INVERSE(kRevSBGR_16s_C4, moxiYCoCgToSBGR_Rev_16s_P3C4R),
         INVERSE(kRevSBGR_32s16s_C3, moxiYCoCgToSBGR_Rev_32s16s_P3C3R),
         INVERSE(kRevSBGR_32s16s_C4, moxiYCoCgToSBGR_Rev_32s16s_P3C4R));
     return cases;
@@ -150,9 +150,9 @@ const auto& Cases() {
 
 // The exports whose width or height below 1 gives StatusBadSize (the others StatusOk).
 const char* const kSizeTested[] = {
-    "moxiBGRToYCoCg_8u16s_C3P3R",   "moxiBGRToYCoCg_8u16s_C4P3R",     "moxiRGBToYCoCg_8u_C3P3R",
-    "moxiSBGRToYCoCg_16s32s_C3P3R", "moxiSBGRToYCoCg_16s_C3P3R",      "moxiSBGRToYCoCg_16s_C4P3R",
-    "moxiYCoCgToSBGR_16s_P3C4R",    "moxiYCoCgToSBGR_32s16s_P3C3R",   "moxiYCoCgToSBGR_32s16s_P3C4R",
+    "moxiBGRToYCoCg_8u16s_C3P3R",     "moxiBGRToYCoCg_8u16s_C4P3R",     "moxiRGBToYCoCg_8u_C3P3R",
+    "moxiSBGRToYCoCg_16s32s_C3P3R",   "moxiSBGRToYCoCg_16s_C3P3R",      "moxiSBGRToYCoCg_16s_C4P3R",
+    "moxiYCoCgToSBGR_16s_P3C4R",      "moxiYCoCgToSBGR_32s16s_P3C3R",   "moxiYCoCgToSBGR_32s16s_P3C4R",
     "moxiBGRToYCoCg_Rev_8u16s_C3P3R", "moxiBGRToYCoCg_Rev_8u16s_C4P3R", "moxiSBGRToYCoCg_Rev_16s32s_C3P3R",
 };
 
@@ -202,16 +202,14 @@ TEST(YCoCgChecks, EmptySizes) {
     int tested = 0;
     ForEachCase([&](const auto& e) {
         SCOPED_TRACE(e.name);
-        const bool sizeTest = std::find_if(std::begin(kSizeTested), std::end(kSizeTested), [&](const char* n) {
-                                  return e.name == n;
-                              }) != std::end(kSizeTested);
+        const bool sizeTest = std::find_if(std::begin(kSizeTested), std::end(kSizeTested),
+                                           [&](const char* n) { return e.name == n; }) != std::end(kSizeTested);
         tested += sizeTest;
-        moxtest::TestImage im =
-            moxtest::MakeImage(e.src, e.dst, {9, 4, 3, false, 0, moxtest::Guard::kEnd}, moxtest::Input::kRandom,
-                               nullptr, 3);
+        moxtest::TestImage im = moxtest::MakeImage(e.src, e.dst, {9, 4, 3, false, 0, moxtest::Guard::kEnd},
+                                                   moxtest::Input::kRandom, nullptr, 3);
         const auto dstBefore = moxtest::Snapshots(im.dst);
-        for (const RoiSize roi : {RoiSize{0, 3}, RoiSize{-5, 3}, RoiSize{3, 0}, RoiSize{3, -5}, RoiSize{0, 0},
-                                  RoiSize{INT32_MIN, 2}}) {
+        for (const RoiSize roi :
+             {RoiSize{0, 3}, RoiSize{-5, 3}, RoiSize{3, 0}, RoiSize{3, -5}, RoiSize{0, 0}, RoiSize{INT32_MIN, 2}}) {
             auto c = moxtest::CallFor(e, im);
             c.roi = roi;
             EXPECT_EQ(e.call(c), sizeTest ? StatusBadSize : StatusOk) << roi.width << "x" << roi.height;
@@ -221,8 +219,10 @@ TEST(YCoCgChecks, EmptySizes) {
             c.nullDstArray = true;
             EXPECT_EQ(e.call(c), StatusNullPointer);
             c.nullDstArray = false;
-            if (e.src.planes.size() == 3) c.src[2] = nullptr;  // the Cg plane
-            else c.dst[2] = nullptr;
+            if (e.src.planes.size() == 3)
+                c.src[2] = nullptr;  // the Cg plane
+            else
+                c.dst[2] = nullptr;
             EXPECT_EQ(e.call(c), StatusNullPointer);
         }
         for (size_t i = 0; i < im.dst.size(); ++i) EXPECT_TRUE(im.dst[i].Unchanged(dstBefore[i]));
@@ -275,11 +275,11 @@ TEST(YCoCgValues, Plain8u) {
         ExpectKnown(e, WithFourthInput(forward, 255), {5});
     });
     // (Y, Co, Cg) -> (B, G, R): 256 clamped; (32767, 1, 0) wraps R to -32768, stored 0.
-    const std::vector<Known> inverse = {{{64, 128, -64}, {0, 0, 255}},     {{255, 0, 0}, {255, 255, 255}},
-                                        {{128, 0, 128}, {0, 255, 0}},      {{64, -127, -64}, {255, 0, 1}},
-                                        {{1, 0, 1}, {0, 2, 0}},            {{32767, 1, 0}, {255, 255, 0}},
-                                        {{-32768, -1, 0}, {0, 0, 255}},      {{300, 0, 0}, {255, 255, 255}},
-                                        {{0, -32768, 0}, {0, 0, 0}},       {{-1, -32768, 0}, {255, 0, 255}}};
+    const std::vector<Known> inverse = {{{64, 128, -64}, {0, 0, 255}},  {{255, 0, 0}, {255, 255, 255}},
+                                        {{128, 0, 128}, {0, 255, 0}},   {{64, -127, -64}, {255, 0, 1}},
+                                        {{1, 0, 1}, {0, 2, 0}},         {{32767, 1, 0}, {255, 255, 0}},
+                                        {{-32768, -1, 0}, {0, 0, 255}}, {{300, 0, 0}, {255, 255, 255}},
+                                        {{0, -32768, 0}, {0, 0, 0}},    {{-1, -32768, 0}, {255, 0, 255}}};
     WithCase("moxiYCoCgToBGR_16s8u_P3C3R", [&](const auto& e) { ExpectKnown(e, inverse); });
     WithCase("moxiYCoCgToBGR_16s8u_P3C4R", [&](const auto& e) { ExpectKnown(e, WithAlphaOutput(inverse, 0xc3)); });
     // RGB with offset chroma: (R, G, B) -> (Y, Co', Cg'), +128 stored as 255.
@@ -310,13 +310,11 @@ TEST(YCoCgValues, Plain16s) {
                                       {{32767, -32768, 32767}, {0, 0, -32767}},
                                       {{2, 0, 0}, {1, -1, 0}}};
     // In int16 planes +32768 is stored as 32767, in every column.
-    const std::vector<Known> saturated = {{{-32768, 0, 32767}, {0, 32767, 0}},
-                                          {{-32768, 32767, -32768}, {0, 0, 32767}},
-                                          {{-32768, -32768, -32768}, {-32768, 0, 0}},
-                                          {{32767, 32767, 32767}, {32767, 0, 0}},
-                                          {{300, 200, 100}, {200, -100, 0}},
-                                          {{32767, -32768, 32767}, {0, 0, -32767}},
-                                          {{32767, 0, -32768}, {0, -32767, 0}}};
+    const std::vector<Known> saturated = {
+        {{-32768, 0, 32767}, {0, 32767, 0}},        {{-32768, 32767, -32768}, {0, 0, 32767}},
+        {{-32768, -32768, -32768}, {-32768, 0, 0}}, {{32767, 32767, 32767}, {32767, 0, 0}},
+        {{300, 200, 100}, {200, -100, 0}},          {{32767, -32768, 32767}, {0, 0, -32767}},
+        {{32767, 0, -32768}, {0, -32767, 0}}};
     const std::vector<int> everyRemainder = {1, 2, 3, 4, 5, 6, 7, 9, 13, 17, 19};
     WithCase("moxiSBGRToYCoCg_16s32s_C3P3R", [&](const auto& e) { ExpectKnown(e, exact); });
     WithCase("moxiSBGRToYCoCg_16s32s_C4P3R", [&](const auto& e) { ExpectKnown(e, WithFourthInput(exact, -1)); });
@@ -343,11 +341,10 @@ TEST(YCoCgValues, Plain16s) {
 }
 
 TEST(YCoCgValues, Reversible8u) {
-    const std::vector<Known> forward = {{{0, 0, 255}, {63, 255, -127}},    {{255, 0, 0}, {63, -255, -127}},
-                                        {{0, 255, 0}, {127, 0, 255}},      {{255, 0, 255}, {127, 0, -255}},
-                                        {{0, 255, 255}, {191, 255, 128}},  {{255, 255, 0}, {191, -255, 128}},
-                                        {{255, 255, 255}, {255, 0, 0}},    {{10, 20, 30}, {20, 20, 0}},
-                                        {{1, 0, 0}, {0, -1, 0}}};
+    const std::vector<Known> forward = {
+        {{0, 0, 255}, {63, 255, -127}},  {{255, 0, 0}, {63, -255, -127}},  {{0, 255, 0}, {127, 0, 255}},
+        {{255, 0, 255}, {127, 0, -255}}, {{0, 255, 255}, {191, 255, 128}}, {{255, 255, 0}, {191, -255, 128}},
+        {{255, 255, 255}, {255, 0, 0}},  {{10, 20, 30}, {20, 20, 0}},      {{1, 0, 0}, {0, -1, 0}}};
     WithCase("moxiBGRToYCoCg_Rev_8u16s_C3P3R", [&](const auto& e) { ExpectKnown(e, forward); });
     WithCase("moxiBGRToYCoCg_Rev_8u16s_C4P3R", [&](const auto& e) {
         ExpectKnown(e, WithFourthInput(forward, 0));
@@ -357,9 +354,9 @@ TEST(YCoCgValues, Reversible8u) {
     // the clamp, in every column (w mod 4 and w mod 2 of every value).
     // (32767, -32768, 0): B saturates to 32767, so R = 32767 - 32768 = -1
     // (wrapping B would give 0, 255, 255; exact steps 255, 255, 255).
-    const std::vector<Known> inverse = {{{63, 255, -127}, {0, 0, 255}},     {{191, -255, 128}, {255, 255, 0}},
-                                        {{300, 0, 0}, {255, 255, 255}},     {{-5, 0, 0}, {0, 0, 0}},
-                                        {{100, 600, 0}, {0, 100, 255}},     {{32767, 0, -2}, {255, 255, 255}},
+    const std::vector<Known> inverse = {{{63, 255, -127}, {0, 0, 255}},      {{191, -255, 128}, {255, 255, 0}},
+                                        {{300, 0, 0}, {255, 255, 255}},      {{-5, 0, 0}, {0, 0, 0}},
+                                        {{100, 600, 0}, {0, 100, 255}},      {{32767, 0, -2}, {255, 255, 255}},
                                         {{32767, -32768, 0}, {255, 255, 0}}, {{-32768, 0, 2}, {0, 0, 0}},
                                         {{-32768, 32767, -32768}, {0, 0, 0}}};
     const std::vector<int> everyRemainder = {1, 2, 3, 4, 5, 6, 7, 9, 13, 17, 19};
@@ -369,9 +366,12 @@ TEST(YCoCgValues, Reversible8u) {
 }
 
 TEST(YCoCgValues, Reversible16s) {
-    const std::vector<Known> both = {{{100, 200, 300}, {200, 200, 0}},      {{300, 200, 100}, {200, -200, 0}},
-                                     {{1, 0, 0}, {0, -1, 0}},               {{0, 0, 1}, {0, 1, 0}},
-                                     {{0, 1, 0}, {0, 0, 1}},                {{-1, -1, -1}, {-1, 0, 0}},
+    const std::vector<Known> both = {{{100, 200, 300}, {200, 200, 0}},
+                                     {{300, 200, 100}, {200, -200, 0}},
+                                     {{1, 0, 0}, {0, -1, 0}},
+                                     {{0, 0, 1}, {0, 1, 0}},
+                                     {{0, 1, 0}, {0, 0, 1}},
+                                     {{-1, -1, -1}, {-1, 0, 0}},
                                      {{-32768, -32768, -32768}, {-32768, 0, 0}},
                                      {{32767, 32767, 32767}, {32767, 0, 0}}};
     std::vector<Known> wide = both, narrow = both;
@@ -439,8 +439,8 @@ template <Inv E, class B>
 void RunInverse(B& b, Isa isa) {
     const typename B::PlaneType* const src[3] = {b.planes[0].data(), b.planes[1].data(), b.planes[2].data()};
     using P = typename ycocg::InverseOf<E>::Pixel;
-    ycocg::Inverse<E>(ycocg::InverseImageOf(src, b.PlaneStep(), b.pixels.data(), b.PixelStep(), {b.w, b.h}),
-                      kAlpha<P>, isa);
+    ycocg::Inverse<E>(ycocg::InverseImageOf(src, b.PlaneStep(), b.pixels.data(), b.PixelStep(), {b.w, b.h}), kAlpha<P>,
+                      isa);
 }
 
 // The B, G, R elements of every pixel of `a` and `b` agree (their fourth elements aside).
@@ -450,8 +450,8 @@ template <class P, class S, class T>
         for (int k = 0; k < 3; ++k) {
             const auto x = a.pixels[size_t(i * a.channels + k)], y = b.pixels[size_t(i * b.channels + k)];
             if (x != y) {
-                return ::testing::AssertionFailure() << "pixel " << i << " element " << k << ": " << int64_t(x)
-                                                     << " against " << int64_t(y);
+                return ::testing::AssertionFailure()
+                       << "pixel " << i << " element " << k << ": " << int64_t(x) << " against " << int64_t(y);
             }
         }
     }
@@ -462,9 +462,9 @@ template <class P, class S>
     for (int k = 0; k < 3; ++k) {
         for (size_t i = 0; i < a.planes[k].size(); ++i) {
             if (a.planes[k][i] != b.planes[k][i]) {
-                return ::testing::AssertionFailure() << "plane " << k << " sample " << i << ": "
-                                                     << int64_t(a.planes[k][i]) << " against "
-                                                     << int64_t(b.planes[k][i]);
+                return ::testing::AssertionFailure()
+                       << "plane " << k << " sample " << i << ": " << int64_t(a.planes[k][i]) << " against "
+                       << int64_t(b.planes[k][i]);
             }
         }
     }
@@ -571,7 +571,8 @@ void FillInt16Triples(int64_t count, int channels, std::vector<T>& out, Fn&& at)
 TEST(YCoCgRoundTrip, Reversible16s) {
     const int w = 131, h = 2 * 41 * 41 * 41 / 131 + 40;  // the edge triples and as many random pixels
     Image<int16_t, int16_t> c3(w, h, 3), c4(w, h, 4);
-    FillInt16Triples(int64_t{w} * h, 3, c3.pixels, [](auto& v, int64_t i, int k, int64_t s) { v[size_t(i * 3 + k)] = int16_t(s); });
+    FillInt16Triples(int64_t{w} * h, 3, c3.pixels,
+                     [](auto& v, int64_t i, int k, int64_t s) { v[size_t(i * 3 + k)] = int16_t(s); });
     moxtest::Random rng(3);
     CopyToC4(c3, c4, rng);
     for (Isa isa : moxtest::AllIsas()) {
@@ -641,10 +642,10 @@ TEST(YCoCgStreaming, RowRule) {
         int64_t w;
         bool streams;
     };
-    const Case cases[] = {{0, 0, 0, 0, 8, true},    {16, 32, 48, 64, 64, true}, {0, 0, 0, 0, 7, false},
-                          {0, 0, 0, 0, 0, false},   {0, 0, 0, 0, -8, false},    {0, 0, 0, 0, 12, false},
-                          {2, 0, 0, 0, 8, false},   {0, 8, 0, 0, 8, false},     {0, 0, 4, 0, 8, false},
-                          {0, 0, 0, 1, 8, false},   {0, 0, 0, 0, 4096, true}};
+    const Case cases[] = {{0, 0, 0, 0, 8, true},  {16, 32, 48, 64, 64, true}, {0, 0, 0, 0, 7, false},
+                          {0, 0, 0, 0, 0, false}, {0, 0, 0, 0, -8, false},    {0, 0, 0, 0, 12, false},
+                          {2, 0, 0, 0, 8, false}, {0, 8, 0, 0, 8, false},     {0, 0, 4, 0, 8, false},
+                          {0, 0, 0, 1, 8, false}, {0, 0, 0, 0, 4096, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(ycocg::RowStreams(mem + c.pixels, mem + c.y, mem + c.co, mem + c.cg, c.w), c.streams)
             << c.pixels << " " << c.y << " " << c.co << " " << c.cg << " width " << c.w;
@@ -714,7 +715,8 @@ void ExpectForwardRowsAlike() {
         [](const OffsetRows& r, int y, int x, const std::string& where) {
             const auto want = ycocg::ForwardPixel<E>(r.PixelRow(y), x);
             const int32_t v[3] = {want.a, want.b, want.c};
-            for (int k = 0; k < 3; ++k) ASSERT_EQ(ycocg::GetSample<S>(r.PlaneRow(k, y), x), v[k]) << where << " plane " << k;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(ycocg::GetSample<S>(r.PlaneRow(k, y), x), v[k]) << where << " plane " << k;
         });
 }
 

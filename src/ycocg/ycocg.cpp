@@ -15,9 +15,8 @@ namespace {
 template <Fwd E>
 constexpr KernelSets<ForwardKernels> kForwardKernels = [] {
     if constexpr (ForwardOf<E>::kStreamsRows) {
-        return KernelSets<ForwardKernels>{
-            .base = {base::YCoCgForwardRow<E>, base::YCoCgForwardStreamedRow<E>},
-            .avx512 = {avx512::YCoCgForwardRow<E>, avx512::YCoCgForwardStreamedRow<E>}};
+        return KernelSets<ForwardKernels>{.base = {base::YCoCgForwardRow<E>, base::YCoCgForwardStreamedRow<E>},
+                                          .avx512 = {avx512::YCoCgForwardRow<E>, avx512::YCoCgForwardStreamedRow<E>}};
     } else {
         return KernelSets<ForwardKernels>{.base = {base::YCoCgForwardRow<E>, nullptr},
                                           .avx512 = {avx512::YCoCgForwardRow<E>, nullptr}};
@@ -27,9 +26,8 @@ constexpr KernelSets<ForwardKernels> kForwardKernels = [] {
 template <Inv E>
 constexpr KernelSets<InverseKernels> kInverseKernels = [] {
     if constexpr (InverseOf<E>::kStreamsRows) {
-        return KernelSets<InverseKernels>{
-            .base = {base::YCoCgInverseRow<E>, base::YCoCgInverseStreamedRow<E>},
-            .avx512 = {avx512::YCoCgInverseRow<E>, avx512::YCoCgInverseStreamedRow<E>}};
+        return KernelSets<InverseKernels>{.base = {base::YCoCgInverseRow<E>, base::YCoCgInverseStreamedRow<E>},
+                                          .avx512 = {avx512::YCoCgInverseRow<E>, avx512::YCoCgInverseStreamedRow<E>}};
     } else {
         return KernelSets<InverseKernels>{.base = {base::YCoCgInverseRow<E>, nullptr},
                                           .avx512 = {avx512::YCoCgInverseRow<E>, nullptr}};
@@ -92,9 +90,8 @@ Status ForwardExport(const P* src, int srcStep, S* const* dst, int dstStep, RoiS
     const Status checks =
         Checks(NotNull(dst), NotNull(src), NotNullPlanes<3>(dst), SizeTest(ycocg::ForwardOf<E>::kTestsSize, roi));
     if (checks == StatusOk && (roi.width < 1 || roi.height < 1)) return StatusOk;
-    return Checked(checks, [&](Isa isa) {
-        ycocg::Forward<E>(ycocg::ForwardImageOf(src, srcStep, dst, dstStep, roi), isa);
-    });
+    return Checked(checks,
+                   [&](Isa isa) { ycocg::Forward<E>(ycocg::ForwardImageOf(src, srcStep, dst, dstStep, roi), isa); });
 }
 
 template <ycocg::Inv E, class S, class P>
@@ -111,107 +108,133 @@ Status InverseExport(const S* const* src, int srcStep, P* dst, int dstStep, RoiS
 
 extern "C" {
 
-MOXCC_API Status moxiBGRToYCoCg_8u16s_C3P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiBGRToYCoCg_8u16s_C3P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                            RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kBGR_8u16s_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiBGRToYCoCg_8u16s_C4P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiBGRToYCoCg_8u16s_C4P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                            RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kBGR_8u16s_C4>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiRGBToYCoCg_8u_C3P3R(const uint8_t* src, int srcStep, uint8_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiRGBToYCoCg_8u_C3P3R(const uint8_t* src, int srcStep, uint8_t* const dst[3], int dstStep,
+                                         RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRGB_8u_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_16s32s_C3P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_16s32s_C3P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep,
+                                              RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kSBGR_16s32s_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_16s32s_C4P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_16s32s_C4P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep,
+                                              RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kSBGR_16s32s_C4>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_16s_C3P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_16s_C3P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                           RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kSBGR_16s_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_16s_C4P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_16s_C4P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                           RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kSBGR_16s_C4>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiBGRToYCoCg_Rev_8u16s_C3P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiBGRToYCoCg_Rev_8u16s_C3P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                                RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRevBGR_8u16s_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiBGRToYCoCg_Rev_8u16s_C4P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiBGRToYCoCg_Rev_8u16s_C4P3R(const uint8_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                                RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRevBGR_8u16s_C4>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_Rev_16s32s_C3P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s32s_C3P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep,
+                                                  RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRevSBGR_16s32s_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_Rev_16s32s_C4P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s32s_C4P3R(const int16_t* src, int srcStep, int32_t* const dst[3], int dstStep,
+                                                  RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRevSBGR_16s32s_C4>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_Rev_16s_C3P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s_C3P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                               RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRevSBGR_16s_C3>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiSBGRToYCoCg_Rev_16s_C4P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep, RoiSize roi) {
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s_C4P3R(const int16_t* src, int srcStep, int16_t* const dst[3], int dstStep,
+                                               RoiSize roi) {
     return ForwardExport<ycocg::Fwd::kRevSBGR_16s_C4>(src, srcStep, dst, dstStep, roi);
 }
 
-MOXCC_API Status moxiYCoCgToBGR_16s8u_P3C3R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToBGR_16s8u_P3C3R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep,
+                                            RoiSize roi) {
     return InverseExport<ycocg::Inv::kBGR_16s8u_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToBGR_16s8u_P3C4R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep, RoiSize roi, uint8_t alpha) {
+MOXCC_API Status moxiYCoCgToBGR_16s8u_P3C4R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep,
+                                            RoiSize roi, uint8_t alpha) {
     return InverseExport<ycocg::Inv::kBGR_16s8u_C4>(src, srcStep, dst, dstStep, roi, alpha);
 }
 
-MOXCC_API Status moxiYCoCgToRGB_8u_P3C3R(const uint8_t* const src[3], int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToRGB_8u_P3C3R(const uint8_t* const src[3], int srcStep, uint8_t* dst, int dstStep,
+                                         RoiSize roi) {
     return InverseExport<ycocg::Inv::kRGB_8u_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_16s_P3C3R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToSBGR_16s_P3C3R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                           RoiSize roi) {
     return InverseExport<ycocg::Inv::kSBGR_16s_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_16s_P3C4R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi, int16_t alpha) {
+MOXCC_API Status moxiYCoCgToSBGR_16s_P3C4R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                           RoiSize roi, int16_t alpha) {
     return InverseExport<ycocg::Inv::kSBGR_16s_C4>(src, srcStep, dst, dstStep, roi, alpha);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_32s16s_P3C3R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToSBGR_32s16s_P3C3R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                              RoiSize roi) {
     return InverseExport<ycocg::Inv::kSBGR_32s16s_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_32s16s_P3C4R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi, int16_t alpha) {
+MOXCC_API Status moxiYCoCgToSBGR_32s16s_P3C4R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                              RoiSize roi, int16_t alpha) {
     return InverseExport<ycocg::Inv::kSBGR_32s16s_C4>(src, srcStep, dst, dstStep, roi, alpha);
 }
 
-MOXCC_API Status moxiYCoCgToBGR_Rev_16s8u_P3C3R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToBGR_Rev_16s8u_P3C3R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep,
+                                                RoiSize roi) {
     return InverseExport<ycocg::Inv::kRevBGR_16s8u_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToBGR_Rev_16s8u_P3C4R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep, RoiSize roi, uint8_t alpha) {
+MOXCC_API Status moxiYCoCgToBGR_Rev_16s8u_P3C4R(const int16_t* const src[3], int srcStep, uint8_t* dst, int dstStep,
+                                                RoiSize roi, uint8_t alpha) {
     return InverseExport<ycocg::Inv::kRevBGR_16s8u_C4>(src, srcStep, dst, dstStep, roi, alpha);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_Rev_16s_P3C3R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToSBGR_Rev_16s_P3C3R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                               RoiSize roi) {
     return InverseExport<ycocg::Inv::kRevSBGR_16s_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_Rev_16s_P3C4R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi, int16_t alpha) {
+MOXCC_API Status moxiYCoCgToSBGR_Rev_16s_P3C4R(const int16_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                               RoiSize roi, int16_t alpha) {
     return InverseExport<ycocg::Inv::kRevSBGR_16s_C4>(src, srcStep, dst, dstStep, roi, alpha);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_Rev_32s16s_P3C3R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi) {
+MOXCC_API Status moxiYCoCgToSBGR_Rev_32s16s_P3C3R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                                  RoiSize roi) {
     return InverseExport<ycocg::Inv::kRevSBGR_32s16s_C3>(src, srcStep, dst, dstStep, roi, 0);
 }
 
-MOXCC_API Status moxiYCoCgToSBGR_Rev_32s16s_P3C4R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep, RoiSize roi, int16_t alpha) {
+MOXCC_API Status moxiYCoCgToSBGR_Rev_32s16s_P3C4R(const int32_t* const src[3], int srcStep, int16_t* dst, int dstStep,
+                                                  RoiSize roi, int16_t alpha) {
     return InverseExport<ycocg::Inv::kRevSBGR_32s16s_C4>(src, srcStep, dst, dstStep, roi, alpha);
 }
 

@@ -67,7 +67,8 @@ struct InverseIo {
 
     [[gnu::always_inline]] static inline typename Out::Pixels Block(const uint8_t* const* src, int64_t x, int n) {
         const int64_t o = x * int64_t{sizeof(S)};
-        const typename In::Src planes = {{reinterpret_cast<const S*>(src[0] + o), reinterpret_cast<const S*>(src[1] + o),
+        const typename In::Src planes = {{reinterpret_cast<const S*>(src[0] + o),
+                                          reinterpret_cast<const S*>(src[1] + o),
                                           reinterpret_cast<const S*>(src[2] + o)}};
         const typename In::Pixels v = In::Load(planes, n);
         const Three<VectorInt> p = D::Form::template Apply<VectorInt>(v.c[0], v.c[1], v.c[2]);
@@ -143,7 +144,8 @@ template <Inv E>
         Io::Put(block, Io::Block(src, x, n), n, alpha);
         uint8_t* p = dst + x * Io::kPixelBytes;
         for (int64_t i = 0; i < n * Io::kPixelBytes; i += 16) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), _mm_load_si128(reinterpret_cast<const __m128i*>(block + i)));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(p + i),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(block + i)));
         }
     }
 }

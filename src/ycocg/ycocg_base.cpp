@@ -60,9 +60,10 @@ void YCoCgForwardStreamedRow(const uint8_t* src, uint8_t* const* dst, int w) {
     alignas(16) uint8_t block[3][kBytes];
     uint8_t* const planes[3] = {block[0], block[1], block[2]};
     for (int64_t x = 0; x < w; x += 8) {
-        ForwardPixels<E>(src + x * ForwardOf<E>::kChannels * int64_t{sizeof(typename ForwardOf<E>::Pixel)}, planes,
-                         0, 8);
-        for (int k = 0; k < 3; ++k) StreamBytes(dst[k] + x * int64_t{sizeof(typename ForwardOf<E>::Sample)}, block[k], kBytes);
+        ForwardPixels<E>(src + x * ForwardOf<E>::kChannels * int64_t{sizeof(typename ForwardOf<E>::Pixel)}, planes, 0,
+                         8);
+        for (int k = 0; k < 3; ++k)
+            StreamBytes(dst[k] + x * int64_t{sizeof(typename ForwardOf<E>::Sample)}, block[k], kBytes);
     }
 }
 

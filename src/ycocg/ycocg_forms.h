@@ -95,14 +95,14 @@ void Inverse(const InverseImage& img, int32_t alpha, Isa isa);
 }  // namespace moxcc::ycocg
 
 // The kernels of each code path, one instance per conversion.
-#define MOXCC_YCOCG_KERNELS                                                                   \
-    template <ycocg::Fwd E>                                                                   \
-    void YCoCgForwardRow(const uint8_t* src, uint8_t* const* dst, int w);                     \
-    template <ycocg::Fwd E>                                                                   \
-    void YCoCgForwardStreamedRow(const uint8_t* src, uint8_t* const* dst, int w);             \
-    template <ycocg::Inv E>                                                                   \
-    void YCoCgInverseRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);      \
-    template <ycocg::Inv E>                                                                   \
+#define MOXCC_YCOCG_KERNELS                                                              \
+    template <ycocg::Fwd E>                                                              \
+    void YCoCgForwardRow(const uint8_t* src, uint8_t* const* dst, int w);                \
+    template <ycocg::Fwd E>                                                              \
+    void YCoCgForwardStreamedRow(const uint8_t* src, uint8_t* const* dst, int w);        \
+    template <ycocg::Inv E>                                                              \
+    void YCoCgInverseRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha); \
+    template <ycocg::Inv E>                                                              \
     void YCoCgInverseStreamedRow(const uint8_t* const* src, uint8_t* dst, int w, int32_t alpha);
 namespace moxcc::base {
 MOXCC_YCOCG_KERNELS
@@ -211,8 +211,7 @@ template <class L>
 // ((32767, 1, 0) gives R = 0).
 struct PlainToBgr8u {
     template <class L>
-    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co,
-                                                                    typename L::V cg) {
+    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co, typename L::V cg) {
         const PlainSums<L> s = PlainInverse<L>(y, co, cg);
         return {Clamp8<L>(L::Wrap16(s.b)), Clamp8<L>(L::Wrap16(s.g)), Clamp8<L>(L::Wrap16(s.r))};
     }
@@ -222,8 +221,7 @@ struct PlainToBgr8u {
 // the 32-bit one: both are the exact sum modulo 2^16.
 struct PlainToSbgr {
     template <class L>
-    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co,
-                                                                    typename L::V cg) {
+    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co, typename L::V cg) {
         const PlainSums<L> s = PlainInverse<L>(y, co, cg);
         return {s.b, s.g, s.r};
     }
@@ -231,8 +229,7 @@ struct PlainToSbgr {
 // From 8-bit planes with Co and Cg offset by 128, to RGB.
 struct OffsetToRgb8u {
     template <class L>
-    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co,
-                                                                    typename L::V cg) {
+    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co, typename L::V cg) {
         const auto r = L::Sub(L::Add(y, co), cg);
         const auto g = L::Sub(L::Add(y, cg), L::K(128));
         const auto b = L::Add(L::Sub(L::Sub(y, co), cg), L::K(256));
@@ -266,8 +263,7 @@ struct LiftBgrWrap16 {
 // then B, G, R clamped to 0..255.
 struct LiftToBgr8u {
     template <class L>
-    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co,
-                                                                    typename L::V cg) {
+    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co, typename L::V cg) {
         const auto t = Saturate16<L>(L::Sub(y, L::template Sra<1>(cg)));
         const auto g = Saturate16<L>(L::Add(t, cg));
         const auto b = Saturate16<L>(L::Sub(t, L::template Sra<1>(co)));
@@ -281,8 +277,7 @@ struct LiftToBgr8u {
 // as read, so every step agrees modulo 2^16.
 struct LiftToSbgr {
     template <class L>
-    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co,
-                                                                    typename L::V cg) {
+    [[gnu::always_inline]] static inline Three<L> Apply(typename L::V y, typename L::V co, typename L::V cg) {
         const auto t = L::Sub(y, L::template Sra<1>(cg));
         const auto g = L::Add(t, cg);
         const auto b = L::Sub(t, L::template Sra<1>(co));
@@ -307,35 +302,61 @@ struct Conversion {
 
 template <Fwd E>
 struct ForwardOf;
-template <> struct ForwardOf<Fwd::kBGR_8u16s_C3> : Conversion<uint8_t, 3, int16_t, PlainBgr, true> {};
-template <> struct ForwardOf<Fwd::kBGR_8u16s_C4> : Conversion<uint8_t, 4, int16_t, PlainBgr, true> {};
-template <> struct ForwardOf<Fwd::kRGB_8u_C3> : Conversion<uint8_t, 3, uint8_t, PlainRgbOffset, true> {};
-template <> struct ForwardOf<Fwd::kSBGR_16s32s_C3> : Conversion<int16_t, 3, int32_t, PlainBgr, true, true> {};
-template <> struct ForwardOf<Fwd::kSBGR_16s32s_C4> : Conversion<int16_t, 4, int32_t, PlainBgr, false, true> {};
-template <> struct ForwardOf<Fwd::kSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, PlainBgrSaturated, true> {};
-template <> struct ForwardOf<Fwd::kSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, PlainBgrSaturated, true> {};
-template <> struct ForwardOf<Fwd::kRevBGR_8u16s_C3> : Conversion<uint8_t, 3, int16_t, LiftBgr, true> {};
-template <> struct ForwardOf<Fwd::kRevBGR_8u16s_C4> : Conversion<uint8_t, 4, int16_t, LiftBgr, true> {};
-template <> struct ForwardOf<Fwd::kRevSBGR_16s32s_C3> : Conversion<int16_t, 3, int32_t, LiftBgr, true, true> {};
-template <> struct ForwardOf<Fwd::kRevSBGR_16s32s_C4> : Conversion<int16_t, 4, int32_t, LiftBgr, false, true> {};
-template <> struct ForwardOf<Fwd::kRevSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, LiftBgrWrap16, false> {};
-template <> struct ForwardOf<Fwd::kRevSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, LiftBgrWrap16, false> {};
+template <>
+struct ForwardOf<Fwd::kBGR_8u16s_C3> : Conversion<uint8_t, 3, int16_t, PlainBgr, true> {};
+template <>
+struct ForwardOf<Fwd::kBGR_8u16s_C4> : Conversion<uint8_t, 4, int16_t, PlainBgr, true> {};
+template <>
+struct ForwardOf<Fwd::kRGB_8u_C3> : Conversion<uint8_t, 3, uint8_t, PlainRgbOffset, true> {};
+template <>
+struct ForwardOf<Fwd::kSBGR_16s32s_C3> : Conversion<int16_t, 3, int32_t, PlainBgr, true, true> {};
+template <>
+struct ForwardOf<Fwd::kSBGR_16s32s_C4> : Conversion<int16_t, 4, int32_t, PlainBgr, false, true> {};
+template <>
+struct ForwardOf<Fwd::kSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, PlainBgrSaturated, true> {};
+template <>
+struct ForwardOf<Fwd::kSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, PlainBgrSaturated, true> {};
+template <>
+struct ForwardOf<Fwd::kRevBGR_8u16s_C3> : Conversion<uint8_t, 3, int16_t, LiftBgr, true> {};
+template <>
+struct ForwardOf<Fwd::kRevBGR_8u16s_C4> : Conversion<uint8_t, 4, int16_t, LiftBgr, true> {};
+template <>
+struct ForwardOf<Fwd::kRevSBGR_16s32s_C3> : Conversion<int16_t, 3, int32_t, LiftBgr, true, true> {};
+template <>
+struct ForwardOf<Fwd::kRevSBGR_16s32s_C4> : Conversion<int16_t, 4, int32_t, LiftBgr, false, true> {};
+template <>
+struct ForwardOf<Fwd::kRevSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, LiftBgrWrap16, false> {};
+template <>
+struct ForwardOf<Fwd::kRevSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, LiftBgrWrap16, false> {};
 
 template <Inv E>
 struct InverseOf;
-template <> struct InverseOf<Inv::kBGR_16s8u_C3> : Conversion<uint8_t, 3, int16_t, PlainToBgr8u, false> {};
-template <> struct InverseOf<Inv::kBGR_16s8u_C4> : Conversion<uint8_t, 4, int16_t, PlainToBgr8u, false> {};
-template <> struct InverseOf<Inv::kRGB_8u_C3> : Conversion<uint8_t, 3, uint8_t, OffsetToRgb8u, false> {};
-template <> struct InverseOf<Inv::kSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, PlainToSbgr, false> {};
-template <> struct InverseOf<Inv::kSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, PlainToSbgr, true> {};
-template <> struct InverseOf<Inv::kSBGR_32s16s_C3> : Conversion<int16_t, 3, int32_t, PlainToSbgr, true, true> {};
-template <> struct InverseOf<Inv::kSBGR_32s16s_C4> : Conversion<int16_t, 4, int32_t, PlainToSbgr, true, true> {};
-template <> struct InverseOf<Inv::kRevBGR_16s8u_C3> : Conversion<uint8_t, 3, int16_t, LiftToBgr8u, false> {};
-template <> struct InverseOf<Inv::kRevBGR_16s8u_C4> : Conversion<uint8_t, 4, int16_t, LiftToBgr8u, false> {};
-template <> struct InverseOf<Inv::kRevSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, LiftToSbgr, false> {};
-template <> struct InverseOf<Inv::kRevSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, LiftToSbgr, false> {};
-template <> struct InverseOf<Inv::kRevSBGR_32s16s_C3> : Conversion<int16_t, 3, int32_t, LiftToSbgr, false, true> {};
-template <> struct InverseOf<Inv::kRevSBGR_32s16s_C4> : Conversion<int16_t, 4, int32_t, LiftToSbgr, false, true> {};
+template <>
+struct InverseOf<Inv::kBGR_16s8u_C3> : Conversion<uint8_t, 3, int16_t, PlainToBgr8u, false> {};
+template <>
+struct InverseOf<Inv::kBGR_16s8u_C4> : Conversion<uint8_t, 4, int16_t, PlainToBgr8u, false> {};
+template <>
+struct InverseOf<Inv::kRGB_8u_C3> : Conversion<uint8_t, 3, uint8_t, OffsetToRgb8u, false> {};
+template <>
+struct InverseOf<Inv::kSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, PlainToSbgr, false> {};
+template <>
+struct InverseOf<Inv::kSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, PlainToSbgr, true> {};
+template <>
+struct InverseOf<Inv::kSBGR_32s16s_C3> : Conversion<int16_t, 3, int32_t, PlainToSbgr, true, true> {};
+template <>
+struct InverseOf<Inv::kSBGR_32s16s_C4> : Conversion<int16_t, 4, int32_t, PlainToSbgr, true, true> {};
+template <>
+struct InverseOf<Inv::kRevBGR_16s8u_C3> : Conversion<uint8_t, 3, int16_t, LiftToBgr8u, false> {};
+template <>
+struct InverseOf<Inv::kRevBGR_16s8u_C4> : Conversion<uint8_t, 4, int16_t, LiftToBgr8u, false> {};
+template <>
+struct InverseOf<Inv::kRevSBGR_16s_C3> : Conversion<int16_t, 3, int16_t, LiftToSbgr, false> {};
+template <>
+struct InverseOf<Inv::kRevSBGR_16s_C4> : Conversion<int16_t, 4, int16_t, LiftToSbgr, false> {};
+template <>
+struct InverseOf<Inv::kRevSBGR_32s16s_C3> : Conversion<int16_t, 3, int32_t, LiftToSbgr, false, true> {};
+template <>
+struct InverseOf<Inv::kRevSBGR_32s16s_C4> : Conversion<int16_t, 4, int32_t, LiftToSbgr, false, true> {};
 
 // ------------------------------------------------------------ streaming
 // A row of a streaming conversion is written by non-temporal stores exactly
@@ -368,8 +389,7 @@ template <Fwd E>
     using D = ForwardOf<E>;
     using P = typename D::Pixel;
     const int64_t e = x * D::kChannels;
-    return D::Form::template Apply<ScalarInt>(GetSample<P>(src, e), GetSample<P>(src, e + 1),
-                                              GetSample<P>(src, e + 2));
+    return D::Form::template Apply<ScalarInt>(GetSample<P>(src, e), GetSample<P>(src, e + 1), GetSample<P>(src, e + 2));
 }
 // The inverse conversion of column x of the planes, one pixel.
 template <Inv E>
