@@ -1549,6 +1549,118 @@ MOXCC_API Status moxiRGBToLab_64f_P3R(const double* const src[3], const int32_t 
 MOXCC_API Status moxiRGBToLab_64f_P3R_L(const double* const src[3], const int64_t srcStep[3],
                                         double* const dst[3], const int64_t dstStep[3], RoiSize64 roiSize);
 
+/* ------------------------------------------------- YCoCg */
+/* Interleaved pixels to and from three planes Y, Co, Cg (dst[3] or src[3] in
+ * that order, one step for the three planes; every plane full size). Steps
+ * are byte distances used as they are, for every sample type: 16-bit and
+ * 32-bit samples may lie on any byte. BGR/SBGR pixels are B, G, R; RGB
+ * pixels R, G, B. C4: the fourth source element is never read into a result;
+ * the fourth destination element of every written pixel is `alpha`. Checks:
+ * the plane array null, the pixel pointer null, a plane pointer null
+ * (StatusNullPointer, whatever the size); then, for the functions marked
+ * "size test", width below 1, height below 1 (StatusBadSize). The others
+ * return StatusOk for a width or height below 1 (negative ones too) and
+ * write nothing. Every pixel takes the same form; same bytes on every
+ * processor.
+ * Plain form (>> an arithmetic shift, a floor): Y = (R + 2G + B + 2) >> 2,
+ * Co = (R - B + 1) >> 1, Cg = (2G - R - B + 2) >> 2; back R = Y + Co - Cg,
+ * G = Y + Cg, B = Y - Co - Cg. It does not always restore its input.
+ * Reversible form (lifting, no rounding terms): Co = R - B, t = B + (Co >> 1),
+ * Cg = G - t, Y = t + (Cg >> 1); back t = Y - (Cg >> 1), G = t + Cg,
+ * B = t - (Co >> 1), R = B + Co. */
+
+/* Plain, 8-bit BGR <-> int16 planes. Forward (size test): Y 0..255, Co and Cg
+ * -127..128, exact. Inverse (no size test): each sum wrapped to int16, then
+ * clamped to 0..255 (planes 32767, 1, 0 give B, G, R = 255, 255, 0). */
+MOXCC_API Status moxiBGRToYCoCg_8u16s_C3P3R(const uint8_t* src, int32_t srcStep, int16_t* const dst[3],
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiBGRToYCoCg_8u16s_C4P3R(const uint8_t* src, int32_t srcStep, int16_t* const dst[3],
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToBGR_16s8u_P3C3R(const int16_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToBGR_16s8u_P3C4R(const int16_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                            int32_t dstStep, RoiSize roiSize, uint8_t alpha);
+
+/* Plain, 8-bit RGB <-> 8-bit planes whose Co and Cg carry an offset of 128:
+ * Co' = min(Co + 128, 255), Cg' = min(Cg + 128, 255) (1..255; +128 is stored
+ * as 255, so RGB 255, 0, 0 comes back as 255, 0, 1). Back, in 32-bit sums:
+ * R = clamp(Y + Co' - Cg'), G = clamp(Y + Cg' - 128),
+ * B = clamp(Y - Co' - Cg' + 256), each clamped to 0..255. Forward: size test;
+ * inverse: none. */
+MOXCC_API Status moxiRGBToYCoCg_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                         int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToRGB_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                         int32_t dstStep, RoiSize roiSize);
+
+/* Plain, int16 BGR (SBGR, any int16 value) <-> int32 or int16 planes.
+ * 16s32s: exact; Y -32768..32767, Co and Cg -32767..32768. 16s: the same
+ * values in int16 planes, except that +32768 (Co for R = 32767 with
+ * B = -32768, Cg for G = 32767 with R = B = -32768) is stored as 32767.
+ * Inverses: each sum's low 16 bits, never saturated (16s planes 32767, 1, 0
+ * give 32766, 32767, -32768; int32 planes 65536, 0, 0 give 0, 0, 0).
+ * Size test: all but moxiSBGRToYCoCg_16s32s_C4P3R and
+ * moxiYCoCgToSBGR_16s_P3C3R. The 32-bit-plane functions write a row with
+ * non-temporal stores when the pixel row and the three plane rows start on
+ * 16-byte boundaries and the width is a multiple of 8, and then end with a
+ * store fence (the same bytes either way). */
+MOXCC_API Status moxiSBGRToYCoCg_16s32s_C3P3R(const int16_t* src, int32_t srcStep, int32_t* const dst[3],
+                                              int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiSBGRToYCoCg_16s32s_C4P3R(const int16_t* src, int32_t srcStep, int32_t* const dst[3],
+                                              int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiSBGRToYCoCg_16s_C3P3R(const int16_t* src, int32_t srcStep, int16_t* const dst[3],
+                                           int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiSBGRToYCoCg_16s_C4P3R(const int16_t* src, int32_t srcStep, int16_t* const dst[3],
+                                           int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToSBGR_16s_P3C3R(const int16_t* const src[3], int32_t srcStep, int16_t* dst,
+                                           int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToSBGR_16s_P3C4R(const int16_t* const src[3], int32_t srcStep, int16_t* dst,
+                                           int32_t dstStep, RoiSize roiSize, int16_t alpha);
+MOXCC_API Status moxiYCoCgToSBGR_32s16s_P3C3R(const int32_t* const src[3], int32_t srcStep, int16_t* dst,
+                                              int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToSBGR_32s16s_P3C4R(const int32_t* const src[3], int32_t srcStep, int16_t* dst,
+                                              int32_t dstStep, RoiSize roiSize, int16_t alpha);
+
+/* Reversible, 8-bit BGR <-> int16 planes. Forward (size test): Y 0..255, Co
+ * and Cg -255..255; the inverse restores every pixel exactly. Inverse (no
+ * size test): each lifting step saturated to -32768..32767, then B, G, R
+ * clamped to 0..255 (planes 300, 0, 0 give 255, 255, 255; 32767, 0, -2 give
+ * 255, 255, 255); planes whose steps stay in int16, every plane the forward
+ * makes among them, take the steps exactly. */
+MOXCC_API Status moxiBGRToYCoCg_Rev_8u16s_C3P3R(const uint8_t* src, int32_t srcStep, int16_t* const dst[3],
+                                                int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiBGRToYCoCg_Rev_8u16s_C4P3R(const uint8_t* src, int32_t srcStep, int16_t* const dst[3],
+                                                int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToBGR_Rev_16s8u_P3C3R(const int16_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                                int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToBGR_Rev_16s8u_P3C4R(const int16_t* const src[3], int32_t srcStep, uint8_t* dst,
+                                                int32_t dstStep, RoiSize roiSize, uint8_t alpha);
+
+/* Reversible, int16 BGR <-> int32 or int16 planes. 16s32s: exact (Y
+ * -32768..32767, Co and Cg -65535..65535); the 32s16s inverse works in 32-bit
+ * wrapping arithmetic, the shifts on the full samples, and stores the low 16
+ * bits (planes 0, 0, 65536 give -32768, -32768, -32768); it restores every
+ * int16 pixel. 16s: every step wrapped to int16 (the shifts on the wrapped Co
+ * and Cg), a one-to-one map of int16 pixels onto int16 plane triples that the
+ * 16s inverse undoes exactly. Size test: moxiSBGRToYCoCg_Rev_16s32s_C3P3R
+ * only. The 32-bit-plane functions stream rows as the plain ones do, with one
+ * store fence. */
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s32s_C3P3R(const int16_t* src, int32_t srcStep, int32_t* const dst[3],
+                                                  int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s32s_C4P3R(const int16_t* src, int32_t srcStep, int32_t* const dst[3],
+                                                  int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s_C3P3R(const int16_t* src, int32_t srcStep, int16_t* const dst[3],
+                                               int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiSBGRToYCoCg_Rev_16s_C4P3R(const int16_t* src, int32_t srcStep, int16_t* const dst[3],
+                                               int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToSBGR_Rev_16s_P3C3R(const int16_t* const src[3], int32_t srcStep, int16_t* dst,
+                                               int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToSBGR_Rev_16s_P3C4R(const int16_t* const src[3], int32_t srcStep, int16_t* dst,
+                                               int32_t dstStep, RoiSize roiSize, int16_t alpha);
+MOXCC_API Status moxiYCoCgToSBGR_Rev_32s16s_P3C3R(const int32_t* const src[3], int32_t srcStep, int16_t* dst,
+                                                  int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCoCgToSBGR_Rev_32s16s_P3C4R(const int32_t* const src[3], int32_t srcStep, int16_t* dst,
+                                                  int32_t dstStep, RoiSize roiSize, int16_t alpha);
+
 #ifdef __cplusplus
 }
 #endif
