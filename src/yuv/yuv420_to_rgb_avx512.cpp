@@ -35,7 +35,7 @@ void Yuv420ToRgbP3Image(const Yuv420DecodeImage& img) {
                                           static_cast<uint16_t>(-yuv::kQ16InvUG));
     DecodeColumns<0>(
         img, 2 * (img.width / 2), 0, -1,
-        [&](__m512i cu, __m512i cv) {
+        [&](__m512i cu, __m512i cv) MOXCC_PIO_LAMBDA {
             Terms t;
             Double(_mm512_add_epi16(cv, _mm512_mulhi_epi16(cv, _mm512_set1_epi16(kRFrac))), t.r);
             Double(_mm512_add_epi16(_mm512_add_epi16(cu, cu), _mm512_mulhi_epi16(cu, _mm512_set1_epi16(kBFrac))),
@@ -50,7 +50,7 @@ void Yuv420ToRgbP3Image(const Yuv420DecodeImage& img) {
                    t.g);
             return t;
         },
-        [&](int row, int x, int n, bool, __m512i r, __m512i g, __m512i b) {
+        [&](int row, int x, int n, bool, __m512i r, __m512i g, __m512i b) MOXCC_PIO_LAMBDA {
             StorePlane(DstRow(img, 0, row, x), n, r);
             StorePlane(DstRow(img, 1, row, x), n, g);
             StorePlane(DstRow(img, 2, row, x), n, b);
