@@ -48,6 +48,11 @@ void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int
 void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 }  // namespace moxcc::avx512
 
+namespace moxcc::avx512vbmi {
+void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+}  // namespace moxcc::avx512vbmi
+
 namespace moxcc::ycbcr_encode {
 
 namespace {
