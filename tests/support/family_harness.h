@@ -474,6 +474,35 @@ void ExpectSweep(const ExportCase<S, D>& e) {
     }
 }
 
+// Base driver against every vector set on the images `cases` describe, with
+// the destination planes lying as the source planes do (same guard side and
+// offset): for kernels whose steps follow the destination's alignment (a
+// head step up to a 64-byte boundary, whole lines after it), run with
+// DestinationOffsets. Random data, the VBMI answer as the caller leaves it.
+template <class S, class D>
+void ExpectVectorSetsOn(const ExportCase<S, D>& e, const std::vector<SweepCase>& cases) {
+    int k = 0;
+    for (const SweepCase& g : cases) {
+        const uint32_t rngSeed = static_cast<uint32_t>(g.width * 977 + g.offset * 31 + k++);
+        const auto fresh = [&] { return MakeImage(e.src, e.dst, g, Input::kRandom, e.edgeFill, rngSeed, 0, true); };
+        const std::string where = Where(e.name, moxcc::Isa::kBase, false, g, Input::kRandom);
+        TestImage ref = fresh();
+        const auto dstBefore = Snapshots(ref.dst), srcBefore = Snapshots(ref.src);
+        const Status expected = OddSizeExpected(g.width, g.height, e.blockWidth, e.blockHeight);
+        ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), expected) << where;
+        ASSERT_TRUE(GapsAndSourceKept(ref, dstBefore, srcBefore)) << where;
+        for (moxcc::Isa isa : VectorIsas()) {
+            TestImage vec = fresh();
+            ASSERT_EQ(e.drive(CallFor(e, vec), isa), expected) << IsaName(isa) << " against " << where;
+            ASSERT_TRUE(SamePlanes(vec, ref)) << IsaName(isa) << " against " << where;
+        }
+    }
+}
+
+// Every destination offset 0..63 from a page start, at each of `widths`, on
+// `height` rows, packed (even offsets) and padded by 5 (odd ones).
+std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int height = 2);
+
 // The common export shape, interleaved pixels on both sides:
 // `Export(const S* src, int srcStep, D* dst, int dstStep, RoiSize)` with the
 // driver `Driver(const Image<SrcSide<S, 1>, DstSide<D, 1>>&, Isa)`; checked
