@@ -13,8 +13,8 @@ constexpr KernelSets<Ycbcr422PlanarKernels> kYcbcr422PlanarKernels = {
     .avx512 = {.bgra = avx512::BgraToYcbcr422PlanarRow,
                .bgr = avx512::BgrToYcbcr422PlanarRow,
                .rgb = avx512::RgbToYcbcr422PlanarRow},
-    // The VBMI code path takes three-byte pixels apart by byte permutes.
-    .avx512vbmi = Ycbcr422PlanarKernels{.bgra = avx512::BgraToYcbcr422PlanarRow,
+    // The VBMI code path takes the pixels apart by byte permutes.
+    .avx512vbmi = Ycbcr422PlanarKernels{.bgra = avx512vbmi::BgraToYcbcr422PlanarRow,
                                         .bgr = avx512vbmi::BgrToYcbcr422PlanarRow,
                                         .rgb = avx512vbmi::RgbToYcbcr422PlanarRow},
 };

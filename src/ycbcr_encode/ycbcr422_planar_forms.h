@@ -49,6 +49,7 @@ void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {
+void BgraToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 }  // namespace moxcc::avx512vbmi
