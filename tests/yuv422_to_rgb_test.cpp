@@ -333,22 +333,11 @@ TEST(YUV422ToRGBRun, RunsEqualBase) {
     }
 }
 
-
-// The vector kernels bring the destination to a 64-byte boundary with one
-// shorter step and store whole lines after it (streamed past the caches for
-// destinations of 16 MiB and more): every destination offset, widths around
-// the 64-pixel step, and one streamed image.
+// The decoders of interleaved pixels write whole lines after a head step.
 TEST(YUV422ToRGBLines, HeadStepAndWholeLines) {
-    const std::vector<int> widths = {2, 14, 16, 18, 62, 64, 66, 78, 80, 126, 128, 130, 146, 192, 210};
-    for (const auto& e : Table()) {
-        for (const char* name : {"moxiYUV422ToRGB_8u_P3C3R"}) {
-            if (e.name != name) continue;
-            SCOPED_TRACE(e.name);
-            moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets(widths, 2));
-            // 6000 x 1000 pixels: a destination of more than 16 MiB.
-            moxtest::ExpectVectorSetsOn(e, {{6000, 1000, 0, false, 5, moxtest::Guard::kStart}});
-        }
-    }
+    for (const auto& e : Table())
+        for (const char* name : {"moxiYUV422ToRGB_8u_P3C3R"})
+            if (e.name == name) moxtest::ExpectHeadStepAndLines(e, 2);
 }
 
 }  // namespace

@@ -503,6 +503,17 @@ void ExpectVectorSetsOn(const ExportCase<S, D>& e, const std::vector<SweepCase>&
 // `height` rows, packed (even offsets) and padded by 5 (odd ones).
 std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int height = 2);
 
+// Kernels that bring the destination to a 64-byte boundary with one shorter
+// step and store whole lines after it (streamed past the caches for
+// destinations of 16 MiB and more): every destination offset at widths
+// around a 64-pixel step on `height` rows, and one image of 6000 x 1000.
+template <class S, class D>
+void ExpectHeadStepAndLines(const ExportCase<S, D>& e, int height = 2) {
+    SCOPED_TRACE(e.name);
+    ExpectVectorSetsOn(e, DestinationOffsets({2, 14, 16, 18, 62, 64, 66, 78, 80, 126, 128, 130, 146, 192, 210}, height));
+    ExpectVectorSetsOn(e, {{6000, 1000, 0, false, 5, Guard::kStart}});
+}
+
 // The common export shape, interleaved pixels on both sides:
 // `Export(const S* src, int srcStep, D* dst, int dstStep, RoiSize)` with the
 // driver `Driver(const Image<SrcSide<S, 1>, DstSide<D, 1>>&, Isa)`; checked
