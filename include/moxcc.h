@@ -205,7 +205,7 @@ MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int32_t srcSte
  * form. No: first 8*floor(w/8) pixels 16-bit Q13, the rest Q16 as AC4R.
  * P3C3R: first 16*floor(w/16) pixels 16-bit Q13 (slightly reduced weights,
  * halved), the rest Q16 truncated with the reduced weights. A destination of
- * 16 MiB or more is written with non-temporal stores (it is then not in the
+ * 8 MiB or more is written with non-temporal stores (it is then not in the
  * caches), ended by a store fence.
  * P3R: every pixel Q16 truncated with the reduced weights. */
 MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
@@ -267,7 +267,7 @@ MOXCC_API Status moxiRGBToYUV420_8u_P3R(const uint8_t* const src[3], int32_t src
  * RGB_8u_P3C3R, RGB_8u_P3C3: R, G, B; every pixel 16-bit Q13 with slightly
  * reduced weights, halved.
  * The interleaved destinations (BGR_8u_P3C3R, RGB_8u_P3AC4R, RGB_8u_P3C3R,
- * RGB_8u_P3C3) of 16 MiB or more are written with non-temporal stores (they
+ * RGB_8u_P3C3) of 8 MiB or more are written with non-temporal stores (they
  * are then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiYUV420ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                          int32_t dstStep, RoiSize roiSize);
@@ -298,7 +298,10 @@ MOXCC_API Status moxiYUV420ToRGB_8u_P3R(const uint8_t* const src[3], const int32
  * 16-bit from samples widened to 10 bits, pairs Q16 with luma truncated.
  * The exports without steps take an image of even width and at least 256
  * pixels as one long row (C3P3 then never takes the aligned forms): the split
- * counts pixels from the image's start, not the row's. */
+ * counts pixels from the image's start, not the row's.
+ * P3R, P3 and C3P3R on the aligned forms write destinations of 8 MiB or more
+ * (2*w*h bytes) with non-temporal stores (then not in the caches), ended by
+ * a store fence. */
 MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                           RoiSize roiSize);
 MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roiSize);
@@ -326,7 +329,7 @@ MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t src
  * pixels (and 4 more when w mod 8 >= 4) 16-bit rounded, the rest Q16
  * truncated.
  * P3C3R, P3C3: R, G, B; first 16*floor(w/16) pixels as C2C3R, the rest Q16
- * truncated; a destination of 16 MiB or more is written with non-temporal
+ * truncated; a destination of 8 MiB or more is written with non-temporal
  * stores (then not in the caches), ended by a store fence.
  * The exports without steps take an image of even width and at least 256
  * pixels as one long row: the split counts pixels from the image's start. */

@@ -14,10 +14,13 @@
 
 namespace moxcc {
 
-// Destinations of at least this many bytes are streamed: above a 1920 x 1080
-// frame of four-byte pixels (8.3 MB), below a 3840 x 2160 frame of one-byte
-// planes (8.3 MB a plane, 24.9 MB for three).
-inline constexpr int64_t kStreamingBytes = int64_t{16} << 20;
+// Destinations of at least this many bytes are streamed: a quarter of the
+// 32 MiB last-level cache that all cores of the AVX-512 processors we target
+// share, so a destination this large with its source evicts what the other
+// cores and the caller keep there. It lies above a 1920 x 1080 frame of
+// four-byte pixels (8 294 400 bytes) and below every 3840 x 2160 destination
+// (4:2:0 planes: 12.4 MB).
+inline constexpr int64_t kStreamingBytes = int64_t{8} << 20;
 
 constexpr bool StreamsDestination(int64_t destinationBytes) { return destinationBytes >= kStreamingBytes; }
 

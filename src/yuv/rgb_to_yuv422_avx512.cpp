@@ -208,26 +208,32 @@ inline Out Expanded(__m512i r, __m512i g, __m512i b) {
             PackUv(chroma(ebl, ebh, kQ15U), chroma(erl, erh, kQ15V))};
 }
 
-// The vector part [0, end) (a multiple of 16) 64 pixels a step (the last
-// one masked): `load(x, n, r, g, b)` gives the R, G, B bytes of pixels x..;
-// Y, U, V planes.
-template <Out (*Form)(__m512i, __m512i, __m512i), class Load>
+// The vector part [0, end) (a multiple of 16) 64 pixels a step:
+// `load(x, n, r, g, b)` gives the R, G, B bytes of pixels x..; Y, U, V planes.
+// A first step of `head` pixels (PixelsToLine of Y, even, with U and V then
+// on 32-byte boundaries) lets every whole step store a whole Y line and half
+// a U and a V line (kind K); otherwise the steps store unaligned.
+template <Out (*Form)(__m512i, __m512i, __m512i), LineStore K, class Load>
 inline void VectorPart(int64_t end, Load load, uint8_t* y, uint8_t* u, uint8_t* v) {
-    for (int64_t x = 0; x < end; x += 64) {
-        const int n = end - x < 64 ? static_cast<int>(end - x) : 64;
+    const int head = PixelsToLine<1>(y);
+    const auto at32 = [&](const uint8_t* p) { return (reinterpret_cast<uintptr_t>(p + head / 2) & 31) == 0; };
+    const bool lines = head % 2 == 0 && at32(u) && at32(v);
+    LineSteps<64>(0, end, lines ? head : 0, [&](int64_t x, int n) {
         __m512i r, g, b;
         load(x, n, r, g, b);
         const Out o = Form(r, g, b);
-        Bytes::Store(y + x, {{o.y}}, n);
-        if (n == 64) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(u + x / 2), _mm512_castsi512_si256(o.uv));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + x / 2), _mm512_extracti64x4_epi64(o.uv, 1));
+        const __m256i uo = _mm512_castsi512_si256(o.uv), vo = _mm512_extracti64x4_epi64(o.uv, 1);
+        if (n == 64 && lines) {
+            StoreLine<K>(y + x, o.y);
+            StoreHalfLine<K>(u + x / 2, uo);
+            StoreHalfLine<K>(v + x / 2, vo);
         } else {
+            Bytes::Store(y + x, {{o.y}}, n);
             const __mmask32 m = FirstLanes<__mmask32>(n / 2);
-            _mm256_mask_storeu_epi8(u + x / 2, m, _mm512_castsi512_si256(o.uv));
-            _mm256_mask_storeu_epi8(v + x / 2, m, _mm512_extracti64x4_epi64(o.uv, 1));
+            _mm256_mask_storeu_epi8(u + x / 2, m, uo);
+            _mm256_mask_storeu_epi8(v + x / 2, m, vo);
         }
-    }
+    });
 }
 
 }  // namespace w16
@@ -272,8 +278,11 @@ void RGBToYUV422_C3P3Row(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v,
     Row<C3P3Forms, Q15PairVector<0>, Q16Pair<0, 65535>>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v}, m);
 }
 
-void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
-    w16::VectorPart<w16::RoundedTerm>(
+namespace {
+
+template <LineStore K>
+void C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    w16::VectorPart<w16::RoundedTerm, K>(
         SplitEncode422(m).vectorEnd,
         [src, m](int64_t x, int n, __m512i& r, __m512i& g, __m512i& b) {
             const uint8_t* p = src + 3 * x;
@@ -286,9 +295,9 @@ void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint
                                                  P3Destination{y, u, v}, m);
 }
 
-void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
-                       int64_t m) {
-    w16::VectorPart<w16::Expanded>(
+template <LineStore K>
+void P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    w16::VectorPart<w16::Expanded, K>(
         SplitEncode422(m).vectorEnd,
         [r, g, b](int64_t x, int n, __m512i& rr, __m512i& gg, __m512i& bb) {
             rr = w16::Bytes::Load(r + x, n).c[0];
@@ -298,6 +307,24 @@ void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uin
         y, u, v);
     PairPart<P3Forms, Q16Pair<0, 65535>>(P3Load{r, g, b}, P3Store{y, u, v}, P3Source{r, g, b},
                                          P3Destination{y, u, v}, m);
+}
+
+}  // namespace
+
+void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    C3P3RowAligned<LineStore::kAligned>(src, y, u, v, m);
+}
+void RGBToYUV422_C3P3RowAlignedStreaming(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    C3P3RowAligned<LineStore::kStreaming>(src, y, u, v, m);
+}
+
+void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
+                       int64_t m) {
+    P3Row<LineStore::kAligned>(r, g, b, y, u, v, m);
+}
+void RGBToYUV422_P3RowStreaming(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
+                                uint8_t* v, int64_t m) {
+    P3Row<LineStore::kStreaming>(r, g, b, y, u, v, m);
 }
 
 }  // namespace moxcc::avx512

@@ -505,7 +505,7 @@ std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int he
 
 // Kernels that bring the destination to a 64-byte boundary with one shorter
 // step and store whole lines after it (streamed past the caches for
-// destinations of 16 MiB and more): every destination offset at widths
+// destinations of 8 MiB and more): every destination offset at widths
 // around a 64-pixel step on `height` rows, and one image of 6000 x 1000.
 template <class S, class D>
 void ExpectHeadStepAndLines(const ExportCase<S, D>& e, int height = 2) {
