@@ -481,6 +481,7 @@ void ExpectSweep(const ExportCase<S, D>& e) {
 // DestinationOffsets. Random data, the VBMI answer as the caller leaves it.
 template <class S, class D>
 void ExpectVectorSetsOn(const ExportCase<S, D>& e, const std::vector<SweepCase>& cases) {
+    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
     int k = 0;
     for (const SweepCase& g : cases) {
         const uint32_t rngSeed = static_cast<uint32_t>(g.width * 977 + g.offset * 31 + k++);
