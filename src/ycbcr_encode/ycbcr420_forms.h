@@ -46,7 +46,14 @@ using RowPair420Fn = void (*)(const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
                               int width);
 // A code path's row-pair kernels, indexed by Kernel420.
 using Ycbcr420RowPairs = std::array<RowPair420Fn, size_t(Kernel420::kCount)>;
-extern const KernelSets<const Ycbcr420RowPairs*> kYcbcr420Kernels;
+// A code path's kernels: `streaming` gives the same bytes as `rows`, the
+// destination streamed past the caches (the driver ends them with a store
+// fence; base code has one table for both).
+struct Ycbcr420Kernels {
+    const Ycbcr420RowPairs* rows;
+    const Ycbcr420RowPairs* streaming;
+};
+extern const KernelSets<Ycbcr420Kernels> kYcbcr420Kernels;
 
 // The image of an encoder: the interleaved source; Y, Cb and Cr with a step
 // each, one chroma row per row pair (two-plane exports: Cb and Cr are the
@@ -66,9 +73,11 @@ extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
 }
 namespace moxcc::avx512 {
 extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420StreamingRowPairs;
 }
 namespace moxcc::avx512vbmi {
 extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420StreamingRowPairs;
 }
 
 namespace moxcc::ycbcr_encode {
