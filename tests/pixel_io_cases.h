@@ -33,10 +33,13 @@ struct PixelIoCase {
 };
 
 // The line helpers of one code path: PixelsToLine<bytes>(p) for bytes 1..8,
-// and the steps (x, n) of LineSteps<64>(x0, x1, head).
+// the steps (x, n) of LineSteps<64>(x0, x1, head), and the step stores.
 struct LineHelpers {
     int (*pixelsToLine)(int bytes, const void* p);
     std::vector<std::pair<ptrdiff_t, int>> (*lineSteps)(ptrdiff_t x0, ptrdiff_t x1, int head);
+    // StoreStep (half: StoreHalfStep, the first 32 bytes of `bytes`) of kind
+    // `kind` (0 masked, 1 whole, 2 line, 3 streamed line, then a fence).
+    void (*storeStep)(int kind, bool half, void* p, const uint8_t* bytes, uint64_t mask);
 };
 
 }  // namespace moxtest

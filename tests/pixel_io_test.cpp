@@ -302,6 +302,37 @@ TEST(PixelIoLines, PixelsToLineAndSteps) {
     }
 }
 
+// The step stores: masked ones write exactly the mask's bytes, whole ones
+// 64 (half: 32) bytes at any address, line ones at a 64-byte (32-byte)
+// boundary, by ordinary or streaming stores; the bytes around them kept.
+TEST(PixelIoLines, StepStores) {
+    for (moxcc::Isa isa : moxtest::VectorIsas()) {
+        const moxtest::LineHelpers h = isa == moxcc::Isa::kAvx512Vbmi ? moxcc::avx512vbmi::pixel_io_test::Lines()
+                                                                      : moxcc::avx512::pixel_io_test::Lines();
+        uint8_t bytes[64];
+        for (int i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(200 - i);
+        for (bool half : {false, true}) {
+            const int width = half ? 32 : 64;
+            for (int kind = 0; kind < 4; ++kind) {
+                for (int at : {0, 32, 64, 5, 37}) {
+                    if (kind >= 2 && at % width != 0) continue;  // line stores start on a line (half line)
+                    const uint64_t mask = kind == 0 ? 0x8000000000000f0dull : ~uint64_t{0};
+                    alignas(64) uint8_t buf[192];
+                    std::memset(buf, 0x5a, sizeof buf);
+                    h.storeStep(kind, half, buf + at, bytes, mask);
+                    for (int i = 0; i < 192; ++i) {
+                        const int k = i - at;
+                        const bool written = k >= 0 && k < width && (mask >> k & 1);
+                        ASSERT_EQ(buf[i], written ? bytes[k] : 0x5a)
+                            << moxtest::IsaName(isa) << (half ? " half" : "") << " kind " << kind << " at " << at
+                            << ", byte " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 std::vector<Suite> Suites() {
     std::vector<Suite> v;
     for (moxcc::Isa isa : {moxcc::Isa::kAvx512, moxcc::Isa::kAvx512Vbmi})

@@ -38,7 +38,9 @@
 // ... FirstQwords (masks of the first n lanes, defined for every n),
 // PrefetchAhead<kLines>, and the whole-line pieces PixelsToLine, LineSteps
 // and StoreLines<LineStore::kAligned / kStreaming> (a whole block to a
-// 64-byte boundary, one store per line; see pixel_io_engine.inc).
+// 64-byte boundary, one store per line), StoreLine / StoreHalfLine, and
+// StoreStep / StoreHalfStep<StepStore> (masked, whole, or line stores of one
+// register; see pixel_io_engine.inc).
 //
 // Everything lands in `moxcc::avx512` (or `moxcc::avx512vbmi` when the file
 // is built with VBMI), in an unnamed namespace: each ISA file has its own copy.
