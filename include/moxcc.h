@@ -404,7 +404,9 @@ MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcS
  * columns (C3) 16-bit, the rest exact; the 16-bit chroma may be one above
  * exact, least often in AC4P2R (offset 128 plus one eighth).
  * 709HDTV (Bt709Hdtv): split as the AC4 709CSC exports; the 16-bit chroma
- * uses halved weights; every output clamped to 1..254. */
+ * uses halved weights; every output clamped to 1..254.
+ * Destinations of 8 MiB or more (1.5*w*h bytes) are written with
+ * non-temporal stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
     int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
@@ -439,7 +441,9 @@ MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_C3P3R(const uint8_t* src, int32_t s
  * RGBToYCbCr420_8u_C4P2R (the first 8*floor(w/8)): 16-bit with rounded
  * products (Q14; luma and chroma equal to exact or one below), the rest
  * exact. RGBToYCbCr420_8u_C3P2R: every column Q14 truncated (equal to exact
- * or one below). */
+ * or one below).
+ * Destinations of 8 MiB or more (1.5*w*h bytes) are written with
+ * non-temporal stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
     const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCrCb420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
@@ -517,7 +521,9 @@ MOXCC_API Status moxiRGBToCbYCr422Gamma_8u_C3C2R(const uint8_t* src, int32_t src
  * Checks: src, dst, dst[0..2] null; width below 2; height below 1. An odd
  * width gives StatusOk: the last pixel gets its exact Y and no chroma. The
  * first 16*floor(w/16) pixels (C3: and 8 more when w & 8, else 4 more when
- * w & 4) 16-bit, the other pairs exact. Same bytes on every processor. */
+ * w & 4) 16-bit, the other pairs exact. Same bytes on every processor.
+ * Destinations of 8 MiB or more (2*w*h bytes) are written with non-temporal
+ * stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr422_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                               const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
