@@ -1,4 +1,4 @@
-// BGRA to packed CbYCr 4:2:2 and to planar YCbCr 4:2:2, beside libyuv's
+// BGRA to packed CbYCr 4:2:2 and BGRA and BGR to planar YCbCr 4:2:2, beside libyuv's
 // ARGBToUYVY / ARGBToI422 (libyuv "ARGB" is B, G, R, A in memory) and a
 // single-thread memcpy moving the same number of bytes (read plus written).
 
@@ -39,7 +39,18 @@ MOXBENCH_REGISTER(RegisterCbYCr422Bench) {
         moxbench::Run(st, w, h, BytesMoved(w, h),
                       [&] { moxiBGRToYCbCr422_8u_AC4P3R(src.data(), 4 * w, planes, steps, {w, h}); });
     });
+    // Three-byte pixels to planar 4:2:2: 3 bytes read, 2 written.
+    moxbench::Register("Ycbcr422PlanarBgr", "moxcc", [](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t{3} * w * h), y(size_t{1} * w * h), cb(size_t{1} * w * h / 2 + h),
+            cr(size_t{1} * w * h / 2 + h);
+        uint8_t* const planes[3] = {y.data(), cb.data(), cr.data()};
+        const int32_t steps[3] = {w, w / 2, w / 2};
+        moxbench::Run(st, w, h, int64_t{5} * w * h,
+                      [&] { moxiBGRToYCbCr422_8u_C3P3R(src.data(), 3 * w, planes, steps, {w, h}); });
+    });
+    moxbench::RegisterCopyRate("Ycbcr422PlanarBgr", 5);
     moxbench::RegisterCopyRate("CbYCr422Bgra", 6);
+    moxbench::RegisterCopyRate("CbYCr422BgraHdtv", 6);
     moxbench::RegisterCopyRate("Ycbcr422PlanarBgra", 6);
 #if MOXBENCH_HAVE_LIBYUV
     moxbench::Register("CbYCr422Bgra", "libyuv", [](benchmark::State& st, int w, int h) {

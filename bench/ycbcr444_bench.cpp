@@ -37,6 +37,15 @@ MOXBENCH_REGISTER(RegisterYcbcr444) {
 #endif
     moxbench::RegisterCopyRate("RGBToYCbCr_AC4P3R", 7);
 
+    // Three-byte pixels to three planes: 3 bytes read, 3 written.
+    moxbench::Register("RGBToYCbCr_C3P3R", "moxcc", [](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t{3} * w * h), y(size_t(w) * h), cb(size_t(w) * h), cr(size_t(w) * h);
+        uint8_t* dst[3] = {y.data(), cb.data(), cr.data()};
+        moxbench::Run(st, w, h, int64_t{6} * w * h,
+                      [&] { moxiRGBToYCbCr_8u_C3P3R(src.data(), 3 * w, dst, w, RoiSize{w, h}); });
+    });
+    moxbench::RegisterCopyRate("RGBToYCbCr_C3P3R", 6);
+
     // Three-byte pixels to three-byte pixels: 3 bytes read, 3 written.
     moxbench::Register("RGBToYCbCr_C3R", "moxcc", [](benchmark::State& st, int w, int h) {
         moxbench::Buffer src(size_t{3} * w * h), dst(size_t{3} * w * h);

@@ -1,5 +1,5 @@
 // YUV 4:2:0: RGB -> planar YUV 4:2:0 and back, against libyuv's RAW (R, G, B
-// byte order) conversions and against the single-thread copy rate for the
+// byte order) and ARGB (four bytes a pixel) conversions and against the single-thread copy rate for the
 // same traffic (the "memcpy" rows: the ratio is our share of its rate).
 
 #include "bench_support.h"
@@ -51,7 +51,24 @@ MOXBENCH_REGISTER(Yuv420ToRgbBench) {
                       [&] { moxiYUV420ToRGB_8u_P3C3R(src, steps, img.rgb.data(), 3 * w, RoiSize{w, h}); });
     });
     moxbench::RegisterCopyRate("YUV420ToRGB_P3C3R", 4.5);
+    // To four bytes a pixel (R, G, B, 0).
+    moxbench::Register("YUV420ToRGB_P3AC4R", "moxcc", [](benchmark::State& state, int w, int h) {
+        Images img(w, h);
+        moxbench::Buffer rgba(size_t(4) * w * h);
+        const uint8_t* src[3] = {img.y.data(), img.u.data(), img.v.data()};
+        const int32_t steps[3] = {w, img.cw, img.cw};
+        moxbench::Run(state, w, h, img.BytesMoved() + int64_t(w) * h,
+                      [&] { moxiYUV420ToRGB_8u_P3AC4R(src, steps, rgba.data(), 4 * w, RoiSize{w, h}); });
+    });
+    moxbench::RegisterCopyRate("YUV420ToRGB_P3AC4R", 5.5);
 #if MOXBENCH_HAVE_LIBYUV
+    moxbench::Register("YUV420ToRGB_P3AC4R", "libyuv", [](benchmark::State& state, int w, int h) {
+        Images img(w, h);
+        moxbench::Buffer rgba(size_t(4) * w * h);
+        moxbench::Run(state, w, h, img.BytesMoved() + int64_t(w) * h, [&] {
+            libyuv::I420ToARGB(img.y.data(), w, img.u.data(), img.cw, img.v.data(), img.cw, rgba.data(), 4 * w, w, h);
+        });
+    });
     moxbench::Register("YUV420ToRGB_P3C3R", "libyuv", [](benchmark::State& state, int w, int h) {
         Images img(w, h);
         moxbench::Run(state, w, h, img.BytesMoved(), [&] {

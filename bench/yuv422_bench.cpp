@@ -83,6 +83,19 @@ MOXBENCH_REGISTER(Yuv422PlanarBench) {
         const int32_t steps[3] = {w, (w + 1) / 2, (w + 1) / 2};
         moxiYUV422ToRGB_8u_P3C3R(s, steps, p.rgb.data(), 3 * w, {w, h});
     });
+    for (const char* family : {"RGBToYUV422_C3P3R", "RGBToYUV422_P3R", "YUV422ToRGB_P3C3R", "YUV422ToRGB_P3R"}) {
+        moxbench::RegisterCopyRate(family, 5);
+    }
+#if MOXBENCH_HAVE_LIBYUV
+    // Y, U, V planes to three bytes a pixel (libyuv "RGB24" is B, G, R in memory).
+    moxbench::Register("YUV422ToRGB_P3C3R", "libyuv", [](benchmark::State& st, int w, int h) {
+        Planes p(w, h);
+        const int cw = (w + 1) / 2;
+        moxbench::Run(st, w, h, int64_t{5} * w * h, [&] {
+            libyuv::I422ToRGB24(p.y.data(), w, p.u.data(), cw, p.v.data(), cw, p.rgb.data(), 3 * w, w, h);
+        });
+    });
+#endif
     reg("YUV422ToRGB_P3R", [](Planes& p, int w, int h) {
         const uint8_t* s[3] = {p.y.data(), p.u.data(), p.v.data()};
         const int32_t steps[3] = {w, (w + 1) / 2, (w + 1) / 2};

@@ -1,10 +1,13 @@
 // RGB <-> YUV 4:4:4, three-channel interleaved both sides, on this
-// processor's path (the VBMI path where the processor has it). Peers: OpenCV's
-// single-threaded cvtColor, and the single-thread copy rate for the same
-// traffic (3 w h bytes read, 3 w h written) as the memory bound. On a shared machine, compare
+// processor's path (the VBMI path where the processor has it), and the other
+// layouts. Peers: OpenCV's single-threaded cvtColor, libyuv's I444ToRAW for
+// the planar-to-interleaved export, and the single-thread copy rate for the
+// same traffic (bytes read plus written) as the memory bound. On a shared machine, compare
 // medians of interleaved runs:
 //   moxcc_bench --benchmark_filter='YUV444|RGBToYUV444' --benchmark_repetitions=8
 //               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+
+#include <utility>
 
 #include "bench_support.h"
 #include "frame/isa.h"
@@ -15,6 +18,9 @@
 #if MOXBENCH_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#endif
+#if MOXBENCH_HAVE_LIBYUV
+#include <libyuv.h>
 #endif
 
 namespace {
@@ -107,6 +113,17 @@ MOXBENCH_REGISTER(Yuv444Bench) {
     moxbench::Register("YUV444ToRGB_P3R", "moxcc", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
                            return moxiYUVToRGB_8u_P3R(s, w, d, w, {w, h});
                        }));
+    for (auto [family, traffic] : {std::pair{"RGBToYUV444_AC4R", 8}, {"RGBToYUV444_AC4P4R", 8},
+                                   {"RGBToYUV444_C3P3R", 6}, {"RGBToYUV444_P3R", 6}, {"YUV444ToRGB_AC4R", 8},
+                                   {"YUV444ToRGB_C3C4R", 7}, {"YUV444ToRGB_P3C3R", 6}, {"YUV444ToRGB_P3R", 6}}) {
+        moxbench::RegisterCopyRate(family, traffic);
+    }
+#if MOXBENCH_HAVE_LIBYUV
+    // Y, U, V planes to R, G, B bytes ("RAW" is R, G, B in memory).
+    moxbench::Register("YUV444ToRGB_P3C3R", "libyuv", Layout(3, 3, [](const uint8_t*, P s, D d, int w, int h) {
+                           return libyuv::I444ToRAW(s[0], w, s[1], w, s[2], w, d[0], w * 3, w, h);
+                       }));
+#endif
 #if MOXBENCH_HAVE_OPENCV
     moxbench::Register("RGBToYUV444_C3R", "opencv", OpenCv(cv::COLOR_RGB2YUV));
     moxbench::Register("YUV444ToRGB_C3R", "opencv", OpenCv(cv::COLOR_YUV2RGB));

@@ -204,7 +204,9 @@ MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int32_t srcSte
  * C3R: depends on the VBMI answer. Yes: every pixel in the byte dot-product
  * form. No: first 8*floor(w/8) pixels 16-bit Q13, the rest Q16 as AC4R.
  * P3C3R: first 16*floor(w/16) pixels 16-bit Q13 (slightly reduced weights,
- * halved), the rest Q16 truncated with the reduced weights.
+ * halved), the rest Q16 truncated with the reduced weights. A destination of
+ * 8 MiB or more is written with non-temporal stores (it is then not in the
+ * caches), ended by a store fence.
  * P3R: every pixel Q16 truncated with the reduced weights. */
 MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                       RoiSize roiSize);
@@ -263,7 +265,10 @@ MOXCC_API Status moxiRGBToYUV420_8u_P3R(const uint8_t* const src[3], int32_t src
  * 2*floor(n/2) column pairs of a row pair (n = floor(w/2)) 16-bit rounded,
  * the last pair of an odd n Q16 rounded.
  * RGB_8u_P3C3R, RGB_8u_P3C3: R, G, B; every pixel 16-bit Q13 with slightly
- * reduced weights, halved. */
+ * reduced weights, halved.
+ * The interleaved destinations (BGR_8u_P3C3R, RGB_8u_P3AC4R, RGB_8u_P3C3R,
+ * RGB_8u_P3C3) of 8 MiB or more are written with non-temporal stores (they
+ * are then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiYUV420ToBGR_8u_P3C3R(const uint8_t* const src[3], const int32_t srcStep[3], uint8_t* dst,
                                          int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiYUV420ToRGB_8u_P3(const uint8_t* const src[3], uint8_t* const dst[3], RoiSize roiSize);
@@ -293,7 +298,10 @@ MOXCC_API Status moxiYUV420ToRGB_8u_P3R(const uint8_t* const src[3], const int32
  * 16-bit from samples widened to 10 bits, pairs Q16 with luma truncated.
  * The exports without steps take an image of even width and at least 256
  * pixels as one long row (C3P3 then never takes the aligned forms): the split
- * counts pixels from the image's start, not the row's. */
+ * counts pixels from the image's start, not the row's.
+ * P3R, P3 and C3P3R on the aligned forms write destinations of 8 MiB or more
+ * (2*w*h bytes) with non-temporal stores (then not in the caches), ended by
+ * a store fence. */
 MOXCC_API Status moxiRGBToYUV422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                           RoiSize roiSize);
 MOXCC_API Status moxiRGBToYUV422_8u_C3P3(const uint8_t* src, uint8_t* const dst[3], RoiSize roiSize);
@@ -321,7 +329,8 @@ MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t src
  * pixels (and 4 more when w mod 8 >= 4) 16-bit rounded, the rest Q16
  * truncated.
  * P3C3R, P3C3: R, G, B; first 16*floor(w/16) pixels as C2C3R, the rest Q16
- * truncated.
+ * truncated; a destination of 8 MiB or more is written with non-temporal
+ * stores (then not in the caches), ended by a store fence.
  * The exports without steps take an image of even width and at least 256
  * pixels as one long row: the split counts pixels from the image's start. */
 MOXCC_API Status moxiYUV422ToRGB_8u_C2C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
@@ -395,7 +404,9 @@ MOXCC_API Status moxiRGBToYCbCr_8u_P3R(const uint8_t* const src[3], int32_t srcS
  * columns (C3) 16-bit, the rest exact; the 16-bit chroma may be one above
  * exact, least often in AC4P2R (offset 128 plus one eighth).
  * 709HDTV (Bt709Hdtv): split as the AC4 709CSC exports; the 16-bit chroma
- * uses halved weights; every output clamped to 1..254. */
+ * uses halved weights; every output clamped to 1..254.
+ * Destinations of 8 MiB or more (1.5*w*h bytes) are written with
+ * non-temporal stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P2R(const uint8_t* src, int32_t srcStep, uint8_t* dstY,
     int32_t dstYStep, uint8_t* dstUV, int32_t dstUVStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr420_709CSC_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
@@ -430,7 +441,9 @@ MOXCC_API Status moxiBGRToYCrCb420_709CSC_8u_C3P3R(const uint8_t* src, int32_t s
  * RGBToYCbCr420_8u_C4P2R (the first 8*floor(w/8)): 16-bit with rounded
  * products (Q14; luma and chroma equal to exact or one below), the rest
  * exact. RGBToYCbCr420_8u_C3P2R: every column Q14 truncated (equal to exact
- * or one below). */
+ * or one below).
+ * Destinations of 8 MiB or more (1.5*w*h bytes) are written with
+ * non-temporal stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
     const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCrCb420_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
@@ -508,7 +521,9 @@ MOXCC_API Status moxiRGBToCbYCr422Gamma_8u_C3C2R(const uint8_t* src, int32_t src
  * Checks: src, dst, dst[0..2] null; width below 2; height below 1. An odd
  * width gives StatusOk: the last pixel gets its exact Y and no chroma. The
  * first 16*floor(w/16) pixels (C3: and 8 more when w & 8, else 4 more when
- * w & 4) 16-bit, the other pairs exact. Same bytes on every processor. */
+ * w & 4) 16-bit, the other pairs exact. Same bytes on every processor.
+ * Destinations of 8 MiB or more (2*w*h bytes) are written with non-temporal
+ * stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr422_8u_AC4P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                               const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],

@@ -229,6 +229,110 @@ TEST_P(PixelIo, EveryCountAndAlignment) {
     EXPECT_EQ(ran, 11) << "sample and lane types of " << s.layout;
 }
 
+// StoreLines writes a whole block as Store does, by aligned or streaming
+// stores, at a 64-byte boundary (every case whose block is whole lines).
+TEST(PixelIoLines, StoreLinesAsStore) {
+    for (moxcc::Isa isa : moxtest::VectorIsas()) {
+        const std::vector<PixelIoCase> cases = isa == moxcc::Isa::kAvx512Vbmi ? moxcc::avx512vbmi::pixel_io_test::Cases()
+                                                                              : moxcc::avx512::pixel_io_test::Cases();
+        int ran = 0;
+        for (const PixelIoCase& c : cases) {
+            if (!c.storeLines) continue;
+            SCOPED_TRACE(moxtest::IsaName(isa) + " " + c.name);
+            moxtest::Random rng(static_cast<uint32_t>(std::hash<std::string>{}(c.name)));
+            std::vector<uint8_t> lanes(64 * c.regChannels);
+            for (uint8_t& b : lanes) b = rng.Byte();
+            const int planes = c.planar ? c.regChannels : 1;
+            const size_t bytes = size_t(c.pixels) * c.elemBytes * (c.planar ? 1 : c.memChannels);
+            const bool ac4 = c.memChannels == 4 && c.regChannels == 3;
+            for (int fourth = 1; fourth <= (ac4 ? 2 : 1); ++fourth) {
+                for (bool streaming : {false, true}) {
+                    // 64 bytes of sentinel around each plane's block.
+                    std::vector<GuardedBuffer> want, got;
+                    std::vector<void*> wantPtr, gotPtr;
+                    for (int k = 0; k < planes; ++k) {
+                        want.emplace_back(bytes + 128, Guard::kEnd);
+                        got.emplace_back(bytes + 128, Guard::kEnd);
+                    }
+                    for (int k = 0; k < planes; ++k) {
+                        ASSERT_EQ(reinterpret_cast<uintptr_t>(want[k].data()) % 64, 0u);
+                        for (size_t i = 0; i < bytes + 128; ++i) want[k].data()[i] = got[k].data()[i] = Sentinel(i);
+                        wantPtr.push_back(want[k].data() + 64);
+                        gotPtr.push_back(got[k].data() + 64);
+                    }
+                    const uint64_t value = 0x1122334455667788ull;
+                    c.store(lanes.data(), wantPtr.data(), c.pixels, false, fourth, value);
+                    c.storeLines(lanes.data(), gotPtr.data(), streaming, fourth, value);
+                    for (int k = 0; k < planes; ++k)
+                        ASSERT_EQ(got[k].Bytes(), want[k].Bytes()) << "plane " << k << (streaming ? ", streamed" : "");
+                }
+            }
+            ++ran;
+        }
+        EXPECT_GE(ran, 7 * 3) << "cases whose blocks are whole lines";
+    }
+}
+
+// PixelsToLine against a search of every address of two lines, and the
+// steps of LineSteps: the head, then whole blocks, then the rest.
+TEST(PixelIoLines, PixelsToLineAndSteps) {
+    for (moxcc::Isa isa : moxtest::VectorIsas()) {
+        const moxtest::LineHelpers h = isa == moxcc::Isa::kAvx512Vbmi ? moxcc::avx512vbmi::pixel_io_test::Lines()
+                                                                      : moxcc::avx512::pixel_io_test::Lines();
+        alignas(64) static uint8_t lines[192];
+        for (int bytes = 1; bytes <= 8; ++bytes) {
+            for (int a = 0; a < 128; ++a) {
+                int want = -1;
+                for (int k = 0; k < 64 && want < 0; ++k)
+                    if ((a + k * bytes) % 64 == 0) want = k;
+                EXPECT_EQ(h.pixelsToLine(bytes, lines + a), want) << bytes << "-byte pixels at " << a;
+            }
+        }
+        using Steps = std::vector<std::pair<ptrdiff_t, int>>;
+        EXPECT_EQ(h.lineSteps(0, 200, 21), (Steps{{0, 21}, {21, 64}, {85, 64}, {149, 51}}));
+        EXPECT_EQ(h.lineSteps(0, 149, 21), (Steps{{0, 21}, {21, 64}, {85, 64}}));
+        EXPECT_EQ(h.lineSteps(0, 128, 0), (Steps{{0, 64}, {64, 64}}));
+        EXPECT_EQ(h.lineSteps(0, 20, 21), (Steps{{0, 20}}));   // shorter than its head
+        EXPECT_EQ(h.lineSteps(0, 21, 21), (Steps{{0, 21}}));
+        EXPECT_EQ(h.lineSteps(0, 22, 21), (Steps{{0, 21}, {21, 1}}));
+        EXPECT_EQ(h.lineSteps(10, 80, -1), (Steps{{10, 64}, {74, 6}}));  // no boundary reached
+        EXPECT_EQ(h.lineSteps(5, 5, 3), Steps{});
+        const ptrdiff_t far = ptrdiff_t{3} << 31;  // columns past 2^31
+        EXPECT_EQ(h.lineSteps(far, far + 70, 2), (Steps{{far, 2}, {far + 2, 64}, {far + 66, 4}}));
+    }
+}
+
+// The step stores: masked ones write exactly the mask's bytes, whole ones
+// 64 (half: 32) bytes at any address, line ones at a 64-byte (32-byte)
+// boundary, by ordinary or streaming stores; the bytes around them kept.
+TEST(PixelIoLines, StepStores) {
+    for (moxcc::Isa isa : moxtest::VectorIsas()) {
+        const moxtest::LineHelpers h = isa == moxcc::Isa::kAvx512Vbmi ? moxcc::avx512vbmi::pixel_io_test::Lines()
+                                                                      : moxcc::avx512::pixel_io_test::Lines();
+        uint8_t bytes[64];
+        for (int i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(200 - i);
+        for (bool half : {false, true}) {
+            const int width = half ? 32 : 64;
+            for (int kind = 0; kind < 4; ++kind) {
+                for (int at : {0, 32, 64, 5, 37}) {
+                    if (kind >= 2 && at % width != 0) continue;  // line stores start on a line (half line)
+                    const uint64_t mask = kind == 0 ? 0x8000000000000f0dull : ~uint64_t{0};
+                    alignas(64) uint8_t buf[192];
+                    std::memset(buf, 0x5a, sizeof buf);
+                    h.storeStep(kind, half, buf + at, bytes, mask);
+                    for (int i = 0; i < 192; ++i) {
+                        const int k = i - at;
+                        const bool written = k >= 0 && k < width && (mask >> k & 1);
+                        ASSERT_EQ(buf[i], written ? bytes[k] : 0x5a)
+                            << moxtest::IsaName(isa) << (half ? " half" : "") << " kind " << kind << " at " << at
+                            << ", byte " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 std::vector<Suite> Suites() {
     std::vector<Suite> v;
     for (moxcc::Isa isa : {moxcc::Isa::kAvx512, moxcc::Isa::kAvx512Vbmi})

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "moxcc.h"
@@ -478,6 +480,60 @@ TEST(RGBToYUV422Run, RunsEqualBase) {
                     }
                 }
                 ASSERT_TRUE(SamePlanes(out, ref)) << "run of " << n << (planar ? " P3" : " C3P3");
+            }
+        }
+    }
+}
+
+
+// The 16-bit vector parts bring Y to a 64-byte boundary with one even head
+// step when U and V then lie on 32-byte boundaries, and store whole Y lines
+// and half U and V lines after it (streamed by the streaming kernels): Y at
+// every offset 0..63, U and V where that holds and where it does not, widths
+// around the 64-pixel step; every kernel against the base kernel, the bytes
+// around each row untouched.
+TEST(RGBToYUV422Lines, HeadStepAndWholeLines) {
+    using C3P3 = void (*)(const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int64_t);
+    using P3 = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int64_t);
+    constexpr int kMax = 1040;
+    // 64-byte aligned rows with 64 bytes of sentinel on each side.
+    struct Out {
+        alignas(64) uint8_t y[64 + kMax + 64];
+        alignas(64) uint8_t u[64 + kMax / 2 + 64];
+        alignas(64) uint8_t v[64 + kMax / 2 + 64];
+    };
+    const yuv::RgbToYuv422Kernels& base = yuv::kRgbToYuv422Kernels.base;
+    moxtest::Random rng(422);
+    std::vector<uint8_t> src(3 * kMax), r(kMax), g(kMax), b(kMax);
+    for (auto* in : {&src, &r, &g, &b})
+        for (uint8_t& x : *in) x = rng.Byte();
+    for (Isa isa : moxtest::VectorIsas()) {
+        const yuv::RgbToYuv422Kernels& k = yuv::kRgbToYuv422Kernels.Select(isa);
+        for (int m : {16, 48, 64, 80, 128, 144, 208, kMax}) {
+            for (int yo = 0; yo < 64; ++yo) {
+                const int head = (64 - yo) % 64, aligned = (64 - head / 2) % 32;  // U, V on 32 after the head
+                for (int co : {aligned, aligned + 7}) {
+                    const auto run = [&](auto kernel) {
+                        auto out = std::make_unique<Out>();
+                        std::memset(out.get(), 0x5a, sizeof(Out));
+                        if constexpr (std::is_same_v<decltype(kernel), P3>) {
+                            kernel(r.data(), g.data(), b.data(), out->y + 64 + yo, out->u + 64 + co, out->v + 64 + co, m);
+                        } else {
+                            kernel(src.data(), out->y + 64 + yo, out->u + 64 + co, out->v + 64 + co, m);
+                        }
+                        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(out.get());
+                        return std::vector<uint8_t>(bytes, bytes + sizeof(Out));
+                    };
+                    SCOPED_TRACE(moxtest::IsaName(isa) + ", m " + std::to_string(m) + ", Y offset " +
+                                 std::to_string(yo) + ", U and V offset " + std::to_string(co));
+                    const auto want = run(C3P3(base.c3p3Aligned));
+                    EXPECT_EQ(run(C3P3(k.c3p3Aligned)), want) << "three-byte source";
+                    EXPECT_EQ(run(C3P3(k.c3p3AlignedStreaming)), want) << "three-byte source, streamed";
+                    const auto wantP3 = run(P3(base.p3));
+                    EXPECT_EQ(run(P3(k.p3)), wantP3) << "planar source";
+                    EXPECT_EQ(run(P3(k.p3Streaming)), wantP3) << "planar source, streamed";
+                }
+                if (HasFailure()) return;
             }
         }
     }

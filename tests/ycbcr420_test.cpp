@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -506,6 +507,70 @@ TEST(YCbCr420, CrCbOrderSwapsPlanesAndSteps) {
         }
         for (int y = 0; y < 6; ++y) ASSERT_EQ(std::memcmp(p.y.Row(y), q.y.Row(y), 34), 0);
     }
+}
+
+
+// --- whole-line stores -----------------------------------------------------------
+
+// The vector kernels bring the first luma row to a 64-byte boundary with one
+// even head step and store whole lines after it where the second row and the
+// chroma then lie on lines too (streamed by the streaming kernels): the first
+// luma row at every offset 0..63, the second and the chroma where that holds
+// and where it does not, widths around the 64-pixel step; every kernel
+// against the base kernel, the bytes around each row untouched.
+TEST(YCbCr420Lines, HeadStepAndWholeLines) {
+    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
+    constexpr int kMax = 260;
+    struct Out {  // 64-byte aligned rows with 64 bytes of sentinel on each side
+        alignas(64) uint8_t y0[64 + kMax + 64];
+        alignas(64) uint8_t y1[64 + kMax + 64];
+        alignas(64) uint8_t cb[64 + kMax + 64];
+        alignas(64) uint8_t cr[64 + kMax + 64];
+    };
+    moxtest::Random rng(420);
+    std::vector<uint8_t> s0(4 * kMax), s1(4 * kMax);
+    for (auto* in : {&s0, &s1})
+        for (uint8_t& x : *in) x = rng.Byte();
+    const Ycbcr420Kernels& base = kYcbcr420Kernels.base;
+    for (Isa isa : moxtest::VectorIsas()) {
+        const Ycbcr420Kernels& k = kYcbcr420Kernels.Select(isa);
+        for (size_t kernel = 0; kernel < size_t(Kernel420::kCount); ++kernel) {
+            const bool twoPlane = ShapeOf(Kernel420(kernel)).twoPlane;
+            for (int w : {64, 66, 127, 128, 130, 194, kMax}) {
+                for (int yo = 0; yo < 64; ++yo) {
+                    const int head = (64 - yo) % 64;
+                    const int co = twoPlane ? yo : (64 - head / 2) % 32;  // chroma on a line after the head
+                    for (int miss : {0, 3, 7}) {  // 3: the second row off its line; 7: the chroma
+                        const auto run = [&](RowPair420Fn f) {
+                            auto out = std::make_unique<Out>();
+                            std::memset(out.get(), 0x5a, sizeof(Out));
+                            uint8_t* cb = out->cb + 64 + co + (miss == 7 ? 7 : 0);
+                            f(s0.data(), s1.data(), out->y0 + 64 + yo, out->y1 + 64 + yo + (miss == 3 ? 3 : 0), cb,
+                              twoPlane ? cb + 1 : out->cr + 64 + co + (miss == 7 ? 7 : 0), w);
+                            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(out.get());
+                            return std::vector<uint8_t>(bytes, bytes + sizeof(Out));
+                        };
+                        SCOPED_TRACE(moxtest::IsaName(isa) + ", kernel " + std::to_string(kernel) + ", width " +
+                                     std::to_string(w) + ", luma offset " + std::to_string(yo) + ", off line by " +
+                                     std::to_string(miss));
+                        const auto want = run((*base.rows)[kernel]);
+                        ASSERT_EQ(run((*k.rows)[kernel]), want);
+                        ASSERT_EQ(run((*k.streaming)[kernel]), want) << "streamed";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Exports of both plane counts and pixel sizes through the drivers: every
+// destination offset (two planes: the head step with whole lines after it),
+// and one streamed image.
+TEST(YCbCr420Lines, ExportsAtEveryOffset) {
+    for (const auto& e : Table())
+        for (const char* name : {"moxiBGRToYCbCr420_709CSC_8u_AC4P2R", "moxiBGRToYCbCr420_709CSC_8u_AC4P3R",
+                                 "moxiBGRToYCbCr420_8u_C3P2R"})
+            if (e.name == name) moxtest::ExpectHeadStepAndLines(e);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/isa.h"
@@ -25,17 +28,18 @@ using ExportFn = Status (*)(const uint8_t*, int32_t, uint8_t* const[3], const in
 struct Export {
     const char* name;
     ExportFn fn;
-    moxcc::ycbcr_encode::Ycbcr422PlanarRow Ycbcr422PlanarKernels::*row;  // the export's kernel
+    moxcc::ycbcr_encode::Ycbcr422PlanarRow Ycbcr422PlanarKernels::*row;        // the export's kernel
+    moxcc::ycbcr_encode::Ycbcr422PlanarRow Ycbcr422PlanarKernels::*streaming;  // and its streaming twin
     void (*driver)(const Ycbcr422PlanarImage&, Isa);
     int bpp;
     bool rgb;  // byte order R, G, B
 };
 const Export kExports[] = {
-    {"BGRToYCbCr422_8u_AC4P3R", moxiBGRToYCbCr422_8u_AC4P3R, &Ycbcr422PlanarKernels::bgra,
+    {"BGRToYCbCr422_8u_AC4P3R", moxiBGRToYCbCr422_8u_AC4P3R, &Ycbcr422PlanarKernels::bgra, &Ycbcr422PlanarKernels::bgraStreaming,
      moxcc::ycbcr_encode::BGRToYCbCr422_8u_AC4P3R, 4, false},
-    {"BGRToYCbCr422_8u_C3P3R", moxiBGRToYCbCr422_8u_C3P3R, &Ycbcr422PlanarKernels::bgr,
+    {"BGRToYCbCr422_8u_C3P3R", moxiBGRToYCbCr422_8u_C3P3R, &Ycbcr422PlanarKernels::bgr, &Ycbcr422PlanarKernels::bgrStreaming,
      moxcc::ycbcr_encode::BGRToYCbCr422_8u_C3P3R, 3, false},
-    {"RGBToYCbCr422_8u_C3P3R", moxiRGBToYCbCr422_8u_C3P3R, &Ycbcr422PlanarKernels::rgb,
+    {"RGBToYCbCr422_8u_C3P3R", moxiRGBToYCbCr422_8u_C3P3R, &Ycbcr422PlanarKernels::rgb, &Ycbcr422PlanarKernels::rgbStreaming,
      moxcc::ycbcr_encode::RGBToYCbCr422_8u_C3P3R, 3, true},
 };
 
@@ -178,6 +182,58 @@ TEST(Ycbcr422PlanarForms, ExportConvertsEveryRow) {
     EXPECT_EQ(y[5], 0xEE);
     EXPECT_EQ(Bytes(cb.begin(), cb.end()), Bytes({128, 128, 0xEE, 0xEE, 0xEE, 90, 90, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(Bytes(cr.begin(), cr.end()), Bytes({128, 128, 0xEE, 0xEE, 0xEE, 240, 240, 0xEE, 0xEE, 0xEE}));
+}
+
+// ---- whole-line stores -----------------------------------------------------
+
+// The vector kernels bring Y to a 64-byte boundary with one even head step
+// where Cb and Cr then lie on 32-byte boundaries, and store whole Y lines and
+// half Cb and Cr lines after it (streamed by the streaming kernels): Y at
+// every offset 0..63, Cb and Cr where that holds and where it does not,
+// widths around the 64-pixel step; every kernel against the base kernel, the
+// bytes around each row untouched.
+TEST(Ycbcr422PlanarLines, HeadStepAndWholeLines) {
+    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
+    constexpr int kMax = 262;
+    struct Out {  // 64-byte aligned rows with 64 bytes of sentinel on each side
+        alignas(64) uint8_t y[64 + kMax + 64];
+        alignas(64) uint8_t cb[64 + kMax / 2 + 64];
+        alignas(64) uint8_t cr[64 + kMax / 2 + 64];
+    };
+    moxtest::Random rng(4222);
+    Bytes src(4 * kMax);
+    for (uint8_t& x : src) x = rng.Byte();
+    const Ycbcr422PlanarKernels& base = moxcc::ycbcr_encode::kYcbcr422PlanarKernels.base;
+    for (Isa isa : moxtest::VectorIsas()) {
+        const Ycbcr422PlanarKernels& k = moxcc::ycbcr_encode::kYcbcr422PlanarKernels.Select(isa);
+        for (const Export& e : kExports) {
+            for (int w : {64, 65, 80, 81, 95, 128, 143, 145, 161, kMax}) {
+                for (int yo = 0; yo < 64; ++yo) {
+                    const int head = (64 - yo) % 64, aligned = (64 - head / 2) % 32;  // Cb, Cr on 32 after the head
+                    for (int co : {aligned, aligned + 7}) {
+                        const auto run = [&](moxcc::ycbcr_encode::Ycbcr422PlanarRow f) {
+                            auto out = std::make_unique<Out>();
+                            std::memset(out.get(), 0x5a, sizeof(Out));
+                            f(src.data(), {out->y + 64 + yo, out->cb + 64 + co, out->cr + 64 + co}, w);
+                            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(out.get());
+                            return Bytes(bytes, bytes + sizeof(Out));
+                        };
+                        SCOPED_TRACE(moxtest::IsaName(isa) + " " + e.name + ", width " + std::to_string(w) +
+                                     ", Y offset " + std::to_string(yo) + ", Cb and Cr offset " + std::to_string(co));
+                        const Bytes want = run(base.*e.row);
+                        ASSERT_EQ(run(k.*e.row), want);
+                        ASSERT_EQ(run(k.*e.streaming), want) << "streamed";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The exports through their drivers at every destination offset, and one
+// streamed image each.
+TEST(Ycbcr422PlanarLines, ExportsAtEveryOffset) {
+    for (const auto& e : Table()) moxtest::ExpectHeadStepAndLines(e);
 }
 
 }  // namespace

@@ -449,4 +449,11 @@ TEST(Yuv420ToRgbExports, ChromaFeedsOnlyItsBlock) {
     }
 }
 
+// The decoders of interleaved pixels write whole lines after a head step.
+TEST(Yuv420ToRgbLines, HeadStepAndWholeLines) {
+    for (const auto& e : Table())
+        for (const char* name : {"moxiYUV420ToRGB_8u_P3C3R", "moxiYUV420ToBGR_8u_P3C3R", "moxiYUV420ToRGB_8u_P3AC4R"})
+            if (e.name == name) moxtest::ExpectHeadStepAndLines(e, 4);
+}
+
 }  // namespace

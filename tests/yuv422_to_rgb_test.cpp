@@ -333,4 +333,11 @@ TEST(YUV422ToRGBRun, RunsEqualBase) {
     }
 }
 
+// The decoders of interleaved pixels write whole lines after a head step.
+TEST(YUV422ToRGBLines, HeadStepAndWholeLines) {
+    for (const auto& e : Table())
+        for (const char* name : {"moxiYUV422ToRGB_8u_P3C3R"})
+            if (e.name == name) moxtest::ExpectHeadStepAndLines(e, 2);
+}
+
 }  // namespace

@@ -220,4 +220,11 @@ TEST(Yuv444ToRgbSplit, PlanarSources) {
     }
 }
 
+// The decoders of interleaved pixels write whole lines after a head step.
+TEST(Yuv444ToRgbLines, HeadStepAndWholeLines) {
+    for (const auto& e : Exports())
+        for (const char* name : {"moxiYUVToRGB_8u_P3C3R"})
+            if (e.name == name) moxtest::ExpectHeadStepAndLines(e, 2);
+}
+
 }  // namespace

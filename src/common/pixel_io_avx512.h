@@ -35,8 +35,12 @@
 // vpermt2b; without it through vpshufb within 128-bit lanes after dword or
 // qword permutes. A kernel written once against this interface gets the VBMI
 // form when it is compiled in a VBMI file. Also here: FirstLanes / FirstBytes
-// ... FirstQwords (masks of the first n lanes, defined for every n) and
-// PrefetchAhead<kLines> (see pixel_io_engine.inc).
+// ... FirstQwords (masks of the first n lanes, defined for every n),
+// PrefetchAhead<kLines>, and the whole-line pieces PixelsToLine, LineSteps
+// and StoreLines<LineStore::kAligned / kStreaming> (a whole block to a
+// 64-byte boundary, one store per line), StoreLine / StoreHalfLine, and
+// StoreStep / StoreHalfStep<StepStore> (masked, whole, or line stores of one
+// register; see pixel_io_engine.inc).
 //
 // Everything lands in `moxcc::avx512` (or `moxcc::avx512vbmi` when the file
 // is built with VBMI), in an unnamed namespace: each ISA file has its own copy.

@@ -2,7 +2,8 @@
 // of 3- or 4-byte interleaved data as three byte registers in pixel order
 // and back, through the shared pixel I/O (masked for partial blocks so
 // nothing outside them is touched), and the 16-bit helpers of the forms.
-// Included only by *_avx512.cpp files: everything here is in moxcc::avx512.
+// Included only by ISA files: everything here is in moxcc::avx512, or in
+// moxcc::avx512vbmi in a file built with VBMI (byte permutes then).
 #pragma once
 
 #include "common/require_avx512.h"
@@ -12,7 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__AVX512VBMI__)
+namespace moxcc::avx512vbmi {
+#else
 namespace moxcc::avx512 {
+#endif
 namespace {
 
 // Three registers of 64 bytes: sample 0, 1 and 2 of 64 pixels, in pixel order.
@@ -72,4 +77,4 @@ inline __m512i HalfWeightY16(__m512i r8, __m512i g8, __m512i b8, int wr, int wg,
 }
 
 }  // namespace
-}  // namespace moxcc::avx512
+}  // namespace moxcc::avx512 (or avx512vbmi)

@@ -23,6 +23,13 @@ constexpr KernelSets<RgbToYcc444Kernels> kRgbToYcc444Kernels = {
                .ac4p3 = avx512::RgbToYcc444GenericAC4P3Row,
                .alignedP3 = avx512::RgbToYcc444AlignedP3Row,
                .exactP3 = avx512::RgbToYcc444ExactP3Row},
+    // The VBMI code path splits three-byte pixels by byte permutes.
+    .avx512vbmi = RgbToYcc444Kernels{.c3 = avx512vbmi::RgbToYcc444GenericC3Row,
+                                     .ac4 = avx512::RgbToYcc444GenericAC4Row,
+                                     .c3p3 = avx512vbmi::RgbToYcc444GenericC3P3Row,
+                                     .ac4p3 = avx512vbmi::RgbToYcc444GenericAC4P3Row,
+                                     .alignedP3 = avx512::RgbToYcc444AlignedP3Row,
+                                     .exactP3 = avx512::RgbToYcc444ExactP3Row},
 };
 
 // The exact forms have vector kernels on the VBMI code path only.

@@ -1,12 +1,14 @@
-// RGB -> YCbCr 4:4:4, the VBMI forms (every pixel exact): AVX-512 kernels
-// with VBMI byte permutes and VNNI dot products. Same bytes as the base
-// exact kernels.
+// RGB -> YCbCr 4:4:4 on the VBMI code path: the VBMI forms (every pixel
+// exact) by VBMI byte permutes and VNNI dot products, and the generic forms
+// of the three-byte and planar-destination kernels as on the AVX-512 path,
+// their pixels split by byte permutes. Same bytes as the base kernels.
 
 #include "common/pixel_io_avx512.h"
 
 #include <array>
 #include <cstddef>
 
+#include "ycbcr_encode/encode_avx512_io.h"
 #include "ycbcr_encode/rgb_to_ycbcr444_forms.h"
 
 namespace moxcc::avx512vbmi {
@@ -106,7 +108,22 @@ inline __m512i ConvertAC4(__m512i v) {
     return _mm512_mask_permutexvar_epi8(ycb, SampleMask(4, 2), Load(kCrAC4), s.cr);
 }
 
+#include "ycbcr_encode/rgb_to_ycbcr444_avx512_generic.inc"
+
 }  // namespace
+
+// The generic forms as on the AVX-512 code path, the three- and four-byte
+// pixels split by byte permutes.
+void RgbToYcc444GenericC3Row(const uint8_t* src, uint8_t* dst, int w) {
+    generic444::GenericRow<3>(src, w,
+                              [dst](int x, int n, const Bytes3& v) { StoreC3(generic444::At(dst, x, 3), v, n); });
+}
+void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
+    generic444::GenericPlanarRow<3>(src, y, cb, cr, w);
+}
+void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w) {
+    generic444::GenericPlanarRow<4>(src, y, cb, cr, w);
+}
 
 void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w) {
     int x = 0;

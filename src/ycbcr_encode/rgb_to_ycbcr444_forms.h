@@ -89,6 +89,9 @@ void RgbToYcc444ExactP3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b,
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {
+void RgbToYcc444GenericC3Row(const uint8_t* src, uint8_t* dst, int w);
+void RgbToYcc444GenericC3P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
+void RgbToYcc444GenericAC4P3Row(const uint8_t* src, uint8_t* y, uint8_t* cb, uint8_t* cr, int w);
 void RgbToYcc444ExactC3Row(const uint8_t* src, uint8_t* dst, int w);
 void RgbToYcc444ExactAC4Row(const uint8_t* src, uint8_t* dst, int w);
 }  // namespace moxcc::avx512vbmi

@@ -2,22 +2,29 @@
 // kernel sets, the driver shared by every 4:2:0 encoder and the exports
 // (checks in each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "moxcc.h"
 #include "ycbcr_encode/ycbcr420_forms.h"
 
 namespace moxcc::ycbcr_encode {
 
-constexpr KernelSets<const Ycbcr420RowPairs*> kYcbcr420Kernels = {
-    .base = &base::kYcbcr420RowPairs,
-    .avx512 = &avx512::kYcbcr420RowPairs,
-    .avx512vbmi = &avx512vbmi::kYcbcr420RowPairs,
+constexpr KernelSets<Ycbcr420Kernels> kYcbcr420Kernels = {
+    .base = {&base::kYcbcr420RowPairs, &base::kYcbcr420RowPairs},
+    .avx512 = {&avx512::kYcbcr420RowPairs, &avx512::kYcbcr420StreamingRowPairs},
+    .avx512vbmi = Ycbcr420Kernels{&avx512vbmi::kYcbcr420RowPairs, &avx512vbmi::kYcbcr420StreamingRowPairs},
 };
 
 void BGRToYCbCr420_8u_C3P3R(const Ycbcr420Image& img, Kernel420 kernel, Isa isa) {
-    const RowPair420Fn rowPair = (*kYcbcr420Kernels.Select(isa))[static_cast<size_t>(kernel)];
+    // Destinations far larger than the caches are streamed (the same bytes):
+    // Y and the two chroma samples of each 2x2 block, 1.5 bytes a pixel.
+    const int64_t pixels = int64_t{img.width & ~1} * (img.height & ~1);
+    const bool stream = StreamsDestination(pixels + pixels / 2);
+    const Ycbcr420Kernels& k = kYcbcr420Kernels.Select(isa);
+    const RowPair420Fn rowPair = (*(stream ? k.streaming : k.rows))[static_cast<size_t>(kernel)];
     ForEachRowPair(img.height / 2, img.src, img.dst, [&](const auto& s, const auto& d, int64_t) {
         rowPair(s[0][0], s[1][0], d[0][0], d[1][0], d[0][1], d[0][2], img.width);
     });
+    if (stream) StoreFence();
 }
 
 namespace {

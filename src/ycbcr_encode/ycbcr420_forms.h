@@ -46,7 +46,14 @@ using RowPair420Fn = void (*)(const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
                               int width);
 // A code path's row-pair kernels, indexed by Kernel420.
 using Ycbcr420RowPairs = std::array<RowPair420Fn, size_t(Kernel420::kCount)>;
-extern const KernelSets<const Ycbcr420RowPairs*> kYcbcr420Kernels;
+// A code path's kernels: `streaming` gives the same bytes as `rows`, the
+// destination streamed past the caches (the driver ends them with a store
+// fence; base code has one table for both).
+struct Ycbcr420Kernels {
+    const Ycbcr420RowPairs* rows;
+    const Ycbcr420RowPairs* streaming;
+};
+extern const KernelSets<Ycbcr420Kernels> kYcbcr420Kernels;
 
 // The image of an encoder: the interleaved source; Y, Cb and Cr with a step
 // each, one chroma row per row pair (two-plane exports: Cb and Cr are the
@@ -66,15 +73,18 @@ extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
 }
 namespace moxcc::avx512 {
 extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420StreamingRowPairs;
 }
 namespace moxcc::avx512vbmi {
 extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420RowPairs;
+extern const ycbcr_encode::Ycbcr420RowPairs kYcbcr420StreamingRowPairs;
 }
 
 namespace moxcc::ycbcr_encode {
 
 // Everything below lives in an unnamed namespace: each translation unit, base
-// or AVX-512, keeps its own copy.
+// or AVX-512, keeps its own copy. The block forms are always inlined, so a
+// vector kernel keeps no out-of-line copy outside its ISA namespace.
 namespace {
 
 // The fixed-point forms a block can take.
@@ -210,7 +220,7 @@ constexpr Chroma ChromaQ14(int32_t sr, int32_t sg, int32_t sb) {
 
 // --- one form, by name -------------------------------------------------------
 
-constexpr uint8_t LumaOf(Form420 f, int32_t r, int32_t g, int32_t b) {
+[[gnu::always_inline]] constexpr uint8_t LumaOf(Form420 f, int32_t r, int32_t g, int32_t b) {
     switch (f) {
         case Form420::kExactCsc: return ExactY(Bt709Csc, r, g, b);
         case Form420::kExactHdtv: return ExactY(Bt709Hdtv, r, g, b);
@@ -226,7 +236,7 @@ constexpr uint8_t LumaOf(Form420 f, int32_t r, int32_t g, int32_t b) {
     return 0;
 }
 
-constexpr Chroma ChromaOf(Form420 f, int32_t sr, int32_t sg, int32_t sb) {
+[[gnu::always_inline]] constexpr Chroma ChromaOf(Form420 f, int32_t sr, int32_t sg, int32_t sb) {
     switch (f) {
         case Form420::kExactCsc:
             return {ExactChromaSum4(Bt709Csc, Bt709Csc.cb, sr, sg, sb), ExactChromaSum4(Bt709Csc, Bt709Csc.cr, sr, sg, sb)};
@@ -252,8 +262,8 @@ constexpr Chroma ChromaOf(Form420 f, int32_t sr, int32_t sg, int32_t sb) {
 
 // One 2x2 block in form `f`: four luma samples from the pixels at p0, p0 + bytes
 // (row 2j) and p1, p1 + bytes (row 2j+1), one chroma pair from their sums.
-inline void Block420(Form420 f, const PixelLayout& L, const uint8_t* p0, const uint8_t* p1, uint8_t* y0, uint8_t* y1,
-                     uint8_t* cb, uint8_t* cr) {
+[[gnu::always_inline]] inline void Block420(Form420 f, const PixelLayout& L, const uint8_t* p0, const uint8_t* p1,
+                                            uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr) {
     const uint8_t* q0 = p0 + L.bytes;
     const uint8_t* q1 = p1 + L.bytes;
     y0[0] = LumaOf(f, p0[L.r], p0[L.g], p0[L.b]);
@@ -268,8 +278,9 @@ inline void Block420(Form420 f, const PixelLayout& L, const uint8_t* p0, const u
 
 // Blocks of columns [from, to) of a row pair in form `f`; chroma samples one
 // byte apart (three planes) or two (interleaved pairs).
-inline void Blocks420(Form420 f, const PixelLayout& L, bool twoPlane, int from, int to, const uint8_t* s0,
-                      const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr) {
+[[gnu::always_inline]] inline void Blocks420(Form420 f, const PixelLayout& L, bool twoPlane, int from, int to,
+                                             const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1,
+                                             uint8_t* cb, uint8_t* cr) {
     const ptrdiff_t pitch = twoPlane ? 2 : 1;
     for (int x = from; x < to; x += 2) {
         const ptrdiff_t p = static_cast<ptrdiff_t>(x) * L.bytes;

@@ -1,6 +1,7 @@
 // RGB and BGR to planar YCbCr 4:2:2: the kernel sets, the drivers and the
 // exports (checks in each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "moxcc.h"
 #include "ycbcr_encode/ycbcr422_planar_forms.h"
 
@@ -9,28 +10,48 @@ namespace moxcc::ycbcr_encode {
 constexpr KernelSets<Ycbcr422PlanarKernels> kYcbcr422PlanarKernels = {
     .base = {.bgra = base::BgraToYcbcr422PlanarRow,
              .bgr = base::BgrToYcbcr422PlanarRow,
-             .rgb = base::RgbToYcbcr422PlanarRow},
+             .rgb = base::RgbToYcbcr422PlanarRow,
+             .bgraStreaming = base::BgraToYcbcr422PlanarRow,
+             .bgrStreaming = base::BgrToYcbcr422PlanarRow,
+             .rgbStreaming = base::RgbToYcbcr422PlanarRow},
     .avx512 = {.bgra = avx512::BgraToYcbcr422PlanarRow,
                .bgr = avx512::BgrToYcbcr422PlanarRow,
-               .rgb = avx512::RgbToYcbcr422PlanarRow},
+               .rgb = avx512::RgbToYcbcr422PlanarRow,
+               .bgraStreaming = avx512::BgraToYcbcr422PlanarRowStreaming,
+               .bgrStreaming = avx512::BgrToYcbcr422PlanarRowStreaming,
+               .rgbStreaming = avx512::RgbToYcbcr422PlanarRowStreaming},
+    // The VBMI code path takes the pixels apart by byte permutes.
+    .avx512vbmi = Ycbcr422PlanarKernels{.bgra = avx512vbmi::BgraToYcbcr422PlanarRow,
+                                        .bgr = avx512vbmi::BgrToYcbcr422PlanarRow,
+                                        .rgb = avx512vbmi::RgbToYcbcr422PlanarRow,
+                                        .bgraStreaming = avx512vbmi::BgraToYcbcr422PlanarRowStreaming,
+                                        .bgrStreaming = avx512vbmi::BgrToYcbcr422PlanarRowStreaming,
+                                        .rgbStreaming = avx512vbmi::RgbToYcbcr422PlanarRowStreaming},
 };
 
 namespace {
-void Rows(Ycbcr422PlanarRow row, const Ycbcr422PlanarImage& img) {
+// Destinations far larger than the caches are streamed (the same bytes): Y,
+// Cb and Cr of 4:2:2, two bytes a pixel.
+void Rows(Ycbcr422PlanarRow row, Ycbcr422PlanarRow streaming, const Ycbcr422PlanarImage& img) {
+    const bool stream = StreamsDestination(2 * int64_t{img.width} * img.height);
     ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
-        row(s[0], PlanarRow{d[0], d[1], d[2]}, img.width);
+        (stream ? streaming : row)(s[0], PlanarRow{d[0], d[1], d[2]}, img.width);
     });
+    if (stream) StoreFence();
 }
 }  // namespace
 
 void BGRToYCbCr422_8u_AC4P3R(const Ycbcr422PlanarImage& img, Isa isa) {
-    Rows(kYcbcr422PlanarKernels.Select(isa).bgra, img);
+    const Ycbcr422PlanarKernels& k = kYcbcr422PlanarKernels.Select(isa);
+    Rows(k.bgra, k.bgraStreaming, img);
 }
 void BGRToYCbCr422_8u_C3P3R(const Ycbcr422PlanarImage& img, Isa isa) {
-    Rows(kYcbcr422PlanarKernels.Select(isa).bgr, img);
+    const Ycbcr422PlanarKernels& k = kYcbcr422PlanarKernels.Select(isa);
+    Rows(k.bgr, k.bgrStreaming, img);
 }
 void RGBToYCbCr422_8u_C3P3R(const Ycbcr422PlanarImage& img, Isa isa) {
-    Rows(kYcbcr422PlanarKernels.Select(isa).rgb, img);
+    const Ycbcr422PlanarKernels& k = kYcbcr422PlanarKernels.Select(isa);
+    Rows(k.rgb, k.rgbStreaming, img);
 }
 
 namespace {

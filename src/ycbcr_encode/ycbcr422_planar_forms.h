@@ -23,8 +23,11 @@ struct PlanarRow {
 
 // A row kernel writes `width` Y bytes and width / 2 bytes in each chroma plane.
 using Ycbcr422PlanarRow = void (*)(const uint8_t* src, PlanarRow dst, int width);
+// The *Streaming kernels give the same bytes, the destination streamed past
+// the caches (the driver ends them with a store fence).
 struct Ycbcr422PlanarKernels {
     Ycbcr422PlanarRow bgra, bgr, rgb;
+    Ycbcr422PlanarRow bgraStreaming, bgrStreaming, rgbStreaming;
 };
 extern const KernelSets<Ycbcr422PlanarKernels> kYcbcr422PlanarKernels;
 
@@ -46,7 +49,19 @@ namespace moxcc::avx512 {
 void BgraToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgraToYcbcr422PlanarRowStreaming(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgrToYcbcr422PlanarRowStreaming(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void RgbToYcbcr422PlanarRowStreaming(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
 }  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void BgraToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgrToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void RgbToYcbcr422PlanarRow(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgraToYcbcr422PlanarRowStreaming(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void BgrToYcbcr422PlanarRowStreaming(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+void RgbToYcbcr422PlanarRowStreaming(const uint8_t* src, ycbcr_encode::PlanarRow dst, int width);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::ycbcr_encode {
 

@@ -1,6 +1,7 @@
 // RGB -> YUV 4:2:2: the kernel sets, the drivers and the exports (checks in
 // each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "moxcc.h"
 #include "yuv/rgb_to_yuv422_forms.h"
 
@@ -10,11 +11,15 @@ constexpr KernelSets<RgbToYuv422Kernels> kRgbToYuv422Kernels = {
     .base = {.c3c2 = base::RGBToYUV422_C3C2Row,
              .c3p3 = base::RGBToYUV422_C3P3Row,
              .c3p3Aligned = base::RGBToYUV422_C3P3RowAligned,
-             .p3 = base::RGBToYUV422_P3Row},
+             .p3 = base::RGBToYUV422_P3Row,
+             .c3p3AlignedStreaming = base::RGBToYUV422_C3P3RowAligned,
+             .p3Streaming = base::RGBToYUV422_P3Row},
     .avx512 = {.c3c2 = avx512::RGBToYUV422_C3C2Row,
                .c3p3 = avx512::RGBToYUV422_C3P3Row,
                .c3p3Aligned = avx512::RGBToYUV422_C3P3RowAligned,
-               .p3 = avx512::RGBToYUV422_P3Row},
+               .p3 = avx512::RGBToYUV422_P3Row,
+               .c3p3AlignedStreaming = avx512::RGBToYUV422_C3P3RowAlignedStreaming,
+               .p3Streaming = avx512::RGBToYUV422_P3RowStreaming},
 };
 
 namespace {
@@ -22,6 +27,12 @@ template <class T>
 bool Multiple16(const Plane<T>& p) {
     return (reinterpret_cast<uintptr_t>(p.base) & 15) == 0 && (p.step & 15) == 0;
 }
+}  // namespace
+
+namespace {
+// Destinations far larger than the caches are streamed (the same bytes):
+// Y, U and V of 4:2:2, two bytes a pixel.
+bool Streams(int32_t w, int32_t h) { return StreamsDestination(2 * WholeImagePixels(w, h)); }
 }  // namespace
 
 void RGBToYUV422_8u_C3C2R(const Image<Yuv422In1, Yuv422Out1>& img, Isa isa) {
@@ -35,15 +46,20 @@ void RGBToYUV422_8u_C3P3R(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa) {
     const bool aligned = Multiple16(img.src.plane[0]) && Multiple16(img.dst.plane[0]) && Multiple16(img.dst.plane[1]) &&
                          Multiple16(img.dst.plane[2]);
     const RgbToYuv422Kernels& k = kRgbToYuv422Kernels.Select(isa);
-    const auto row = aligned ? k.c3p3Aligned : k.c3p3;
+    const bool stream = aligned && Streams(img.width, img.height);
+    const auto row = stream ? k.c3p3AlignedStreaming : aligned ? k.c3p3Aligned : k.c3p3;
     ForEachRow(img.height, img.src, img.dst,
                [&](const auto& s, const auto& d) { row(s[0], d[0], d[1], d[2], img.width); });
+    if (stream) StoreFence();
 }
 
 void RGBToYUV422_8u_P3R(const Image<Yuv422In3, Yuv422Out3>& img, Isa isa) {
-    const auto row = kRgbToYuv422Kernels.Select(isa).p3;
+    const RgbToYuv422Kernels& k = kRgbToYuv422Kernels.Select(isa);
+    const bool stream = Streams(img.width, img.height);
+    const auto row = stream ? k.p3Streaming : k.p3;
     ForEachRow(img.height, img.src, img.dst,
                [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], d[1], d[2], img.width); });
+    if (stream) StoreFence();
 }
 
 // One call on all w h pixels: the vector part runs over row ends, and an even
@@ -56,9 +72,12 @@ void RGBToYUV422_8u_C3P3(const Image<Yuv422In1, Yuv422Out3>& img, Isa isa) {
 
 void RGBToYUV422_8u_P3(const Image<Yuv422In3, Yuv422Out3>& img, Isa isa) {
     if (!Yuv422TakesWholeImageRun(img.width, img.height)) return RGBToYUV422_8u_P3R(img, isa);
-    kRgbToYuv422Kernels.Select(isa).p3(img.src.plane[0].base, img.src.plane[1].base, img.src.plane[2].base,
-                                       img.dst.plane[0].base, img.dst.plane[1].base, img.dst.plane[2].base,
-                                       WholeImagePixels(img.width, img.height));
+    const RgbToYuv422Kernels& k = kRgbToYuv422Kernels.Select(isa);
+    const bool stream = Streams(img.width, img.height);
+    (stream ? k.p3Streaming : k.p3)(img.src.plane[0].base, img.src.plane[1].base, img.src.plane[2].base,
+                                    img.dst.plane[0].base, img.dst.plane[1].base, img.dst.plane[2].base,
+                                    WholeImagePixels(img.width, img.height));
+    if (stream) StoreFence();
 }
 
 namespace {

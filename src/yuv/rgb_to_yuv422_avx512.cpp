@@ -144,35 +144,110 @@ PairsOut Q16Pair(const Pairs& p) {
     return {Sar<16>(AddC(pa, rY)), Sar<16>(AddC(pb, rY)), u, v};
 }
 
-// Rounded-term pair vector form.
-inline __m512i RoundedTerm(__m512i product) { return Sar<8>(AddC(product, 128)); }
-inline __m512i RoundedTermChroma(__m512i sum, __m512i s2, int16_t c) {
-    const __m512i d = Sub(_mm512_slli_epi32(sum, 6), s2);
-    return Clamp(AddC(Sar<6>(Sar<15>(AddC(Lo(d, c), 16384))), 128));
+// ---- the rounded-term and expanded forms in 16-bit lanes, 64 pixels a step ------------
+//
+// Each pixel in a word (lane k of the low words: pixels 16k..16k+7, of the
+// high words 16k+8..16k+15); pair quantities in a word per pair in pair
+// order (pair sums of words by vpmaddwd, packed back; of bytes by
+// vpmaddubsw). Products as high halves that round or floor exactly as the
+// forms: (x c + 128) >> 8 = mulhrs(x << 7, c), (d c + 16384) >> 15 =
+// mulhrs(d, c), (x c) >> 16 = mulhi(x, c); every value stays in 16 bits.
+namespace w16 {
+
+using Bytes = PixelIo<Layout::kC1, uint8_t>;
+inline __m512i K(int32_t c) { return _mm512_set1_epi16(static_cast<int16_t>(c)); }
+inline __m512i Lo(__m512i b) { return _mm512_unpacklo_epi8(b, _mm512_setzero_si512()); }
+inline __m512i Hi(__m512i b) { return _mm512_unpackhi_epi8(b, _mm512_setzero_si512()); }
+// Pair sums of the pixel words of both halves, one word per pair in order.
+inline __m512i PairSums(__m512i lo, __m512i hi) {
+    return _mm512_packs_epi32(_mm512_madd_epi16(lo, K(1)), _mm512_madd_epi16(hi, K(1)));
 }
-PairsOut RoundedTermPair(const Pairs& p) {
-    const __m512i sa = Add(Add(RoundedTerm(Lo(p.rg0, kQ14YR)), RoundedTerm(Hi(p.rg0, kQ14YG))),
-                           RoundedTerm(Lo(p.bb, kQ14YB)));
-    const __m512i sb = Add(Add(RoundedTerm(Lo(p.rg1, kQ14YR)), RoundedTerm(Hi(p.rg1, kQ14YG))),
-                           RoundedTerm(Hi(p.bb, kQ14YB)));
-    const __m512i s2 = Add(sa, sb);
-    return {Sar<6>(sa), Sar<6>(sb), RoundedTermChroma(Dot(p.bb, 1, 1), s2, kQ14U),
-            RoundedTermChroma(SumR(p), s2, kQ14V)};
+// Pair sums of 64 bytes, one word per pair in order.
+inline __m512i BytePairSums(__m512i b) { return _mm512_maddubs_epi16(b, _mm512_set1_epi8(1)); }
+
+// Y bytes of 64 pixels, U and V bytes of their 32 pairs (U in the low half,
+// V in the high half, each in order).
+struct Out {
+    __m512i y, uv;
+};
+inline __m512i PackUv(__m512i u, __m512i v) {
+    return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), _mm512_packus_epi16(u, v));
 }
 
-// Expanded pair vector form: E(x) = (257 x) >> 6 of every 16-bit half at once.
-inline __m512i Expand10(__m512i x) { return _mm512_srli_epi16(_mm512_mullo_epi16(x, _mm512_set1_epi16(257)), 6); }
-inline __m512i ExpandedLuma(__m512i erg, __m512i eb) {
-    return Add(Add(Sar<16>(Lo(erg, kQ15YR)), Sar<16>(Hi(erg, kQ15YG))), Sar<16>(eb));
+inline Out RoundedTerm(__m512i r, __m512i g, __m512i b) {
+    const auto luma = [](__m512i r7, __m512i g7, __m512i b7) {
+        return _mm512_add_epi16(_mm512_add_epi16(_mm512_mulhrs_epi16(r7, K(kQ14YR)), _mm512_mulhrs_epi16(g7, K(kQ14YG))),
+                                _mm512_mulhrs_epi16(b7, K(kQ14YB)));
+    };
+    const __m512i sl = luma(_mm512_slli_epi16(Lo(r), 7), _mm512_slli_epi16(Lo(g), 7), _mm512_slli_epi16(Lo(b), 7));
+    const __m512i sh = luma(_mm512_slli_epi16(Hi(r), 7), _mm512_slli_epi16(Hi(g), 7), _mm512_slli_epi16(Hi(b), 7));
+    const __m512i s2 = PairSums(sl, sh);
+    const auto chroma = [&](__m512i sum, int32_t c) {
+        const __m512i d = _mm512_sub_epi16(_mm512_slli_epi16(sum, 6), s2);
+        return _mm512_add_epi16(_mm512_srai_epi16(_mm512_mulhrs_epi16(d, K(c)), 6), K(128));
+    };
+    return {_mm512_packus_epi16(_mm512_srli_epi16(sl, 6), _mm512_srli_epi16(sh, 6)),
+            PackUv(chroma(BytePairSums(b), kQ14U), chroma(BytePairSums(r), kQ14V))};
 }
-inline __m512i ExpandedChroma(__m512i esum, __m512i s, int16_t c) {
-    return Clamp(AddC(Sar<1>(Sar<16>(Lo(Sub(Sar<1>(esum), s), c))), 128));
+
+inline Out Expanded(__m512i r, __m512i g, __m512i b) {
+    // E(x) = (257 x) >> 6, 0..1023.
+    const auto e = [](__m512i w) { return _mm512_srli_epi16(_mm512_mullo_epi16(w, K(257)), 6); };
+    const __m512i erl = e(Lo(r)), erh = e(Hi(r)), egl = e(Lo(g)), egh = e(Hi(g)), ebl = e(Lo(b)), ebh = e(Hi(b));
+    const auto luma = [](__m512i er, __m512i eg, __m512i eb) {
+        return _mm512_add_epi16(_mm512_add_epi16(_mm512_mulhi_epi16(er, K(kQ15YR)), _mm512_mulhi_epi16(eg, K(kQ15YG))),
+                                _mm512_mulhi_epi16(eb, K(kQ15YB)));
+    };
+    const __m512i yl = luma(erl, egl, ebl), yh = luma(erh, egh, ebh);
+    const __m512i s = PairSums(yl, yh);
+    const auto chroma = [&](__m512i lo, __m512i hi, int32_t c) {
+        const __m512i d = _mm512_sub_epi16(_mm512_srli_epi16(PairSums(lo, hi), 1), s);
+        return _mm512_add_epi16(_mm512_srai_epi16(_mm512_mulhi_epi16(d, K(c)), 1), K(128));
+    };
+    return {_mm512_packus_epi16(_mm512_srli_epi16(yl, 1), _mm512_srli_epi16(yh, 1)),
+            PackUv(chroma(ebl, ebh, kQ15U), chroma(erl, erh, kQ15V))};
 }
-PairsOut ExpandedPair(const Pairs& p) {
-    const Pairs e{Expand10(p.rg0), Expand10(p.rg1), Expand10(p.bb)};
-    const __m512i ya = ExpandedLuma(e.rg0, Lo(e.bb, kQ15YB)), yb = ExpandedLuma(e.rg1, Hi(e.bb, kQ15YB));
-    const __m512i s = Add(ya, yb);
-    return {Sar<1>(ya), Sar<1>(yb), ExpandedChroma(Dot(e.bb, 1, 1), s, kQ15U), ExpandedChroma(SumR(e), s, kQ15V)};
+
+// The vector part [0, end) (a multiple of 16) 64 pixels a step:
+// `load(x, n, r, g, b)` gives the R, G, B bytes of pixels x..; Y, U, V planes.
+// A first step of `head` pixels (PixelsToLine of Y, even, with U and V then
+// on 32-byte boundaries) lets every whole step store a whole Y line and half
+// a U and a V line (kind K); otherwise the steps store unaligned.
+template <Out (*Form)(__m512i, __m512i, __m512i), LineStore K, class Load>
+inline void VectorPart(int64_t end, Load load, uint8_t* y, uint8_t* u, uint8_t* v) {
+    const int head = PixelsToLine<1>(y);
+    const auto at32 = [&](const uint8_t* p) { return (reinterpret_cast<uintptr_t>(p + head / 2) & 31) == 0; };
+    const bool lines = head % 2 == 0 && at32(u) && at32(v);
+    LineSteps<64>(0, end, lines ? head : 0, [&](int64_t x, int n) {
+        __m512i r, g, b;
+        load(x, n, r, g, b);
+        const Out o = Form(r, g, b);
+        const __m256i uo = _mm512_castsi512_si256(o.uv), vo = _mm512_extracti64x4_epi64(o.uv, 1);
+        if (n == 64 && lines) {
+            StoreLine<K>(y + x, o.y);
+            StoreHalfLine<K>(u + x / 2, uo);
+            StoreHalfLine<K>(v + x / 2, vo);
+        } else {
+            Bytes::Store(y + x, {{o.y}}, n);
+            const __mmask32 m = FirstLanes<__mmask32>(n / 2);
+            _mm256_mask_storeu_epi8(u + x / 2, m, uo);
+            _mm256_mask_storeu_epi8(v + x / 2, m, vo);
+        }
+    });
+}
+
+}  // namespace w16
+
+// The pair part in one masked step of its own form, then the lone pixel:
+// what a row leaves after its vector part.
+template <class Forms, PairsOut (*PairForm)(const Pairs&), class Load, class Store, class Src, class Dst>
+void PairPart(Load load, Store store, Src src, Dst dst, int64_t m) {
+    const Encode422Split split = SplitEncode422(m);
+    if (split.pairEnd > split.vectorEnd) {
+        const Step s = MakeStep(static_cast<int>((split.pairEnd - split.vectorEnd) / 2));
+        store(split.vectorEnd / 2, s, PairForm(load(split.vectorEnd / 2, s)));
+    }
+    EncodeTail422<Forms>(src, dst, split.pairEnd, m);
 }
 
 // A row: the vector part [0, vectorEnd) in whole steps of 16 pairs, then one
@@ -203,14 +278,53 @@ void RGBToYUV422_C3P3Row(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v,
     Row<C3P3Forms, Q15PairVector<0>, Q16Pair<0, 65535>>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v}, m);
 }
 
+namespace {
+
+template <LineStore K>
+void C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    w16::VectorPart<w16::RoundedTerm, K>(
+        SplitEncode422(m).vectorEnd,
+        [src, m](int64_t x, int n, __m512i& r, __m512i& g, __m512i& b) {
+            const uint8_t* p = src + 3 * x;
+            PrefetchAhead<3>(p, 3 * (m - x));
+            const auto px = PixelIo<Layout::kC3, uint8_t>::Load(p, n);
+            r = px.c[0], g = px.c[1], b = px.c[2];
+        },
+        y, u, v);
+    PairPart<C3P3AlignedForms, Q15PairVector<0>>(C3Load{src}, P3Store{y, u, v}, C3Source{src},
+                                                 P3Destination{y, u, v}, m);
+}
+
+template <LineStore K>
+void P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    w16::VectorPart<w16::Expanded, K>(
+        SplitEncode422(m).vectorEnd,
+        [r, g, b](int64_t x, int n, __m512i& rr, __m512i& gg, __m512i& bb) {
+            rr = w16::Bytes::Load(r + x, n).c[0];
+            gg = w16::Bytes::Load(g + x, n).c[0];
+            bb = w16::Bytes::Load(b + x, n).c[0];
+        },
+        y, u, v);
+    PairPart<P3Forms, Q16Pair<0, 65535>>(P3Load{r, g, b}, P3Store{y, u, v}, P3Source{r, g, b},
+                                         P3Destination{y, u, v}, m);
+}
+
+}  // namespace
+
 void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
-    Row<C3P3AlignedForms, RoundedTermPair, Q15PairVector<0>>(C3Load{src}, P3Store{y, u, v}, C3Source{src}, P3Destination{y, u, v},
-                                           m);
+    C3P3RowAligned<LineStore::kAligned>(src, y, u, v, m);
+}
+void RGBToYUV422_C3P3RowAlignedStreaming(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m) {
+    C3P3RowAligned<LineStore::kStreaming>(src, y, u, v, m);
 }
 
 void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
                        int64_t m) {
-    Row<P3Forms, ExpandedPair, Q16Pair<0, 65535>>(P3Load{r, g, b}, P3Store{y, u, v}, P3Source{r, g, b}, P3Destination{y, u, v}, m);
+    P3Row<LineStore::kAligned>(r, g, b, y, u, v, m);
+}
+void RGBToYUV422_P3RowStreaming(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
+                                uint8_t* v, int64_t m) {
+    P3Row<LineStore::kStreaming>(r, g, b, y, u, v, m);
 }
 
 }  // namespace moxcc::avx512

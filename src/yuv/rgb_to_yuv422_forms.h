@@ -30,6 +30,11 @@ struct RgbToYuv422Kernels {
     void (*c3p3)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
     void (*c3p3Aligned)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
     void (*p3)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+    // The same bytes as c3p3Aligned and p3, the destination streamed past the
+    // caches (the driver ends it with a store fence).
+    void (*c3p3AlignedStreaming)(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+    void (*p3Streaming)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
+                        int64_t m);
 };
 extern const KernelSets<RgbToYuv422Kernels> kRgbToYuv422Kernels;
 
@@ -65,6 +70,9 @@ void RGBToYUV422_C3P3Row(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v,
 void RGBToYUV422_C3P3RowAligned(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
 void RGBToYUV422_P3Row(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u, uint8_t* v,
                        int64_t m);
+void RGBToYUV422_C3P3RowAlignedStreaming(const uint8_t* src, uint8_t* y, uint8_t* u, uint8_t* v, int64_t m);
+void RGBToYUV422_P3RowStreaming(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* u,
+                                uint8_t* v, int64_t m);
 }  // namespace moxcc::avx512
 
 namespace moxcc::yuv {

@@ -18,6 +18,12 @@ constexpr KernelSets<RgbToYuv444Kernels> kRgbToYuv444Kernels = {
                .c3p3 = avx512::RGBToYUV_C3P3Row,
                .p3 = avx512::RGBToYUV_P3Row,
                .ac4p4 = avx512::RGBToYUV_AC4P4Row},
+    // The VBMI code path splits three-byte pixels by byte permutes.
+    .avx512vbmi = RgbToYuv444Kernels{.ac4 = avx512::RGBToYUV_AC4Row,
+                                     .c3 = avx512vbmi::RGBToYUV_C3Row,
+                                     .c3p3 = avx512vbmi::RGBToYUV_C3P3Row,
+                                     .p3 = avx512::RGBToYUV_P3Row,
+                                     .ac4p4 = avx512::RGBToYUV_AC4P4Row},
 };
 
 constexpr KernelSets<RgbToYuv444VbmiKernels> kRgbToYuv444VbmiKernels = {

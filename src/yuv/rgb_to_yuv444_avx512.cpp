@@ -1,6 +1,7 @@
 // RGB -> YUV 4:4:4 AVX-512 kernels (F/BW/DQ/VL): the forms of
-// rgb_to_yuv444_forms.h, 16 pixels per block in 32-bit lanes, each column
-// in the form the split assigns it; the same bytes as the base kernels.
+// rgb_to_yuv444_forms.h, each column in the form the split assigns it; the
+// 16-bit and doubled-luma forms 64 pixels a step in 16-bit lanes, the others
+// 16 pixels per block in 32-bit lanes. The same bytes as the base kernels.
 #include "yuv/rgb_to_yuv444_forms.h"
 #include "yuv/yuv444_avx512_lanes.h"
 
@@ -33,13 +34,6 @@ inline Lanes3 DirectQ16V(const Lanes3& p) {
     return {Sra<16>(AddC(y, kRY)), Sra<16>(AddC(u, kQ16ChromaOffset)), Clamp255(Sra<16>(AddC(v, kQ16ChromaOffset)))};
 }
 
-inline Lanes3 Form16BitV(const Lanes3& p) {
-    const __m512i y = Add(Add(MulSra<8>(p.a, kQ16YR), MulSra<8>(p.b, kQ16YGReduced)), MulSra<8>(p.c, kQ16YB));
-    const __m512i u = Add(Add(MulSra<9>(p.a, kQ15UR), MulSra<9>(p.b, kQ15UG)), MulSra<9>(p.c, kQ15UB));
-    const __m512i v = Add(Add(MulSra<9>(p.a, kQ15VR), MulSra<9>(p.b, kQ15VG)), MulSra<9>(p.c, kQ15VB));
-    return {Sra<8>(y), Clamp255(PlusHalfRange(Sra<6>(u))), Clamp255(PlusHalfRange(Sra<6>(v)))};
-}
-
 inline Lanes3 Q15PlanarV(const Lanes3& p) {
     const __m512i y = Add(Add(Mul(p.a, kQ16YR), Mul(p.b, kQ16YGReduced)), Mul(p.c, kQ16YB));
     const __m512i u = Add(Add(Mul(p.a, kQ15UR), Mul(p.b, kQ15UG)), Mul(p.c, kQ15UB));
@@ -47,44 +41,46 @@ inline Lanes3 Q15PlanarV(const Lanes3& p) {
     return {Sra<16>(y), PlusHalfRange(Sra<15>(u)), Clamp255(PlusHalfRange(Sra<15>(v)))};
 }
 
-inline Lanes3 DoubledLumaV(const Lanes3& p) {
-    const __m512i s =
-        AddC(Add(Add(MulSra<14>(p.a, kQ15YR), MulSra<14>(p.b, kQ15YG)), MulSra<14>(p.c, kQ15YB)), 1);
-    const __m512i u = Sub(_mm512_slli_epi32(p.c, 1), s);
-    const __m512i v = Sub(_mm512_slli_epi32(p.a, 1), s);
-    return {Sra<1>(s), Clamp255(PlusHalfRange(Sra<16>(Mul(u, kQ15U)))),
-            Clamp255(PlusHalfRange(Sra<16>(Mul(v, kQ15V))))};
-}
+#include "yuv/rgb_to_yuv444_avx512_16bit.inc"
 
 }  // namespace
+
+void RGBToYUV_C3Tail(const uint8_t* src, uint8_t* dst, int w) {
+    VectorSpan<Q16TruncatedV>(C3Split(w), w, InC3{src}, OutC3{dst});
+}
+void RGBToYUV_C3P3Tail(const uint8_t* src, uint8_t* const* dst, int w) {
+    VectorSpan<Q16TruncatedV>(C3P3Split(w), w, InC3{src}, OutP3{dst});
+}
 
 void RGBToYUV_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     VectorSpan<Q16RoundedV>(0, w, InAC4{src[0]}, OutAC4{dst[0]});
 }
 
+// The 16-bit forms 64 pixels a step in 16-bit lanes (rgb_to_yuv444_avx512_16bit.inc),
+// the per-pixel forms of the last columns 16 at a time in 32-bit lanes.
 void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    const int split = C3Split(w);
-    VectorSpan<Form16BitV>(0, split, InC3{src[0]}, OutC3{dst[0]});
-    VectorSpan<Q16TruncatedV>(split, w, InC3{src[0]}, OutC3{dst[0]});
+    enc16::Steps<enc16::Form16Half>(C3Split(w), enc16::Interleaved<Layout::kC3>{src[0], w}, enc16::C3Out{dst[0]});
+    RGBToYUV_C3Tail(src[0], dst[0], w);
 }
 
 void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    const int split = C3P3Split(w);
-    VectorSpan<Form16BitV>(0, split, InC3{src[0]}, OutP3{dst});
-    VectorSpan<Q16TruncatedV>(split, w, InC3{src[0]}, OutP3{dst});
+    enc16::Steps<enc16::Form16Half>(C3P3Split(w), enc16::Interleaved<Layout::kC3>{src[0], w},
+                                    enc16::PlanesOut<3>{dst});
+    RGBToYUV_C3P3Tail(src[0], dst, w);
 }
 
 void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     const int split = P3Split(w);
-    VectorSpan<Form16BitV>(0, split, InP3{src}, OutP3{dst});
+    enc16::Steps<enc16::Form16Half>(split, enc16::Planes{src}, enc16::PlanesOut<3>{dst});
     VectorSpan<Q15PlanarV>(split, w, InP3{src}, OutP3{dst});
 }
 
 void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     const int split = AC4P4Split(w);
-    VectorSpan<DoubledLumaV>(0, split, InAC4{src[0]}, OutP3{dst});
+    // The alpha plane (every fourth byte) with the vector columns, then alone.
+    enc16::Steps<enc16::DoubledHalf>(split, enc16::Interleaved<Layout::kC4>{src[0], w}, enc16::PlanesOut<4>{dst});
     VectorSpan<Q16RoundedV>(split, w, InAC4{src[0]}, OutP3{dst});
-    for (int x = 0, n; x < w; x += n) {  // the alpha plane: every fourth byte
+    for (int x = split, n; x < w; x += n) {
         n = w - x < 16 ? w - x : 16;
         using Io = PixelIo<Layout::kC4, uint8_t, int32_t>;
         StorePlane(dst[3] + x, n, Io::Load(src[0] + static_cast<ptrdiff_t>(x) * 4, n).c[3]);

@@ -49,7 +49,21 @@ struct DirectQ16Kernel {
     }
 };
 
+#include "yuv/rgb_to_yuv444_avx512_16bit.inc"
+
 }  // namespace
+
+// The 16-bit form of the three-byte pixels as on the AVX-512 code path, split
+// by byte permutes; the last columns by the AVX-512 kernels' tails.
+void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    enc16::Steps<enc16::Form16Half>(C3Split(w), enc16::Interleaved<Layout::kC3>{src[0], w}, enc16::C3Out{dst[0]});
+    avx512::RGBToYUV_C3Tail(src[0], dst[0], w);
+}
+void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    enc16::Steps<enc16::Form16Half>(C3P3Split(w), enc16::Interleaved<Layout::kC3>{src[0], w},
+                                    enc16::PlanesOut<3>{dst});
+    avx512::RGBToYUV_C3P3Tail(src[0], dst, w);
+}
 
 // Each pixel is the word Y | U << 8 | V << 16: its fourth byte is 0.
 void RGBToYUV_AC4Image_VBMI(const Image<In1, Out1>& img) {

@@ -66,9 +66,15 @@ void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 void RGBToYUV_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
+// Columns [C3Split(w), w) of RGBToYUV_C3Row, [C3P3Split(w), w) of
+// RGBToYUV_C3P3Row (the VBMI code path's too).
+void RGBToYUV_C3Tail(const uint8_t* src, uint8_t* dst, int w);
+void RGBToYUV_C3P3Tail(const uint8_t* src, uint8_t* const* dst, int w);
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {
+void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 void RGBToYUV_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 }  // namespace moxcc::avx512vbmi

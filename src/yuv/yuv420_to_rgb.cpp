@@ -1,27 +1,53 @@
 // YUV 4:2:0 -> RGB: the kernel sets, the drivers and the exports (checks in
 // each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "moxcc.h"
 #include "yuv/yuv420_to_rgb_forms.h"
 
 namespace moxcc::yuv {
 
 constexpr KernelSets<Yuv420ToRgbKernels> kYuv420ToRgbKernels = {
-    .base = {.c3 = base::Yuv420ToRgbC3Image, .p3 = base::Yuv420ToRgbP3Image, .ac4 = base::Yuv420ToRgbAc4Image},
-    .avx512 = {.c3 = avx512::Yuv420ToRgbC3Image, .p3 = avx512::Yuv420ToRgbP3Image, .ac4 = avx512::Yuv420ToRgbAc4Image},
-    .avx512vbmi =
-        Yuv420ToRgbKernels{
-            .c3 = avx512vbmi::Yuv420ToRgbC3Image, .p3 = avx512::Yuv420ToRgbP3Image, .ac4 = avx512::Yuv420ToRgbAc4Image},
+    .base = {.c3 = base::Yuv420ToRgbC3Image,
+             .c3Streaming = base::Yuv420ToRgbC3Image,
+             .p3 = base::Yuv420ToRgbP3Image,
+             .ac4 = base::Yuv420ToRgbAc4Image,
+             .ac4Streaming = base::Yuv420ToRgbAc4Image},
+    .avx512 = {.c3 = avx512::Yuv420ToRgbC3Image,
+               .c3Streaming = avx512::Yuv420ToRgbC3ImageStreaming,
+               .p3 = avx512::Yuv420ToRgbP3Image,
+               .ac4 = avx512::Yuv420ToRgbAc4Image,
+               .ac4Streaming = avx512::Yuv420ToRgbAc4ImageStreaming},
+    .avx512vbmi = Yuv420ToRgbKernels{.c3 = avx512vbmi::Yuv420ToRgbC3Image,
+                                     .c3Streaming = avx512vbmi::Yuv420ToRgbC3ImageStreaming,
+                                     .p3 = avx512::Yuv420ToRgbP3Image,
+                                     .ac4 = avx512vbmi::Yuv420ToRgbAc4Image,
+                                     .ac4Streaming = avx512vbmi::Yuv420ToRgbAc4ImageStreaming},
 };
+
+namespace {
+// Destinations far larger than the caches are streamed (the same bytes).
+bool Streams(const Yuv420DecodeImage& img, int pixelBytes) {
+    return StreamsDestination(int64_t{pixelBytes} * (img.width & ~1) * (img.height & ~1));
+}
+}  // namespace
 
 void YUV420ToRGB_8u_P3C3R(const Yuv420DecodeImage& img, bool bgr, Isa isa) {
     // Behaviour: the BGR export takes the full Q13 set, the RGB exports the
     // reduced one. Code: `isa` picks the kernel.
-    kYuv420ToRgbKernels.Select(isa).c3(img, bgr ? kHalvedQ13 : kHalvedQ13Reduced, bgr);
+    const Yuv420ToRgbKernels& k = kYuv420ToRgbKernels.Select(isa);
+    const bool stream = Streams(img, 3);
+    (stream ? k.c3Streaming : k.c3)(img, bgr ? kHalvedQ13 : kHalvedQ13Reduced, bgr);
+    if (stream) StoreFence();
 }
 
 void YUV420ToRGB_8u_P3R(const Yuv420DecodeImage& img, Isa isa) { kYuv420ToRgbKernels.Select(isa).p3(img); }
-void YUV420ToRGB_8u_P3AC4R(const Yuv420DecodeImage& img, Isa isa) { kYuv420ToRgbKernels.Select(isa).ac4(img); }
+void YUV420ToRGB_8u_P3AC4R(const Yuv420DecodeImage& img, Isa isa) {
+    const Yuv420ToRgbKernels& k = kYuv420ToRgbKernels.Select(isa);
+    const bool stream = Streams(img, 4);
+    (stream ? k.ac4Streaming : k.ac4)(img);
+    if (stream) StoreFence();
+}
 
 namespace {
 

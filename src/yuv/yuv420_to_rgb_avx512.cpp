@@ -17,7 +17,10 @@ namespace {
 // ---------------------------------------------------------- halved form
 
 void Yuv420ToRgbC3Image(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
-    HalvedC3Image(img, set, bgr);
+    HalvedC3Image<LineStore::kAligned>(img, set, bgr);
+}
+void Yuv420ToRgbC3ImageStreaming(const Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr) {
+    HalvedC3Image<LineStore::kStreaming>(img, set, bgr);
 }
 
 // ------------------------------------------------- Q16 truncated form
@@ -31,8 +34,8 @@ void Yuv420ToRgbP3Image(const Yuv420DecodeImage& img) {
     const __m512i cgx = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(-kGvFrac) << 16) |
                                           static_cast<uint16_t>(-yuv::kQ16InvUG));
     DecodeColumns<0>(
-        img, 2 * (img.width / 2), 0,
-        [&](__m512i cu, __m512i cv) {
+        img, 2 * (img.width / 2), 0, -1,
+        [&](__m512i cu, __m512i cv) MOXCC_PIO_LAMBDA {
             Terms t;
             Double(_mm512_add_epi16(cv, _mm512_mulhi_epi16(cv, _mm512_set1_epi16(kRFrac))), t.r);
             Double(_mm512_add_epi16(_mm512_add_epi16(cu, cu), _mm512_mulhi_epi16(cu, _mm512_set1_epi16(kBFrac))),
@@ -47,51 +50,16 @@ void Yuv420ToRgbP3Image(const Yuv420DecodeImage& img) {
                    t.g);
             return t;
         },
-        [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
-            StorePlane(DstRow(img, 0, row, x), m.n, r);
-            StorePlane(DstRow(img, 1, row, x), m.n, g);
-            StorePlane(DstRow(img, 2, row, x), m.n, b);
+        [&](int row, int x, int n, bool, __m512i r, __m512i g, __m512i b) MOXCC_PIO_LAMBDA {
+            StorePlane(DstRow(img, 0, row, x), n, r);
+            StorePlane(DstRow(img, 1, row, x), n, g);
+            StorePlane(DstRow(img, 2, row, x), n, b);
         });
 }
 
 // ------------------------------------------------- 16-bit rounded form
 
-void Yuv420ToRgbAc4Image(const Yuv420DecodeImage& img) {
-    // floor(x c / 512) = mulhi(x << 7, c); rounded by 8 before >> 4.
-    const __m512i cr = _mm512_set1_epi16(yuv::kQ13InvVRReduced), cgu = _mm512_set1_epi16(yuv::kQ13InvUGReduced),
-                  cgv = _mm512_set1_epi16(yuv::kQ13InvVGReduced), cb = _mm512_set1_epi16(yuv::kQ13InvUB);
-    const int blocks = img.width / 2;
-    const int split = 2 * yuv::Ac4VectorPairs(blocks);
-    DecodeColumns<4>(
-        img, split, 8,
-        [&](__m512i cu, __m512i cv) {
-            cu = _mm512_slli_epi16(cu, 7);
-            cv = _mm512_slli_epi16(cv, 7);
-            Terms t;
-            Double(_mm512_mulhi_epi16(cv, cr), t.r);
-            Double(_mm512_sub_epi16(_mm512_setzero_si512(),
-                                    _mm512_add_epi16(_mm512_mulhi_epi16(cu, cgu), _mm512_mulhi_epi16(cv, cgv))),
-                   t.g);
-            Double(_mm512_mulhi_epi16(cu, cb), t.b);
-            return t;
-        },
-        [&](int row, int x, const StepMasks& m, __m512i r, __m512i g, __m512i b) {
-            // R, G, B, 0 per pixel.
-            PixelIo<Layout::kAC4, uint8_t>::Store<Fourth::kZero>(DstRow(img, 0, row, static_cast<ptrdiff_t>(4) * x),
-                                                                 {{r, g, b}}, m.n);
-        });
-    // The last column pair of an odd n: Q16 rounded form.
-    for (int j = 0; j < img.height / 2; ++j) {
-        const Rows rows = RowsAt(img, j);
-        for (int x = split; x < 2 * blocks; ++x) {
-            for (int row = 0; row < 2; ++row) {
-                const yuv::Rgb c = yuv::Q16Form((row ? rows.y1 : rows.y0)[x], rows.u[x / 2] - 128,
-                                                rows.v[x / 2] - 128, yuv::kQ16Rounded);
-                uint8_t* d = DstRow(img, 0, 2 * j + row, static_cast<ptrdiff_t>(4) * x);
-                d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = 0;
-            }
-        }
-    }
-}
+void Yuv420ToRgbAc4Image(const Yuv420DecodeImage& img) { Ac4Image<LineStore::kAligned>(img); }
+void Yuv420ToRgbAc4ImageStreaming(const Yuv420DecodeImage& img) { Ac4Image<LineStore::kStreaming>(img); }
 
 }  // namespace moxcc::avx512

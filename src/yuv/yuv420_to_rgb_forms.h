@@ -32,10 +32,14 @@ inline constexpr HalvedSet kHalvedQ13Reduced = {kQ13InvVRReduced, kQ13InvUGReduc
 // stores B, G, R in place of R, G, B); R, G, B planes (Q16 truncated form);
 // R, G, B, 0 pixels (16-bit rounded form, Q16 rounded form on the last column
 // pair of an odd n).
+// The *Streaming kernels give the same bytes, the destination streamed past
+// the caches (the driver ends them with a store fence).
 struct Yuv420ToRgbKernels {
     void (*c3)(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr);
+    void (*c3Streaming)(const Yuv420DecodeImage& img, const HalvedSet& set, bool bgr);
     void (*p3)(const Yuv420DecodeImage& img);
     void (*ac4)(const Yuv420DecodeImage& img);
+    void (*ac4Streaming)(const Yuv420DecodeImage& img);
 };
 extern const KernelSets<Yuv420ToRgbKernels> kYuv420ToRgbKernels;
 
@@ -57,12 +61,17 @@ void Yuv420ToRgbAc4Image(const yuv::Yuv420DecodeImage& img);
 
 namespace moxcc::avx512 {
 void Yuv420ToRgbC3Image(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbC3ImageStreaming(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
 void Yuv420ToRgbP3Image(const yuv::Yuv420DecodeImage& img);
 void Yuv420ToRgbAc4Image(const yuv::Yuv420DecodeImage& img);
+void Yuv420ToRgbAc4ImageStreaming(const yuv::Yuv420DecodeImage& img);
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {
 void Yuv420ToRgbC3Image(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbC3ImageStreaming(const yuv::Yuv420DecodeImage& img, const yuv::HalvedSet& set, bool bgr);
+void Yuv420ToRgbAc4Image(const yuv::Yuv420DecodeImage& img);
+void Yuv420ToRgbAc4ImageStreaming(const yuv::Yuv420DecodeImage& img);
 }  // namespace moxcc::avx512vbmi
 
 namespace moxcc::yuv {

@@ -1,6 +1,7 @@
 // YUV 4:2:2 -> RGB: the kernel sets, the drivers and the exports (checks in
 // each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "moxcc.h"
 #include "yuv/yuv422_to_rgb_forms.h"
 
@@ -10,11 +11,19 @@ constexpr KernelSets<Yuv422ToRgbKernels> kYuv422ToRgbKernels = {
     .base = {.c2c3 = base::YUV422ToRGB_C2C3Row,
              .p3 = base::YUV422ToRGB_P3Row,
              .p3ac4 = base::YUV422ToRGB_P3AC4Row,
-             .p3c3 = base::YUV422ToRGB_P3C3Row},
+             .p3c3 = base::YUV422ToRGB_P3C3Row,
+             .p3c3Streaming = base::YUV422ToRGB_P3C3Row},
     .avx512 = {.c2c3 = avx512::YUV422ToRGB_C2C3Row,
                .p3 = avx512::YUV422ToRGB_P3Row,
                .p3ac4 = avx512::YUV422ToRGB_P3AC4Row,
-               .p3c3 = avx512::YUV422ToRGB_P3C3Row},
+               .p3c3 = avx512::YUV422ToRGB_P3C3Row,
+               .p3c3Streaming = avx512::YUV422ToRGB_P3C3RowStreaming},
+    // The VBMI code path interleaves the R, G, B bytes by byte permutes.
+    .avx512vbmi = Yuv422ToRgbKernels{.c2c3 = avx512::YUV422ToRGB_C2C3Row,
+                                     .p3 = avx512::YUV422ToRGB_P3Row,
+                                     .p3ac4 = avx512::YUV422ToRGB_P3AC4Row,
+                                     .p3c3 = avx512vbmi::YUV422ToRGB_P3C3Row,
+                                     .p3c3Streaming = avx512vbmi::YUV422ToRGB_P3C3RowStreaming},
 };
 
 void YUV422ToRGB_8u_C2C3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, Isa isa) {
@@ -42,9 +51,12 @@ void YUV422ToRGB_8u_P3AC4R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>
 }
 
 void YUV422ToRGB_8u_P3C3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa) {
-    const auto row = kYuv422ToRgbKernels.Select(isa).p3c3;
+    const Yuv422ToRgbKernels& k = kYuv422ToRgbKernels.Select(isa);
+    const bool stream = StreamsDestination(3 * WholeImagePixels(img.width, img.height));
+    const auto row = stream ? k.p3c3Streaming : k.p3c3;
     ForEachRow(img.height, img.src, img.dst,
                [&](const auto& s, const auto& d) { row(s[0], s[1], s[2], d[0], img.width); });
+    if (stream) StoreFence();
 }
 
 // One call on all w h pixels: the vector part runs over row ends, and an even
@@ -58,8 +70,12 @@ void YUV422ToRGB_8u_P3(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>& im
 
 void YUV422ToRGB_8u_P3C3(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, Isa isa) {
     if (!Yuv422TakesWholeImageRun(img.width, img.height)) return YUV422ToRGB_8u_P3C3R(img, isa);
-    kYuv422ToRgbKernels.Select(isa).p3c3(img.src.plane[0].base, img.src.plane[1].base, img.src.plane[2].base,
-                                         img.dst.plane[0].base, WholeImagePixels(img.width, img.height));
+    const Yuv422ToRgbKernels& k = kYuv422ToRgbKernels.Select(isa);
+    const int64_t m = WholeImagePixels(img.width, img.height);
+    const bool stream = StreamsDestination(3 * m);
+    (stream ? k.p3c3Streaming : k.p3c3)(img.src.plane[0].base, img.src.plane[1].base, img.src.plane[2].base,
+                                        img.dst.plane[0].base, m);
+    if (stream) StoreFence();
 }
 
 namespace {

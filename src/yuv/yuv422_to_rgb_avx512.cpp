@@ -1,8 +1,9 @@
 // YUV 4:2:2 -> RGB AVX-512 row kernels. The vector part runs 16 pairs (32
 // pixels) per step in 16-bit lanes, one per pixel, and one masked step for
-// the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the pair part takes
-// one masked step in its own form and the lone pixel the scalar form. Every
-// lane computes exactly its pixel's scalar form.
+// the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the R, G, B bytes
+// kernel runs it 64 pixels a step into whole aligned lines (halved_c3_avx512.inc).
+// The pair part takes one masked step in its own form and the lone pixel the
+// scalar form. Every lane computes exactly its pixel's scalar form.
 
 #include "common/pixel_io_avx512.h"
 
@@ -160,6 +161,17 @@ Pixels Q16(const Pairs& p) {
 // A row: the vector part [0, vectorEnd) (vectorEnd even) in whole steps of 16
 // pairs, then one masked step for the pairs left; the pair part in one masked
 // step of its own form; the lone pixel alone.
+// The pair part and the lone pixel: what a row leaves after its vector part.
+template <class Forms, Pixels (*PairForm)(const Pairs&), class Load, class Store, class Src, class Dst>
+void PairPart(Load load, Store store, Src src, Dst dst, int64_t m, Decode422Split split) {
+    const int64_t pairs = split.vectorEnd / 2;
+    if (split.pairEnd > split.vectorEnd) {
+        const Step s = MakeStep(static_cast<int>((split.pairEnd - split.vectorEnd) / 2));
+        store(pairs, s, PairForm(load(pairs, s)));
+    }
+    DecodeTail422<Forms>(src, dst, split.pairEnd, m, split);
+}
+
 template <class Forms, Pixels (*VectorForm)(const Pairs&), Pixels (*PairForm)(const Pairs&), class Load, class Store,
           class Src, class Dst>
 void Row(Load load, Store store, Src src, Dst dst, int64_t m, Decode422Split split) {
@@ -170,11 +182,27 @@ void Row(Load load, Store store, Src src, Dst dst, int64_t m, Decode422Split spl
         const Step s = MakeStep(static_cast<int>(pairs - i));
         store(i, s, VectorForm(load(i, s)));
     }
-    if (split.pairEnd > split.vectorEnd) {
-        const Step s = MakeStep(static_cast<int>((split.pairEnd - split.vectorEnd) / 2));
-        store(pairs, s, PairForm(load(pairs, s)));
-    }
-    DecodeTail422<Forms>(src, dst, split.pairEnd, m, split);
+    PairPart<Forms, PairForm>(load, store, src, dst, m, split);
+}
+
+#include "yuv/halved_c3_avx512.inc"
+
+}  // namespace
+
+void YUV422ToRGB_P3C3Rest(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
+    PairPart<P3C3DecodeForms, Q16<0>>(P3Load{y, u, v}, C3Store{dst}, P3YuvSource{y, u, v}, C3RgbDestination{dst}, m,
+                                      SplitDecode422(m));
+}
+
+namespace {
+
+// The vector part in the halved form, 64 pixels a step in 16-bit lanes,
+// whole aligned lines; the rest in 32-pixel steps.
+template <LineStore K>
+void P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
+    const HalvedSet& c = kHalvedQ13Reduced;
+    halved::Row422<K>(y, u, v, dst, SplitDecode422(m).vectorEnd, halved::Set(c.r, c.gu, c.gv, c.b));
+    YUV422ToRGB_P3C3Rest(y, u, v, dst, m);
 }
 
 }  // namespace
@@ -196,8 +224,10 @@ void YUV422ToRGB_P3AC4Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, 
 }
 
 void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
-    Row<P3C3DecodeForms, HalvedReduced, Q16<0>>(P3Load{y, u, v}, C3Store{dst}, P3YuvSource{y, u, v}, C3RgbDestination{dst},
-                                        m, SplitDecode422(m));
+    P3C3Row<LineStore::kAligned>(y, u, v, dst, m);
+}
+void YUV422ToRGB_P3C3RowStreaming(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
+    P3C3Row<LineStore::kStreaming>(y, u, v, dst, m);
 }
 
 }  // namespace moxcc::avx512

@@ -29,6 +29,9 @@ struct Yuv422ToRgbKernels {
     void (*p3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b, int64_t m);
     void (*p3ac4)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
     void (*p3c3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+    // The same bytes as p3c3, the destination streamed past the caches (the
+    // driver ends it with a store fence).
+    void (*p3c3Streaming)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
 };
 extern const KernelSets<Yuv422ToRgbKernels> kYuv422ToRgbKernels;
 
@@ -59,7 +62,15 @@ void YUV422ToRGB_P3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uin
                        int64_t m);
 void YUV422ToRGB_P3AC4Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
 void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+void YUV422ToRGB_P3C3RowStreaming(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+// The pair part and the lone pixel of YUV422ToRGB_P3C3Row (the VBMI code path's too).
+void YUV422ToRGB_P3C3Rest(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
 }  // namespace moxcc::avx512
+
+namespace moxcc::avx512vbmi {
+void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+void YUV422ToRGB_P3C3RowStreaming(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::yuv {
 namespace {

@@ -1,6 +1,7 @@
 // YUV 4:4:4 -> RGB: the kernel sets, the drivers and the exports (checks in
 // each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "frame/features.h"
 #include "moxcc.h"
 #include "yuv/yuv444_to_rgb_forms.h"
@@ -11,13 +12,22 @@ constexpr KernelSets<Yuv444ToRgbKernels> kYuv444ToRgbKernels = {
     .base = {.ac4 = base::YUVToRGB_AC4Row,
              .c3 = base::YUVToRGB_C3Row,
              .p3c3 = base::YUVToRGB_P3C3Row,
+             .p3c3Streaming = base::YUVToRGB_P3C3Row,
              .p3 = base::YUVToRGB_P3Row,
              .c3c4 = base::YUVToRGB_C3C4Row},
     .avx512 = {.ac4 = avx512::YUVToRGB_AC4Row,
                .c3 = avx512::YUVToRGB_C3Row,
                .p3c3 = avx512::YUVToRGB_P3C3Row,
+               .p3c3Streaming = avx512::YUVToRGB_P3C3RowStreaming,
                .p3 = avx512::YUVToRGB_P3Row,
                .c3c4 = avx512::YUVToRGB_C3C4Row},
+    // The VBMI code path interleaves the planar source's pixels by byte permutes.
+    .avx512vbmi = Yuv444ToRgbKernels{.ac4 = avx512::YUVToRGB_AC4Row,
+                                     .c3 = avx512::YUVToRGB_C3Row,
+                                     .p3c3 = avx512vbmi::YUVToRGB_P3C3Row,
+                                     .p3c3Streaming = avx512vbmi::YUVToRGB_P3C3RowStreaming,
+                                     .p3 = avx512::YUVToRGB_P3Row,
+                                     .c3c4 = avx512::YUVToRGB_C3C4Row},
 };
 
 constexpr KernelSets<Yuv444ToRgbVbmiKernels> kYuv444ToRgbVbmiKernels = {
@@ -51,7 +61,15 @@ void YUVToRGB_8u_C3C4R(const Image<In1, Out1>& img, uint8_t alpha, Isa isa) {
                [&](const auto& s, const auto& d) { row(s.row, d.row, img.width, alpha); });
 }
 
-void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa) { RunRows(kYuv444ToRgbKernels.Select(isa).p3c3, img); }
+void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa) {
+    const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
+    if (StreamsDestination(3 * int64_t{img.width} * img.height)) {
+        RunRows(k.p3c3Streaming, img);
+        StoreFence();
+    } else {
+        RunRows(k.p3c3, img);
+    }
+}
 void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa) { RunRows(kYuv444ToRgbKernels.Select(isa).p3, img); }
 
 }  // namespace moxcc::yuv

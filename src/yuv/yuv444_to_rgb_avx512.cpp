@@ -1,6 +1,7 @@
 // YUV 4:4:4 -> RGB AVX-512 kernels (F/BW/DQ/VL): the forms of
-// yuv444_to_rgb_forms.h, 16 pixels per block in 32-bit lanes, each column
-// in the form the split assigns it; the same bytes as the base kernels.
+// yuv444_to_rgb_forms.h, 16 pixels per block in 32-bit lanes (the halved
+// form of the planar source: 64 in 16-bit lanes), each column in the form
+// the split assigns it; the same bytes as the base kernels.
 #include "yuv/yuv444_to_rgb_forms.h"
 #include "yuv/yuv444_avx512_lanes.h"
 
@@ -45,15 +46,6 @@ inline Lanes3 Q13PixelV(const Lanes3& p) {
             Clamp255(Add(c.y, MulSra<13>(c.u, kQ13InvUB)))};
 }
 
-inline Lanes3 HalvedV(const Lanes3& p) {
-    const Centred c = Centre(p);
-    const __m512i y2 = _mm512_slli_epi32(c.y, 1);
-    const __m512i r = Add(y2, MulSra<12>(c.v, kQ13InvVRReduced));
-    const __m512i g = Add(Add(y2, MulSra<12>(c.u, -kQ13InvUGReduced)), MulSra<12>(c.v, -kQ13InvVGReduced));
-    const __m512i b = Add(y2, MulSra<12>(c.u, kQ13InvUBReduced));
-    return {Clamp255(Sra<1>(r)), Clamp255(Sra<1>(g)), Clamp255(Sra<1>(b))};
-}
-
 inline Lanes3 EighthStepV(const Lanes3& p) {
     const Centred c = Centre(p);
     const __m512i y8 = AddC(_mm512_slli_epi32(c.y, 3), 4);
@@ -73,6 +65,18 @@ inline Lanes3 ByteDotV(const Lanes3& p) {
     return {Clamp255(Sra<6>(r)), Clamp255(Sra<16>(g)), Clamp255(Sra<16>(b))};
 }
 
+#include "yuv/halved_c3_avx512.inc"
+
+
+// The halved form on the 16-pixel blocks in 64-pixel steps of 16-bit lanes,
+// the reduced truncated Q16 form on the rest.
+template <LineStore K>
+void P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    halved::Row444<K>(src, dst[0], P3C3Split(w),
+                      halved::Set(kQ13InvVRReduced, kQ13InvUGReduced, kQ13InvVGReduced, kQ13InvUBReduced));
+    YUVToRGB_P3C3Tail(src, dst[0], w);
+}
+
 }  // namespace
 
 void YUVToRGB_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
@@ -86,9 +90,13 @@ void YUVToRGB_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
 }
 
 void YUVToRGB_P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    const int split = P3C3Split(w);
-    VectorSpan<HalvedV>(0, split, InP3{src}, OutC3{dst[0]});
-    VectorSpan<Q16ReducedTruncatedV>(split, w, InP3{src}, OutC3{dst[0]});
+    P3C3Row<LineStore::kAligned>(src, dst, w);
+}
+void YUVToRGB_P3C3RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    P3C3Row<LineStore::kStreaming>(src, dst, w);
+}
+void YUVToRGB_P3C3Tail(const uint8_t* const* src, uint8_t* dst, int w) {
+    VectorSpan<Q16ReducedTruncatedV>(P3C3Split(w), w, InP3{src}, OutC3{dst});
 }
 
 void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {

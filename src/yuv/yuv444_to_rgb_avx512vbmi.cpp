@@ -44,7 +44,25 @@ struct ByteDotKernel {
     }
 };
 
+#include "yuv/halved_c3_avx512.inc"
+
+// The halved form of the planar source's 16-pixel blocks as in the AVX-512
+// kernel, interleaved by byte permutes; the rest by the AVX-512 kernel's tail.
+template <LineStore K>
+void P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    halved::Row444<K>(src, dst[0], P3C3Split(w),
+                      halved::Set(kQ13InvVRReduced, kQ13InvUGReduced, kQ13InvVGReduced, kQ13InvUBReduced));
+    avx512::YUVToRGB_P3C3Tail(src, dst[0], w);
+}
+
 }  // namespace
+
+void YUVToRGB_P3C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    P3C3Row<LineStore::kAligned>(src, dst, w);
+}
+void YUVToRGB_P3C3RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    P3C3Row<LineStore::kStreaming>(src, dst, w);
+}
 
 // Each pixel is the word R | G << 8 | B << 16: its fourth byte is 0.
 void YUVToRGB_AC4Image_VBMI(const Image<In1, Out1>& img) {

@@ -503,4 +503,12 @@ void CopyRows(const FarSide& from, std::vector<Plane>& to, const std::vector<Pla
     return ::testing::AssertionSuccess();
 }
 
+std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int height) {
+    std::vector<SweepCase> cases;
+    for (int w : widths)
+        for (size_t offset = 0; offset < 64; ++offset)
+            cases.push_back({w, height, offset % 2 ? 5 : 0, false, offset, Guard::kStart});
+    return cases;
+}
+
 }  // namespace moxtest

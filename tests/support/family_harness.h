@@ -474,6 +474,47 @@ void ExpectSweep(const ExportCase<S, D>& e) {
     }
 }
 
+// Base driver against every vector set on the images `cases` describe, with
+// the destination planes lying as the source planes do (same guard side and
+// offset): for kernels whose steps follow the destination's alignment (a
+// head step up to a 64-byte boundary, whole lines after it), run with
+// DestinationOffsets. Random data, the VBMI answer as the caller leaves it.
+template <class S, class D>
+void ExpectVectorSetsOn(const ExportCase<S, D>& e, const std::vector<SweepCase>& cases) {
+    if (VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
+    int k = 0;
+    for (const SweepCase& g : cases) {
+        const uint32_t rngSeed = static_cast<uint32_t>(g.width * 977 + g.offset * 31 + k++);
+        const auto fresh = [&] { return MakeImage(e.src, e.dst, g, Input::kRandom, e.edgeFill, rngSeed, 0, true); };
+        const std::string where = Where(e.name, moxcc::Isa::kBase, false, g, Input::kRandom);
+        TestImage ref = fresh();
+        const auto dstBefore = Snapshots(ref.dst), srcBefore = Snapshots(ref.src);
+        const Status expected = OddSizeExpected(g.width, g.height, e.blockWidth, e.blockHeight);
+        ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), expected) << where;
+        ASSERT_TRUE(GapsAndSourceKept(ref, dstBefore, srcBefore)) << where;
+        for (moxcc::Isa isa : VectorIsas()) {
+            TestImage vec = fresh();
+            ASSERT_EQ(e.drive(CallFor(e, vec), isa), expected) << IsaName(isa) << " against " << where;
+            ASSERT_TRUE(SamePlanes(vec, ref)) << IsaName(isa) << " against " << where;
+        }
+    }
+}
+
+// Every destination offset 0..63 from a page start, at each of `widths`, on
+// `height` rows, packed (even offsets) and padded by 5 (odd ones).
+std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int height = 2);
+
+// Kernels that bring the destination to a 64-byte boundary with one shorter
+// step and store whole lines after it (streamed past the caches for
+// destinations of 8 MiB and more): every destination offset at widths
+// around a 64-pixel step on `height` rows, and one image of 6000 x 1000.
+template <class S, class D>
+void ExpectHeadStepAndLines(const ExportCase<S, D>& e, int height = 2) {
+    SCOPED_TRACE(e.name);
+    ExpectVectorSetsOn(e, DestinationOffsets({2, 14, 16, 18, 62, 64, 66, 78, 80, 126, 128, 130, 146, 192, 210}, height));
+    ExpectVectorSetsOn(e, {{6000, 1000, 0, false, 5, Guard::kStart}});
+}
+
 // The common export shape, interleaved pixels on both sides:
 // `Export(const S* src, int srcStep, D* dst, int dstStep, RoiSize)` with the
 // driver `Driver(const Image<SrcSide<S, 1>, DstSide<D, 1>>&, Isa)`; checked
