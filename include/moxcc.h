@@ -1363,6 +1363,56 @@ MOXCC_API Status moxiPack_16u12u_C1R(const uint16_t* src, int32_t srcStep, uint8
 MOXCC_API Status moxiUnpack_12u16u_C1R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
                                        RoiSize roiSize);
 
+/* ------------------------------------------------- BT.709 gamma by table, 8u and 16u */
+/* Each converted sample s becomes entry s of a constant table of its depth
+ * M (255 or 65535) and direction, made from the BT.709 curves: entry i is
+ * M * f(i / M) computed in double precision, rounded to single precision,
+ * then to the nearest integer (ties to even), with f
+ *   Fwd: 4.5 L below L = 0.018, else 1.099 L^0.45 - 0.099;
+ *   Inv: V / 4.5 below V = 0.0812, else ((V + 0.099) / 1.099)^(1/0.45).
+ * The inverse threshold is 0.0812: the inverse branches do not meet (16-bit
+ * entry 5321 is 1182, entry 5322 is 1179), and the forward 16-bit table
+ * steps from 5306 (entry 1179) to 5326 (entry 1180). 8u Fwd is the table of
+ * moxiRGBToCbYCr422Gamma_8u_C3C2R. No arithmetic at run time.
+ * Layouts: C3 three samples per pixel; AC4 four, the fourth neither read
+ * nor written; P3 three planes sharing one step, converted plane 0, then 1,
+ * then 2. The IR forms work in place on one pointer (or plane array) and
+ * one step. Steps in bytes (16u rows may start on any byte). Minimum 1 x 1.
+ * Checks: src null, dst null (P3: also any of the six plane pointers; IP3R
+ * its three), then width or height below 1, then a step below 1
+ * (StatusBadStep); a step smaller than a row is accepted. A destination
+ * that overlaps its source gets the result of converting the samples one at
+ * a time in the order above (rows from the first). Same bytes on every
+ * processor. */
+MOXCC_API Status moxiGammaFwd_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+
 /* ====================================================== CIE XYZ and Lab
  *
  * Linear RGB with the BT.709 primaries and CIE XYZ relative to the D65 white
