@@ -1413,6 +1413,63 @@ MOXCC_API Status moxiGammaInv_16u_P3R(const uint16_t* const src[3], int32_t srcS
                                  RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
 
+/* ------------------------------------------------- BT.709 gamma of floats on a range */
+/* y = vMin + R f((x - vMin) / R), R = vMax - vMin in single precision, f
+ * the forward or inverse curve of the table forms above (thresholds 0.018
+ * and 0.0812, exponents 0.45 and 2.2222223), in single precision, each
+ * operation rounded once in the caller's rounding mode (MXCSR is not
+ * written by this arithmetic); with d = x - vMin and t = d / R:
+ *   Fwd: t < 0.018 ? 4.5 d : R * fma(1.099, t^0.45, -0.099);
+ *   Inv: t < 0.0812 ? d * 0.22222222 : R * b^2.2222223, with the base
+ *        b = (t + 0.099) / 1.099 formed as one fused multiply-add
+ *        d * ((1/R) * 0.9099181) + 0.09008189;
+ * then + vMin. t = d * (1.0f / R) and the test in single precision for
+ * GammaFwd_32f C3R, C3IR, AC4R, P3R, IP3R and GammaInv_32f C3R, C3IR (whose
+ * base is fmaf(d, k, 0.09008189f), k = (1.0f / R) * 0.9099181f); in double
+ * precision (t = (double)d * (1.0 / R), the threshold widened) for
+ * GammaFwd_32f_AC4IR and GammaInv_32f AC4R, AC4IR, P3R, IP3R (whose base is
+ * one double fused multiply-add rounded to single). A range whose single
+ * reciprocal overflows (R below about 2^-128) is computed in double for
+ * every export. The power is a compensated single-precision one, within a
+ * few units in the last place, the same bits on every processor; the
+ * branches do not meet at the thresholds. Values outside [vMin, vMax] are
+ * not clamped (below vMin the linear branch continues); NaN gives NaN,
+ * +-infinity +-infinity. x = vMin gives vMin.
+ * C3 and planar forms shift rows by vMin with bit copies when vMin is +-0
+ * (zero signs and NaN payloads kept); AC4 forms compute x - vMin and y +
+ * vMin (a zero vMin turns -0 into +0 in round-to-nearest). Layouts as for
+ * the table forms (AC4: the fourth sample neither read nor written; P3:
+ * plane 0, then 1, then 2). Steps in bytes. Minimum 1 x 1. Checks: first
+ * the range, R > 0 (StatusBadRange; also for a NaN bound, before the
+ * pointers and sizes), then src null, dst null (P3: also any of the six
+ * plane pointers; IP3R its three), then width or height below 1, then a
+ * step below 1 (StatusBadStep). In place only through the IR forms or with
+ * dst = src and the same step; other overlaps are not supported. After a
+ * call the x87 exception flags are clear and the MXCSR flags are those of
+ * the last power evaluation (which clears invalid, denormal, divide-by-zero,
+ * overflow and underflow in the default control word) and of the arithmetic
+ * after it. Same bytes on every processor. */
+MOXCC_API Status moxiGammaFwd_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                     float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                      float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep,
+                                     RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,
+                                      float vMax);
+MOXCC_API Status moxiGammaInv_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                     float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                      float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep,
+                                     RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,
+                                      float vMax);
+
 /* ====================================================== CIE XYZ and Lab
  *
  * Linear RGB with the BT.709 primaries and CIE XYZ relative to the D65 white
