@@ -24,9 +24,7 @@
 #if MOXBENCH_HAVE_LIBYUV
 #include <libyuv.h>
 #endif
-#if MOXBENCH_HAVE_VIPS
-#include <vips/vips.h>
-#endif
+#include "vips_peer.h"
 
 namespace {
 
@@ -121,13 +119,7 @@ moxbench::Body LibyuvColorTable() {
 #if MOXBENCH_HAVE_VIPS
 moxbench::Body VipsMaplut() {
     return [](benchmark::State& st, int w, int h) {
-        static const bool ready = [] {
-            if (VIPS_INIT("moxcc_bench")) return false;
-            vips_concurrency_set(1);
-            vips_cache_set_max(0);
-            return true;
-        }();
-        if (!ready) {
+        if (!moxbench::VipsReady()) {
             st.SkipWithError("vips_init failed");
             return;
         }

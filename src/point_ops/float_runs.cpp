@@ -134,20 +134,24 @@ Status CopyFloat(const float* src, float* dst, int32_t n, Isa isa) {
     return StatusOk;
 }
 
-Status SubConstFloat(const float* src, float c, float* dst, int32_t n, Isa isa) {
+namespace {
+// The subtract or add: a zero constant copies the bits.
+Status ShiftRun(const float* src, float c, float* dst, int32_t n, Isa isa,
+                void (*run)(const float*, float, float*, int64_t)) {
     if (!src || !dst) return StatusNullPointer;
     if (n < 1) return StatusBadSize;
     if (c == 0.0f) return CopyFloat(src, dst, n, isa);
-    Pick(isa, base::SubConstRun, avx512::SubConstRun)(src, c, dst, n);
+    run(src, c, dst, n);
     return StatusOk;
+}
+}  // namespace
+
+Status SubConstFloat(const float* src, float c, float* dst, int32_t n, Isa isa) {
+    return ShiftRun(src, c, dst, n, isa, Pick(isa, base::SubConstRun, avx512::SubConstRun));
 }
 
 Status AddConstFloat(const float* src, float c, float* dst, int32_t n, Isa isa) {
-    if (!src || !dst) return StatusNullPointer;
-    if (n < 1) return StatusBadSize;
-    if (c == 0.0f) return CopyFloat(src, dst, n, isa);
-    Pick(isa, base::AddConstRun, avx512::AddConstRun)(src, c, dst, n);
-    return StatusOk;
+    return ShiftRun(src, c, dst, n, isa, Pick(isa, base::AddConstRun, avx512::AddConstRun));
 }
 
 }  // namespace moxcc::point_ops
