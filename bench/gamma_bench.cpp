@@ -49,8 +49,9 @@ moxbench::Body Table8uAC4I() {
     return [](benchmark::State& st, int w, int h) {
         const size_t bytes = 4 * size_t(w) * h;
         moxbench::Buffer img(bytes);
-        moxbench::Run(st, w, h, int64_t(2 * bytes),
-                      [&] { benchmark::DoNotOptimize(moxiGammaFwd_8u_AC4IR(img.data(), 4 * w, {w, h})); });
+        moxbench::Run(st, w, h, int64_t(2 * bytes), [&] {
+            benchmark::DoNotOptimize(moxiGammaFwd_8u_AC4IR(img.data(), 4 * w, {w, h}));
+        });
     };
 }
 
@@ -126,8 +127,8 @@ moxbench::Body VipsMaplut() {
         const size_t bytes = 6 * size_t(w) * h;
         moxbench::Buffer src(bytes), dst(bytes);
         VipsImage* in = vips_image_new_from_memory(src.data(), bytes, w, h, 3, VIPS_FORMAT_USHORT);
-        VipsImage* lut = vips_image_new_from_memory(po::GammaTables<uint16_t>::kForward, 65536 * 2, 65536, 1, 1,
-                                                    VIPS_FORMAT_USHORT);
+        VipsImage* lut =
+            vips_image_new_from_memory(po::GammaTables<uint16_t>::kForward, 65536 * 2, 65536, 1, 1, VIPS_FORMAT_USHORT);
         moxbench::Run(st, w, h, int64_t(2 * bytes), [&] {
             VipsImage* mapped = nullptr;
             vips_maplut(in, &mapped, lut, nullptr);

@@ -116,7 +116,11 @@ struct FloatExport {
         return forward ? (dbl ? GammaForm::kForwardDouble : GammaForm::kForwardSingle)
                        : (dbl ? GammaForm::kInverseDouble : GammaForm::kInverseSingle);
     }
-    int Channels() const { return layout == Layout::kAC4 || layout == Layout::kAC4I ? 4 : layout == Layout::kC3 || layout == Layout::kC3I ? 3 : 1; }
+    int Channels() const {
+        return layout == Layout::kAC4 || layout == Layout::kAC4I ? 4
+               : layout == Layout::kC3 || layout == Layout::kC3I ? 3
+                                                                 : 1;
+    }
 };
 
 const std::vector<FloatExport>& Exports() {
@@ -203,9 +207,9 @@ std::vector<float> Layout4(const FloatExport& e, const std::vector<float>& value
         const float want = Model(in[i], vMin, vMax, e.forward, e.dbl, c != 4);
         const bool same = Bits(got[i]) == Bits(want) || (std::isnan(got[i]) && std::isnan(want));
         if (!same)
-            return ::testing::AssertionFailure() << e.name << " sample " << i << " x " << in[i] << " [" << vMin
-                                                 << ", " << vMax << "]: " << got[i] << " (0x" << std::hex
-                                                 << Bits(got[i]) << ") want " << want << " (0x" << Bits(want) << ")";
+            return ::testing::AssertionFailure()
+                   << e.name << " sample " << i << " x " << in[i] << " [" << vMin << ", " << vMax << "]: " << got[i]
+                   << " (0x" << std::hex << Bits(got[i]) << ") want " << want << " (0x" << Bits(want) << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -220,7 +224,8 @@ std::vector<float> Disagreeing(float vMin, float vMax, float threshold, int coun
         float x = vMin + threshold * r;
         for (int i = 0; i < 3000 && static_cast<int>(out.size()) < count; ++i, x = std::nextafter(x, toward)) {
             const float d = x - vMin;
-            if ((d * rs < threshold) != (static_cast<double>(d) * rd < static_cast<double>(threshold))) out.push_back(x);
+            if ((d * rs < threshold) != (static_cast<double>(d) * rd < static_cast<double>(threshold)))
+                out.push_back(x);
         }
     }
     return out;
@@ -229,8 +234,8 @@ std::vector<float> Disagreeing(float vMin, float vMax, float threshold, int coun
 struct Range {
     float lo, hi;
 };
-const Range kRanges[] = {{0.0f, 1.0f}, {10.0f, 20.0f}, {-0.25f, 1.5f}, {-3.0f, -1.0f}, {100.0f, 4000.0f},
-                         {0.5f, 0.50390625f}};
+const Range kRanges[] = {{0.0f, 1.0f},   {10.0f, 20.0f},    {-0.25f, 1.5f},
+                         {-3.0f, -1.0f}, {100.0f, 4000.0f}, {0.5f, 0.50390625f}};
 
 std::vector<float> RandomSamples(Range r, int n, uint32_t rngSeed) {
     std::mt19937 rng(rngSeed);
@@ -449,8 +454,8 @@ ExportCase<float, float> CaseFor(const FloatExport& e) {
     std::vector<Check> checks;
     if (planar)
         checks = inPlace ? std::vector<Check>{Check::kNullDst, Check::kDstPlanes, Check::kSize, Check::kBadDstStep}
-                         : std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kSrcPlanes, Check::kDstPlanes,
-                                              Check::kSize, Check::kBadSrcStep, Check::kBadDstStep};
+                         : std::vector<Check>{Check::kNullSrc, Check::kNullDst,    Check::kSrcPlanes, Check::kDstPlanes,
+                                              Check::kSize,    Check::kBadSrcStep, Check::kBadDstStep};
     else
         checks = inPlace ? std::vector<Check>{Check::kNullDst, Check::kSize, Check::kBadDstStep}
                          : std::vector<Check>{Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kBadSrcStep,

@@ -122,9 +122,9 @@ struct TableExports {
     Status (*ip3)(T* const[3], int32_t, RoiSize);
 };
 
-#define MOXTEST_TABLE_EXPORTS(name, prefix, T, table)                                                      \
-    const TableExports<T> name = {#prefix,      table,        prefix##_C3R, prefix##_C3IR, prefix##_AC4R, \
-                                  prefix##_AC4IR, prefix##_P3R, prefix##_IP3R}
+#define MOXTEST_TABLE_EXPORTS(name, prefix, T, table)                                         \
+    const TableExports<T> name = {#prefix,       table,          prefix##_C3R, prefix##_C3IR, \
+                                  prefix##_AC4R, prefix##_AC4IR, prefix##_P3R, prefix##_IP3R}
 MOXTEST_TABLE_EXPORTS(kFwd8u, moxiGammaFwd_8u, uint8_t, po::GammaTables<uint8_t>::kForward);
 MOXTEST_TABLE_EXPORTS(kInv8u, moxiGammaInv_8u, uint8_t, po::GammaTables<uint8_t>::kInverse);
 MOXTEST_TABLE_EXPORTS(kFwd16u, moxiGammaFwd_16u, uint16_t, po::GammaTables<uint16_t>::kForward);
@@ -168,13 +168,14 @@ std::vector<ExportCase<T, T>> TableCases(const TableExports<T>& x) {
         return StatusOk;
     };
     std::vector<ExportCase<T, T>> v;
-    v.push_back({.name = p + "_C3R",
-                 .src = c3,
-                 .dst = c3,
-                 .checks = {kNullSrc, kNullDst, kSize, kSrcStep, kDstStep},
-                 .inPlace = {0},
-                 .call = [f = x.c3](const Call<T, T>& c) { return f(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-                 .drive = c3Drive});
+    v.push_back(
+        {.name = p + "_C3R",
+         .src = c3,
+         .dst = c3,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcStep, kDstStep},
+         .inPlace = {0},
+         .call = [f = x.c3](const Call<T, T>& c) { return f(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
+         .drive = c3Drive});
     v.push_back({.name = p + "_C3IR",
                  .src = c3,
                  .dst = c3,
@@ -183,13 +184,14 @@ std::vector<ExportCase<T, T>> TableCases(const TableExports<T>& x) {
                  .call = [f = x.c3i](const Call<T, T>& c) { return f(c.Dst(), c.DstStep(), c.roi); },
                  .drive = c3Drive,
                  .inPlaceOnly = true});
-    v.push_back({.name = p + "_AC4R",
-                 .src = ac4,
-                 .dst = ac4,
-                 .checks = {kNullSrc, kNullDst, kSize, kSrcStep, kDstStep},
-                 .inPlace = {0},
-                 .call = [f = x.ac4](const Call<T, T>& c) { return f(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
-                 .drive = ac4Drive});
+    v.push_back(
+        {.name = p + "_AC4R",
+         .src = ac4,
+         .dst = ac4,
+         .checks = {kNullSrc, kNullDst, kSize, kSrcStep, kDstStep},
+         .inPlace = {0},
+         .call = [f = x.ac4](const Call<T, T>& c) { return f(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); },
+         .drive = ac4Drive});
     v.push_back({.name = p + "_AC4IR",
                  .src = ac4,
                  .dst = ac4,
@@ -198,16 +200,15 @@ std::vector<ExportCase<T, T>> TableCases(const TableExports<T>& x) {
                  .call = [f = x.ac4i](const Call<T, T>& c) { return f(c.Dst(), c.DstStep(), c.roi); },
                  .drive = ac4Drive,
                  .inPlaceOnly = true});
-    v.push_back({.name = p + "_P3R",
-                 .src = p3,
-                 .dst = p3,
-                 .checks = {kNullSrc, kNullDst, Check::kSrcPlanes, Check::kDstPlanes, kSize, kSrcStep, kDstStep},
-                 .inPlace = {0, 1, 2},
-                 .call =
-                     [f = x.p3](const Call<T, T>& c) {
-                         return f(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
-                     },
-                 .drive = p3Drive});
+    v.push_back(
+        {.name = p + "_P3R",
+         .src = p3,
+         .dst = p3,
+         .checks = {kNullSrc, kNullDst, Check::kSrcPlanes, Check::kDstPlanes, kSize, kSrcStep, kDstStep},
+         .inPlace = {0, 1, 2},
+         .call = [f = x.p3](
+                     const Call<T, T>& c) { return f(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); },
+         .drive = p3Drive});
     v.push_back({.name = p + "_IP3R",
                  .src = p3,
                  .dst = p3,

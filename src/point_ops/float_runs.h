@@ -38,9 +38,9 @@
 
 namespace moxcc::point_ops {
 
-inline constexpr int32_t kFillRunMax = 524288;             // FillFloat: up to here FillFloatRun
-inline constexpr int32_t kCopyFloatPiece = 536870904;       // floats a ByteCopy of 2^31 - 32 bytes moves
-inline constexpr int32_t kCopyFloatSplitFrom = 1 << 29;     // CopyFloat: pieces from here on
+inline constexpr int32_t kFillRunMax = 524288;           // FillFloat: up to here FillFloatRun
+inline constexpr int32_t kCopyFloatPiece = 536870904;    // floats a ByteCopy of 2^31 - 32 bytes moves
+inline constexpr int32_t kCopyFloatSplitFrom = 1 << 29;  // CopyFloat: pieces from here on
 
 Status FillFloat(float value, float* dst, int32_t n);
 void* FillFloatRun(uint32_t pattern, void* dst, int32_t n);

@@ -68,9 +68,9 @@ void GammaTable_P3R(const Image<GammaIn3<T>, GammaOut3<T>>& img, const T* table,
     }
 }
 
-#define MOXCC_GAMMA_TABLE_DRIVERS(T)                                                                 \
-    template void GammaTable_C3R<T>(const Image<GammaIn<T>, GammaOut<T>>&, const T*, Isa);   \
-    template void GammaTable_AC4R<T>(const Image<GammaIn<T>, GammaOut<T>>&, const T*, Isa);  \
+#define MOXCC_GAMMA_TABLE_DRIVERS(T)                                                        \
+    template void GammaTable_C3R<T>(const Image<GammaIn<T>, GammaOut<T>>&, const T*, Isa);  \
+    template void GammaTable_AC4R<T>(const Image<GammaIn<T>, GammaOut<T>>&, const T*, Isa); \
     template void GammaTable_P3R<T>(const Image<GammaIn3<T>, GammaOut3<T>>&, const T*, Isa);
 MOXCC_GAMMA_TABLE_DRIVERS(uint8_t)
 MOXCC_GAMMA_TABLE_DRIVERS(uint16_t)
@@ -84,33 +84,30 @@ namespace {
 
 template <class T>
 Status TableC3R(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RoiSize roi, const T* table) {
-    return Checked(
-        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), PositiveStep(srcStep), PositiveStep(dstStep)),
-        [&](Isa isa) {
-            point_ops::GammaTable_C3R<T>({.src = Interleaved(src, srcStep),
-                                          .dst = Interleaved(dst, dstStep),
-                                          .width = roi.width,
-                                          .height = roi.height},
-                                         table, isa);
-        });
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), PositiveStep(srcStep), PositiveStep(dstStep)),
+                   [&](Isa isa) {
+                       point_ops::GammaTable_C3R<T>({.src = Interleaved(src, srcStep),
+                                                     .dst = Interleaved(dst, dstStep),
+                                                     .width = roi.width,
+                                                     .height = roi.height},
+                                                    table, isa);
+                   });
 }
 
 template <class T>
 Status TableAC4R(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RoiSize roi, const T* table) {
-    return Checked(
-        Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), PositiveStep(srcStep), PositiveStep(dstStep)),
-        [&](Isa isa) {
-            point_ops::GammaTable_AC4R<T>({.src = Interleaved(src, srcStep),
-                                           .dst = Interleaved(dst, dstStep),
-                                           .width = roi.width,
-                                           .height = roi.height},
-                                          table, isa);
-        });
+    return Checked(Checks(NotNull(src), NotNull(dst), MinSize(roi, 1, 1), PositiveStep(srcStep), PositiveStep(dstStep)),
+                   [&](Isa isa) {
+                       point_ops::GammaTable_AC4R<T>({.src = Interleaved(src, srcStep),
+                                                      .dst = Interleaved(dst, dstStep),
+                                                      .width = roi.width,
+                                                      .height = roi.height},
+                                                     table, isa);
+                   });
 }
 
 template <class T>
-Status TableP3R(const T* const src[3], int32_t srcStep, T* const dst[3], int32_t dstStep, RoiSize roi,
-                const T* table) {
+Status TableP3R(const T* const src[3], int32_t srcStep, T* const dst[3], int32_t dstStep, RoiSize roi, const T* table) {
     return Checked(Checks(NotNullPlanes<3>(src), NotNullPlanes<3>(dst), MinSize(roi, 1, 1), PositiveStep(srcStep),
                           PositiveStep(dstStep)),
                    [&](Isa isa) {
@@ -140,25 +137,25 @@ extern "C" {
 
 // The in-place interleaved exports share the out-of-place checks: with one
 // pointer and one step given twice, their order is the same.
-#define MOXCC_GAMMA_TABLE_EXPORTS(prefix, T, table)                                                              \
-    MOXCC_API Status prefix##_C3R(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RoiSize roiSize) {     \
-        return TableC3R<T>(src, srcStep, dst, dstStep, roiSize, table);                                          \
-    }                                                                                                            \
-    MOXCC_API Status prefix##_C3IR(T* srcDst, int32_t srcDstStep, RoiSize roiSize) {                             \
-        return TableC3R<T>(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, table);                              \
-    }                                                                                                            \
-    MOXCC_API Status prefix##_AC4R(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RoiSize roiSize) {    \
-        return TableAC4R<T>(src, srcStep, dst, dstStep, roiSize, table);                                         \
-    }                                                                                                            \
-    MOXCC_API Status prefix##_AC4IR(T* srcDst, int32_t srcDstStep, RoiSize roiSize) {                            \
-        return TableAC4R<T>(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, table);                             \
-    }                                                                                                            \
-    MOXCC_API Status prefix##_P3R(const T* const src[3], int32_t srcStep, T* const dst[3], int32_t dstStep,      \
-                                  RoiSize roiSize) {                                                             \
-        return TableP3R<T>(src, srcStep, dst, dstStep, roiSize, table);                                          \
-    }                                                                                                            \
-    MOXCC_API Status prefix##_IP3R(T* const srcDst[3], int32_t srcDstStep, RoiSize roiSize) {                    \
-        return TableIP3R<T>(srcDst, srcDstStep, roiSize, table);                                                 \
+#define MOXCC_GAMMA_TABLE_EXPORTS(prefix, T, table)                                                           \
+    MOXCC_API Status prefix##_C3R(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RoiSize roiSize) {  \
+        return TableC3R<T>(src, srcStep, dst, dstStep, roiSize, table);                                       \
+    }                                                                                                         \
+    MOXCC_API Status prefix##_C3IR(T* srcDst, int32_t srcDstStep, RoiSize roiSize) {                          \
+        return TableC3R<T>(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, table);                           \
+    }                                                                                                         \
+    MOXCC_API Status prefix##_AC4R(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RoiSize roiSize) { \
+        return TableAC4R<T>(src, srcStep, dst, dstStep, roiSize, table);                                      \
+    }                                                                                                         \
+    MOXCC_API Status prefix##_AC4IR(T* srcDst, int32_t srcDstStep, RoiSize roiSize) {                         \
+        return TableAC4R<T>(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, table);                          \
+    }                                                                                                         \
+    MOXCC_API Status prefix##_P3R(const T* const src[3], int32_t srcStep, T* const dst[3], int32_t dstStep,   \
+                                  RoiSize roiSize) {                                                          \
+        return TableP3R<T>(src, srcStep, dst, dstStep, roiSize, table);                                       \
+    }                                                                                                         \
+    MOXCC_API Status prefix##_IP3R(T* const srcDst[3], int32_t srcDstStep, RoiSize roiSize) {                 \
+        return TableIP3R<T>(srcDst, srcDstStep, roiSize, table);                                              \
     }
 
 MOXCC_GAMMA_TABLE_EXPORTS(moxiGammaFwd_8u, uint8_t, point_ops::GammaTables<uint8_t>::kForward)

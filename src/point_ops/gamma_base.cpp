@@ -22,7 +22,9 @@ void AC4(const T* src, T* dst, int64_t width, const T* table) {
 
 void GammaTableRun(const uint8_t* src, uint8_t* dst, int64_t n, const uint8_t* table) { Run(src, dst, n, table); }
 void GammaTableRun(const uint16_t* src, uint16_t* dst, int64_t n, const uint16_t* table) { Run(src, dst, n, table); }
-void GammaTableAC4(const uint8_t* src, uint8_t* dst, int64_t width, const uint8_t* table) { AC4(src, dst, width, table); }
+void GammaTableAC4(const uint8_t* src, uint8_t* dst, int64_t width, const uint8_t* table) {
+    AC4(src, dst, width, table);
+}
 void GammaTableAC4(const uint16_t* src, uint16_t* dst, int64_t width, const uint16_t* table) {
     AC4(src, dst, width, table);
 }

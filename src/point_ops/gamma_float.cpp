@@ -54,25 +54,21 @@ struct GammaCall {
 
 }  // namespace
 
-void GammaFloat_C3R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range,
-                    Isa isa) {
+void GammaFloat_C3R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range, Isa isa) {
     GammaCall call(form, vMin, range, isa);
     if (IsForward(form)) (void)FillFloat(0.0f, call.chunk, kGammaChunk);
     const int64_t n = 3 * int64_t{img.width};  // may pass the int32 range: the runs go in pieces
     ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { call.Run(s[0], d[0], n); });
 }
 
-void GammaFloat_P3R(const Image<GammaFloatIn3, GammaFloatOut3>& img, GammaForm form, float vMin, float range,
-                    Isa isa) {
+void GammaFloat_P3R(const Image<GammaFloatIn3, GammaFloatOut3>& img, GammaForm form, float vMin, float range, Isa isa) {
     GammaCall call(form, vMin, range, isa);
     if (IsForward(form)) (void)FillFloat(0.0f, call.chunk, kGammaChunk);
     for (int plane = 0; plane < 3; ++plane)
-        for (int64_t y = 0; y < img.height; ++y)
-            call.Run(img.src.Row(plane, y), img.dst.Row(plane, y), img.width);
+        for (int64_t y = 0; y < img.height; ++y) call.Run(img.src.Row(plane, y), img.dst.Row(plane, y), img.width);
 }
 
-void GammaFloat_AC4R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range,
-                     Isa isa) {
+void GammaFloat_AC4R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range, Isa isa) {
     GammaCall call(form, vMin, range, isa);
     constexpr int kPixels = kGammaChunk / 3;
     ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
@@ -141,16 +137,15 @@ Status FloatP3R(const float* const src[3], int32_t srcStep, float* const dst[3],
 
 Status FloatIP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roi, float vMin, float vMax, GammaForm form) {
     const float range = vMax - vMin;
-    return Checked(
-        Checks(RangeAbove0(range), NotNullPlanes<3>(srcDst), MinSize(roi, 1, 1), PositiveStep(srcDstStep)),
-        [&](Isa isa) {
-            const float* const src[3] = {srcDst[0], srcDst[1], srcDst[2]};
-            point_ops::GammaFloat_P3R({.src = Planar<3>(src, srcDstStep),
-                                       .dst = Planar<3>(srcDst, srcDstStep),
-                                       .width = roi.width,
-                                       .height = roi.height},
-                                      form, vMin, range, isa);
-        });
+    return Checked(Checks(RangeAbove0(range), NotNullPlanes<3>(srcDst), MinSize(roi, 1, 1), PositiveStep(srcDstStep)),
+                   [&](Isa isa) {
+                       const float* const src[3] = {srcDst[0], srcDst[1], srcDst[2]};
+                       point_ops::GammaFloat_P3R({.src = Planar<3>(src, srcDstStep),
+                                                  .dst = Planar<3>(srcDst, srcDstStep),
+                                                  .width = roi.width,
+                                                  .height = roi.height},
+                                                 form, vMin, range, isa);
+                   });
 }
 
 constexpr GammaForm kFwdS = GammaForm::kForwardSingle, kFwdD = GammaForm::kForwardDouble,
@@ -163,28 +158,28 @@ extern "C" {
 // The in-place interleaved exports share the out-of-place checks: with one
 // pointer and one step given twice, their order is the same. Each export's
 // form: the precision of its t, its test and its inverse base.
-#define MOXCC_GAMMA_FLOAT_EXPORTS(prefix, c3, ac4, ac4i, p3)                                                      \
-    MOXCC_API Status prefix##_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize, \
-                                  float vMin, float vMax) {                                                       \
-        return FloatC3R(src, srcStep, dst, dstStep, roiSize, vMin, vMax, c3);                                     \
-    }                                                                                                             \
-    MOXCC_API Status prefix##_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax) {  \
-        return FloatC3R(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, vMin, vMax, c3);                         \
-    }                                                                                                             \
-    MOXCC_API Status prefix##_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,                \
-                                   RoiSize roiSize, float vMin, float vMax) {                                     \
-        return FloatAC4R(src, srcStep, dst, dstStep, roiSize, vMin, vMax, ac4);                                   \
-    }                                                                                                             \
-    MOXCC_API Status prefix##_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax) { \
-        return FloatAC4R(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, vMin, vMax, ac4i);                      \
-    }                                                                                                             \
-    MOXCC_API Status prefix##_P3R(const float* const src[3], int32_t srcStep, float* const dst[3],                \
-                                  int32_t dstStep, RoiSize roiSize, float vMin, float vMax) {                     \
-        return FloatP3R(src, srcStep, dst, dstStep, roiSize, vMin, vMax, p3);                                     \
-    }                                                                                                             \
-    MOXCC_API Status prefix##_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,       \
-                                   float vMax) {                                                                  \
-        return FloatIP3R(srcDst, srcDstStep, roiSize, vMin, vMax, p3);                                            \
+#define MOXCC_GAMMA_FLOAT_EXPORTS(prefix, c3, ac4, ac4i, p3)                                                        \
+    MOXCC_API Status prefix##_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,  \
+                                  float vMin, float vMax) {                                                         \
+        return FloatC3R(src, srcStep, dst, dstStep, roiSize, vMin, vMax, c3);                                       \
+    }                                                                                                               \
+    MOXCC_API Status prefix##_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax) {    \
+        return FloatC3R(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, vMin, vMax, c3);                           \
+    }                                                                                                               \
+    MOXCC_API Status prefix##_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize, \
+                                   float vMin, float vMax) {                                                        \
+        return FloatAC4R(src, srcStep, dst, dstStep, roiSize, vMin, vMax, ac4);                                     \
+    }                                                                                                               \
+    MOXCC_API Status prefix##_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax) {   \
+        return FloatAC4R(srcDst, srcDstStep, srcDst, srcDstStep, roiSize, vMin, vMax, ac4i);                        \
+    }                                                                                                               \
+    MOXCC_API Status prefix##_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep, \
+                                  RoiSize roiSize, float vMin, float vMax) {                                        \
+        return FloatP3R(src, srcStep, dst, dstStep, roiSize, vMin, vMax, p3);                                       \
+    }                                                                                                               \
+    MOXCC_API Status prefix##_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,         \
+                                   float vMax) {                                                                    \
+        return FloatIP3R(srcDst, srcDstStep, roiSize, vMin, vMax, p3);                                              \
     }
 
 MOXCC_GAMMA_FLOAT_EXPORTS(moxiGammaFwd_32f, kFwdS, kFwdS, kFwdD, kFwdS)

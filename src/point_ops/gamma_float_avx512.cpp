@@ -57,8 +57,8 @@ template <GammaForm F>
     const __m512 range = _mm512_set1_ps(p.range);
     if constexpr (IsForward(F)) {
         const __m512 lin = _mm512_mul_ps(_mm512_set1_ps(point_ops::kGammaSlope), d);
-        const __m512 q = _mm512_fmadd_ps(_mm512_set1_ps(point_ops::kGammaGain), pw,
-                                         _mm512_set1_ps(point_ops::kGammaOffset));
+        const __m512 q =
+            _mm512_fmadd_ps(_mm512_set1_ps(point_ops::kGammaGain), pw, _mm512_set1_ps(point_ops::kGammaOffset));
         return _mm512_mask_blend_ps(linear, _mm512_mul_ps(range, q), lin);
     } else {
         const __m512 lin = _mm512_mul_ps(d, _mm512_set1_ps(point_ops::kGammaInvSlope));

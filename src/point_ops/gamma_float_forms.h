@@ -34,16 +34,16 @@
 namespace moxcc::point_ops {
 
 // Constants, from their bits.
-inline constexpr float kGammaFwdExponent = std::bit_cast<float>(0x3EE66666u);  // 0.45
-inline constexpr float kGammaInvExponent = std::bit_cast<float>(0x400E38E4u);  // 2.2222223
-inline constexpr float kGammaGain = std::bit_cast<float>(0x3F8CAC08u);         // 1.099
-inline constexpr float kGammaOffset = std::bit_cast<float>(0xBDCAC083u);       // -0.099
-inline constexpr float kGammaSlope = std::bit_cast<float>(0x40900000u);        // 4.5
-inline constexpr float kGammaFwdThreshold = std::bit_cast<float>(0x3C9374BCu); // 0.018
-inline constexpr float kGammaInvThreshold = std::bit_cast<float>(0x3DA64C30u); // 0.0812
-inline constexpr float kGammaInvSlope = std::bit_cast<float>(0x3E638E39u);     // 1/4.5
-inline constexpr float kGammaRcpGain = std::bit_cast<float>(0x3F68F065u);      // 1/1.099
-inline constexpr float kGammaInvOffset = std::bit_cast<float>(0x3DB87CDBu);    // 0.099 * 0.9099181
+inline constexpr float kGammaFwdExponent = std::bit_cast<float>(0x3EE66666u);   // 0.45
+inline constexpr float kGammaInvExponent = std::bit_cast<float>(0x400E38E4u);   // 2.2222223
+inline constexpr float kGammaGain = std::bit_cast<float>(0x3F8CAC08u);          // 1.099
+inline constexpr float kGammaOffset = std::bit_cast<float>(0xBDCAC083u);        // -0.099
+inline constexpr float kGammaSlope = std::bit_cast<float>(0x40900000u);         // 4.5
+inline constexpr float kGammaFwdThreshold = std::bit_cast<float>(0x3C9374BCu);  // 0.018
+inline constexpr float kGammaInvThreshold = std::bit_cast<float>(0x3DA64C30u);  // 0.0812
+inline constexpr float kGammaInvSlope = std::bit_cast<float>(0x3E638E39u);      // 1/4.5
+inline constexpr float kGammaRcpGain = std::bit_cast<float>(0x3F68F065u);       // 1/1.099
+inline constexpr float kGammaInvOffset = std::bit_cast<float>(0x3DB87CDBu);     // 0.099 * 0.9099181
 // The double inverse base offset: the double product 0.099 * 0.9099181 of
 // the single constants.
 inline constexpr double kGammaInvOffsetD = -static_cast<double>(kGammaOffset) * static_cast<double>(kGammaRcpGain);
@@ -57,8 +57,8 @@ constexpr bool IsForward(GammaForm f) { return f == GammaForm::kForwardSingle ||
 // What one call computes from its range, once.
 struct GammaParams {
     float vMin, range;
-    float rcp, k;        // single: 1.0f / R, (1.0f / R) * 0.9099181
-    double rcpD, kD;     // double: 1.0 / double(R), that * 0.9099181294441223
+    float rcp, k;     // single: 1.0f / R, (1.0f / R) * 0.9099181
+    double rcpD, kD;  // double: 1.0 / double(R), that * 0.9099181294441223
 };
 
 inline GammaParams MakeGammaParams(float vMin, float range) {
@@ -97,8 +97,10 @@ template <GammaForm F>
 template <GammaForm F>
 [[gnu::always_inline]] inline bool Linear(float d, const GammaParams& p) {
     constexpr float threshold = IsForward(F) ? kGammaFwdThreshold : kGammaInvThreshold;
-    if constexpr (F == GammaForm::kForwardSingle || F == GammaForm::kInverseSingle) return d * p.rcp < threshold;
-    else return static_cast<double>(d) * p.rcpD < static_cast<double>(threshold);
+    if constexpr (F == GammaForm::kForwardSingle || F == GammaForm::kInverseSingle)
+        return d * p.rcp < threshold;
+    else
+        return static_cast<double>(d) * p.rcpD < static_cast<double>(threshold);
 }
 
 // y before vMin is added, from d and the power `pw` of its base.
@@ -141,12 +143,9 @@ using GammaFloatOut3 = Side<float, 3>;
 
 // Drivers, after the checks (`range` = vMax - vMin > 0). `form` is the
 // export's; `forward` picks the exponent.
-void GammaFloat_C3R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range,
-                    Isa isa);
-void GammaFloat_AC4R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range,
-                     Isa isa);
-void GammaFloat_P3R(const Image<GammaFloatIn3, GammaFloatOut3>& img, GammaForm form, float vMin, float range,
-                    Isa isa);
+void GammaFloat_C3R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range, Isa isa);
+void GammaFloat_AC4R(const Image<GammaFloatIn, GammaFloatOut>& img, GammaForm form, float vMin, float range, Isa isa);
+void GammaFloat_P3R(const Image<GammaFloatIn3, GammaFloatOut3>& img, GammaForm form, float vMin, float range, Isa isa);
 
 // The longest run a run routine gets from a C3 row (3 * width floats may pass
 // the int32 range): rows longer than INT32_MAX floats go in pieces of this.

@@ -86,7 +86,7 @@ template <class T>
 }  // namespace moxcc::point_ops
 
 // Kernels of each code path, one overload per sample type.
-#define MOXCC_GAMMA_TABLE_KERNELS(T)                                  \
+#define MOXCC_GAMMA_TABLE_KERNELS(T)                                     \
     void GammaTableRun(const T* src, T* dst, int64_t n, const T* table); \
     void GammaTableAC4(const T* src, T* dst, int64_t width, const T* table);
 namespace moxcc::base {
