@@ -1384,41 +1384,33 @@ MOXCC_API Status moxiUnpack_12u16u_C1R(const uint8_t* src, int32_t srcStep, uint
  * that overlaps its source gets the result of converting the samples one at
  * a time in the order above (rows from the first). Same bytes on every
  * processor. */
-MOXCC_API Status moxiGammaFwd_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                     RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaFwd_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaFwd_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                      RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaFwd_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaFwd_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
-                                     int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
 MOXCC_API Status moxiGammaFwd_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaInv_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                     RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaInv_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
-                                      RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaInv_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
-                                     int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaFwd_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
-                                      RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaFwd_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaFwd_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
-                                       RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaFwd_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaFwd_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3],
-                                      int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
 MOXCC_API Status moxiGammaFwd_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaInv_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
-                                      RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaInv_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
-                                       RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
-MOXCC_API Status moxiGammaInv_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3],
-                                      int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
 MOXCC_API Status moxiGammaInv_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- BT.709 gamma of floats on a range */
@@ -1458,25 +1450,25 @@ MOXCC_API Status moxiGammaInv_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDst
  * overflow and underflow in the default control word) and of the arithmetic
  * after it. Same bytes on every processor. */
 MOXCC_API Status moxiGammaFwd_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
-                                      float vMin, float vMax);
+                                     float vMin, float vMax);
 MOXCC_API Status moxiGammaFwd_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
 MOXCC_API Status moxiGammaFwd_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
-                                       float vMin, float vMax);
+                                      float vMin, float vMax);
 MOXCC_API Status moxiGammaFwd_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
 MOXCC_API Status moxiGammaFwd_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep,
-                                      RoiSize roiSize, float vMin, float vMax);
+                                     RoiSize roiSize, float vMin, float vMax);
 MOXCC_API Status moxiGammaFwd_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,
-                                       float vMax);
+                                      float vMax);
 MOXCC_API Status moxiGammaInv_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
-                                      float vMin, float vMax);
+                                     float vMin, float vMax);
 MOXCC_API Status moxiGammaInv_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
 MOXCC_API Status moxiGammaInv_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
-                                       float vMin, float vMax);
+                                      float vMin, float vMax);
 MOXCC_API Status moxiGammaInv_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
 MOXCC_API Status moxiGammaInv_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep,
-                                      RoiSize roiSize, float vMin, float vMax);
+                                     RoiSize roiSize, float vMin, float vMax);
 MOXCC_API Status moxiGammaInv_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,
-                                       float vMax);
+                                      float vMax);
 
 /* ====================================================== CIE XYZ and Lab
  *
