@@ -1378,6 +1378,113 @@ MOXCC_API Status moxiPack_16u12u_C1R(const uint16_t* src, int32_t srcStep, uint8
 MOXCC_API Status moxiUnpack_12u16u_C1R(const uint8_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
                                        RoiSize roiSize);
 
+/* ------------------------------------------------- BT.709 gamma by table, 8u and 16u */
+/* Each converted sample s becomes entry s of a constant table of its depth
+ * M (255 or 65535) and direction, made from the BT.709 curves: entry i is
+ * M * f(i / M) computed in double precision, rounded to single precision,
+ * then to the nearest integer (ties to even), with f
+ *   Fwd: 4.5 L below L = 0.018, else 1.099 L^0.45 - 0.099;
+ *   Inv: V / 4.5 below V = 0.0812, else ((V + 0.099) / 1.099)^(1/0.45).
+ * The inverse threshold is 0.0812: the inverse branches do not meet (16-bit
+ * entry 5321 is 1182, entry 5322 is 1179), and the forward 16-bit table
+ * steps from 5306 (entry 1179) to 5326 (entry 1180). 8u Fwd is the table of
+ * moxiRGBToCbYCr422Gamma_8u_C3C2R. No arithmetic at run time.
+ * Layouts: C3 three samples per pixel; AC4 four, the fourth neither read
+ * nor written; P3 three planes sharing one step, converted plane 0, then 1,
+ * then 2. The IR forms work in place on one pointer (or plane array) and
+ * one step. Steps in bytes (16u rows may start on any byte). Minimum 1 x 1.
+ * Checks: src null, dst null (P3: also any of the six plane pointers; IP3R
+ * its three), then width or height below 1, then a step below 1
+ * (StatusBadStep); a step smaller than a row is accepted. A destination
+ * that overlaps its source gets the result of converting the samples one at
+ * a time in the order above (rows from the first). Same bytes on every
+ * processor. */
+MOXCC_API Status moxiGammaFwd_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_C3IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_AC4IR(uint8_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_8u_IP3R(uint8_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaFwd_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_C3IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_AC4IR(uint16_t* srcDst, int32_t srcDstStep, RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_P3R(const uint16_t* const src[3], int32_t srcStep, uint16_t* const dst[3], int32_t dstStep,
+                                 RoiSize roiSize);
+MOXCC_API Status moxiGammaInv_16u_IP3R(uint16_t* const srcDst[3], int32_t srcDstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- BT.709 gamma of floats on a range */
+/* y = vMin + R f((x - vMin) / R), R = vMax - vMin in single precision, f
+ * the forward or inverse curve of the table forms above (thresholds 0.018
+ * and 0.0812, exponents 0.45 and 2.2222223), in single precision, each
+ * operation rounded once in the caller's rounding mode (MXCSR is not
+ * written by this arithmetic); with d = x - vMin and t = d / R:
+ *   Fwd: t < 0.018 ? 4.5 d : R * fma(1.099, t^0.45, -0.099);
+ *   Inv: t < 0.0812 ? d * 0.22222222 : R * b^2.2222223, with the base
+ *        b = (t + 0.099) / 1.099 formed as one fused multiply-add
+ *        d * ((1/R) * 0.9099181) + 0.09008189;
+ * then + vMin. t = d * (1.0f / R) and the test in single precision for
+ * GammaFwd_32f C3R, C3IR, AC4R, P3R, IP3R and GammaInv_32f C3R, C3IR (whose
+ * base is fmaf(d, k, 0.09008189f), k = (1.0f / R) * 0.9099181f); in double
+ * precision (t = (double)d * (1.0 / R), the threshold widened) for
+ * GammaFwd_32f_AC4IR and GammaInv_32f AC4R, AC4IR, P3R, IP3R (whose base is
+ * one double fused multiply-add rounded to single). A range whose single
+ * reciprocal overflows (R below about 2^-128) is computed in double for
+ * every export. The power is a compensated single-precision one, within a
+ * few units in the last place, the same bits on every processor; the
+ * branches do not meet at the thresholds. Values outside [vMin, vMax] are
+ * not clamped (below vMin the linear branch continues); NaN gives NaN,
+ * +-infinity +-infinity. x = vMin gives vMin.
+ * C3 and planar forms shift rows by vMin with bit copies when vMin is +-0
+ * (zero signs and NaN payloads kept); AC4 forms compute x - vMin and y +
+ * vMin (a zero vMin turns -0 into +0 in round-to-nearest). Layouts as for
+ * the table forms (AC4: the fourth sample neither read nor written; P3:
+ * plane 0, then 1, then 2). Steps in bytes. Minimum 1 x 1. Checks: first
+ * the range, R > 0 (StatusBadRange; also for a NaN bound, before the
+ * pointers and sizes), then src null, dst null (P3: also any of the six
+ * plane pointers; IP3R its three), then width or height below 1, then a
+ * step below 1 (StatusBadStep). In place only through the IR forms or with
+ * dst = src and the same step; other overlaps are not supported. After a
+ * call the x87 exception flags are clear and the MXCSR flags are those of
+ * the last power evaluation (which clears invalid, denormal, divide-by-zero,
+ * overflow and underflow in the default control word) and of the arithmetic
+ * after it. Same bytes on every processor. */
+MOXCC_API Status moxiGammaFwd_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                     float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                      float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep,
+                                     RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaFwd_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,
+                                      float vMax);
+MOXCC_API Status moxiGammaInv_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                     float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_C3IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize,
+                                      float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_AC4IR(float* srcDst, int32_t srcDstStep, RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_P3R(const float* const src[3], int32_t srcStep, float* const dst[3], int32_t dstStep,
+                                     RoiSize roiSize, float vMin, float vMax);
+MOXCC_API Status moxiGammaInv_32f_IP3R(float* const srcDst[3], int32_t srcDstStep, RoiSize roiSize, float vMin,
+                                      float vMax);
+
 /* ====================================================== CIE XYZ and Lab
  *
  * Linear RGB with the BT.709 primaries and CIE XYZ relative to the D65 white
