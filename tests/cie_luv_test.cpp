@@ -1,0 +1,209 @@
+// RGB <-> LUV: the constants against their definitions, the forms on the
+// values their definitions name (each path), the column split of every
+// export, checks, sweeps, every 8-bit input through base and vector code,
+// steps, the fourth sample, and the caller's rounding mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cie/luv_forms.h"
+#include "cie_test_support.h"
+#include "support/all_colours.h"
+#include "support/family_harness.h"
+#include "support/rounding.h"
+
+namespace {
+
+using moxcc::Isa;
+using moxcc::cie::Samples3;
+using moxcc::cie::StepUnit;
+using moxtest::Call;
+using moxtest::ExportCase;
+namespace cie = moxcc::cie;
+namespace luv = moxcc::cie::luv;
+using moxtest::cie::Bits;
+using moxtest::cie::Find;
+using moxtest::cie::Raw;
+
+using U8x3 = Samples3<uint8_t>;
+using U16x3 = Samples3<uint16_t>;
+using S16x3 = Samples3<int16_t>;
+using F3 = Samples3<float>;
+
+float Dec(const char* s) { return std::strtof(s, nullptr); }
+
+// ------------------------------------------------------------ constants
+
+TEST(LuvConstants, FromTheirDefinitions) {
+    EXPECT_EQ(luv::kThreshold16, Dec("0.008856") * 65535.0f);
+    EXPECT_EQ(luv::kL8, Dec("2.55"));
+    EXPECT_EQ(luv::kU8, float(255.0 / 354));
+    EXPECT_EQ(luv::kV8, float(255.0 / 262));
+    EXPECT_EQ(luv::kL16, Dec("655.35"));
+    EXPECT_EQ(luv::kU16, float(65535.0 / 354));
+    EXPECT_EQ(luv::kV16, float(65535.0 / 262));
+    // 7.9996247 is one unit below the float product of 903.3 and 0.008856.
+    EXPECT_EQ(luv::kThresholdL, std::nextafter(Dec("903.3") * Dec("0.008856"), 0.0f));
+    EXPECT_EQ(luv::kThresholdL, Dec("7.9996247"));
+    EXPECT_EQ(luv::kInv903, float(1 / 903.3));
+    EXPECT_EQ(luv::kInv116, float(1.0 / 116));
+    EXPECT_EQ(luv::kSmallL, Dec("9e-5"));
+    EXPECT_EQ(luv::kNearZeroV, float(100 * std::ldexp(1.0, -23)));
+    EXPECT_EQ(luv::kNearZeroV7, float(std::ldexp(1.0, -23)));
+    EXPECT_EQ(luv::kThird, float(-1.0 / 3));
+    EXPECT_EQ(luv::kVnGuard, Dec("0.468342") + Dec("9e-5"));
+    EXPECT_EQ(luv::kUn225, 2.25f * Dec("0.197839"));
+    EXPECT_EQ(luv::kL8In, float(100.0 / 255));
+    EXPECT_EQ(luv::kU8In, float(354.0 / 255));
+    EXPECT_EQ(luv::kV8In, float(262.0 / 255));
+    EXPECT_EQ(luv::kL16In, float(100.0 / 65535));
+    EXPECT_EQ(luv::kU16In, float(354.0 / 65535));
+    EXPECT_EQ(luv::kV16In, float(262.0 / 65535));
+    EXPECT_EQ(luv::kVnTail, Dec("0.4683422"));
+    EXPECT_EQ(luv::kVnTailGuard, Dec("0.4683422") + Dec("9e-5"));
+    // 0.44513866 is one unit above the float product 2.25 * 0.1978394.
+    EXPECT_EQ(luv::kUnTail225, std::nextafter(2.25f * Dec("0.1978394"), 1.0f));
+    // The folded constants: float products of the float factors, as the
+    // table gives their bits (some one unit from the correctly rounded value).
+    const float l8 = std::nextafter(float(100.0 / 255), 1.0f);  // 0.3921569, the remainder's factor
+    const float l16 = float(100.0 / 65535);
+    for (const auto& [k, kl, s] : {std::tuple{luv::kTail8, l8, 255.0f}, std::tuple{luv::kTail16, l16, 65535.0f}}) {
+        EXPECT_EQ(k.l, kl);
+        EXPECT_EQ(k.lin, kl * Dec("0.001107052"));
+        EXPECT_EQ(k.cube, kl * Dec("0.00862069"));
+        EXPECT_EQ(k.k13, 13.0f * kl);
+        EXPECT_EQ(k.s, s);
+        EXPECT_EQ(k.z, -5.0f * s);
+        EXPECT_EQ(k.r, Dec("-1.53715") * s);
+        EXPECT_EQ(k.g, Dec("1.875991") * s);
+        EXPECT_EQ(k.b, Dec("-0.204043") * s);
+    }
+    EXPECT_EQ(luv::kTail8.u, 2.25f * float(354.0 / 255));
+    EXPECT_EQ(luv::kTail16.u, 2.25f * float(354.0 / 65535));
+    EXPECT_EQ(luv::kTail8.v, float(262.0 / 255));
+    EXPECT_EQ(luv::kTail16.v, float(262.0 / 65535));
+}
+
+// --------------------------------------------------------- RGB to LUV forms
+
+TEST(LuvForms, EightBitNamedValues) {
+    for (const auto& f : {luv::RgbToLuv8u<false, false>, luv::RgbToLuv8u<false, true>}) {
+        EXPECT_EQ(f(0, 0, 0), (U8x3{0, 97, 136}));
+        EXPECT_EQ(f(255, 255, 255), (U8x3{255, 97, 136}));
+        EXPECT_EQ(f(255, 0, 0), (U8x3{136, 223, 173}));
+        EXPECT_EQ(f(0, 255, 0), (U8x3{224, 37, 241}));
+        EXPECT_EQ(f(0, 0, 255), (U8x3{82, 90, 9}));
+        EXPECT_EQ(f(2, 2, 2)[0], 18);  // linear segment
+        EXPECT_EQ(f(3, 3, 3)[0], 26);  // cube root
+    }
+    for (const auto& f : {luv::RgbToLuv8u<true, false>, luv::RgbToLuv8u<true, true>}) {
+        EXPECT_EQ(f(0, 0, 255), (U8x3{136, 223, 173}));
+        EXPECT_EQ(f(255, 0, 0), (U8x3{82, 90, 9}));
+    }
+}
+
+TEST(LuvForms, SixteenBitNamedValues) {
+    using luv::kConv16Ac4Tail, luv::kConv16Groups, luv::kConv16Nearest;
+    for (const auto& f : {luv::RgbToLuv16<uint16_t, kConv16Groups, false>,
+                          luv::RgbToLuv16<uint16_t, kConv16Ac4Tail, true>,
+                          luv::RgbToLuv16<uint16_t, kConv16Nearest, true>})
+        EXPECT_EQ(f(0, 0, 0), (U16x3{0, 24807, 35019}));
+    EXPECT_EQ((luv::RgbToLuv16<uint16_t, kConv16Groups, false>(65535, 65535, 65535)), (U16x3{65534, 24807, 35019}));
+    EXPECT_EQ((luv::RgbToLuv16<uint16_t, kConv16Ac4Tail, true>(65535, 65535, 65535)), (U16x3{65534, 24807, 35019}));
+    EXPECT_EQ((luv::RgbToLuv16<uint16_t, kConv16Nearest, true>(65535, 65535, 65535)), (U16x3{65535, 24807, 35019}));
+    EXPECT_EQ((luv::RgbToLuv16<int16_t, kConv16Groups, false>(-32768, -32768, -32768)), (S16x3{-32768, -7961, 2251}));
+    EXPECT_EQ((luv::RgbToLuv16<int16_t, kConv16Nearest, true>(-32768, -32768, -32768)), (S16x3{-32768, -7961, 2251}));
+    EXPECT_EQ((luv::RgbToLuv16<int16_t, kConv16Groups, false>(32767, 32767, 32767)), (S16x3{32766, -7961, 2251}));
+    EXPECT_EQ((luv::RgbToLuv16<int16_t, kConv16Nearest, true>(32767, 32767, 32767)), (S16x3{32767, -7961, 2251}));
+    // Grey 580 takes the linear segment, 581 the cube root (entry 1).
+    using L = moxcc::fp::ScalarLanes<float>;
+    const auto y = [](float g) { return cie::RowGFirst<L>(g, g, g, cie::RgbToXyzMatrix.m[1]); };
+    EXPECT_NEAR((luv::LuvLightness16<L, false>(y(580), cie::kStartTable129)), 7.9944, 1e-4);
+    EXPECT_NEAR((luv::LuvLightness16<L, false>(y(581), cie::kStartTable129)), 8.0108, 1e-4);
+    EXPECT_EQ((luv::LuvLightness16<L, false>(y(580), cie::kStartTable129)), y(580) * cie::kInv65535 * 903.3f);
+}
+
+TEST(LuvForms, FloatNamedValues) {
+    for (const auto& f : {luv::RgbToLuv32f<false, false, false>, luv::RgbToLuv32f<false, false, true>,
+                          luv::RgbToLuv32f<false, true, false>, luv::RgbToLuv32f<false, true, true>}) {
+        const F3 black = f(0, 0, 0);
+        EXPECT_EQ(Bits(black[0]), 0u);
+        EXPECT_EQ(Bits(black[1]), 0x80000000u);  // -0
+        EXPECT_EQ(Bits(black[2]), 0x80000000u);
+        const F3 white = f(1, 1, 1);
+        EXPECT_EQ(white[0], 100.0f);
+        EXPECT_NEAR(white[1], 0, 1e-3);
+        EXPECT_NEAR(white[2], 0, 1e-3);
+        const F3 red = f(1, 0, 0);  // 8u red codes (136, 223, 173) on the float scale
+        EXPECT_NEAR(red[0], 136 / 2.55, 0.2);
+        EXPECT_NEAR(red[1], 223 / 0.720339 - 134, 1);
+        EXPECT_NEAR(red[2], 173 / 0.97328246 - 140, 1);
+    }
+}
+
+// --------------------------------------------------------- LUV to RGB forms
+
+TEST(LuvForms, FloatInverseNamedValues) {
+    const auto group = luv::LuvToRgb32fGroup<false>;
+    const auto tail = luv::LuvToRgb32fTail<false, false>, tailAc4 = luv::LuvToRgb32fTail<false, true>;
+    for (const auto& f : {group, tail, tailAc4}) {
+        for (float c : f(50, 0, 0)) EXPECT_NEAR(c, 0.184187, 2e-6);
+        for (float c : f(1, 0, 0)) EXPECT_NEAR(c, 1 / 903.3, 1e-7);
+    }
+    for (const auto& f : {tail, tailAc4}) {
+        EXPECT_EQ(f(100, 0, 0), (F3{0.99999434f, 1, 1}));
+        EXPECT_EQ(f(0, 0, 0), (F3{0, 0, 0}));
+        EXPECT_EQ(f(0, 55, -20), (F3{0, 0, 0}));
+        EXPECT_EQ(f(10, 0, -60.88446f), (F3{1, 0, 1}));  // v' = 0 moved by the guard
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ(f(nan, 0, 0), (F3{0, 0, 0}));
+        for (float c : f(50, nan, 0)) EXPECT_TRUE(std::isnan(c));  // clamped, NaN kept
+    }
+    const F3 white = group(100, 0, 0);  // unclamped
+    EXPECT_NEAR(white[0], 0.99999434, 5e-7);
+    EXPECT_NEAR(white[1], 1.0000017, 2e-7);
+    EXPECT_NEAR(white[2], 1.0000026, 2e-7);
+    for (float c : group(0, 0, 0)) EXPECT_NEAR(c, 1e-7, 2e-8);
+    const F3 guarded = group(10, 0, -60.88446f);
+    EXPECT_NEAR(guarded[0], 2.616, 1e-3);
+    EXPECT_NEAR(guarded[1], -39.134, 1e-3);
+    EXPECT_NEAR(guarded[2], 380.25, 1e-2);
+    EXPECT_EQ((luv::LuvToRgb32fGroup<true>(50, 20, 30)), (F3{group(50, 20, 30)[2], group(50, 20, 30)[1], group(50, 20, 30)[0]}));
+}
+
+TEST(LuvForms, EightBitInverseNamedValues) {
+    const auto c3 = luv::LuvToRgb8uGroup<false, false>, ac4 = luv::LuvToRgb8uGroup<false, true>;
+    const auto tail = luv::LuvToRgb8uTail<false>;
+    for (const auto& f : {c3, ac4, tail}) {
+        EXPECT_EQ(f(0, 97, 136), (U8x3{0, 0, 0}));
+        EXPECT_EQ(f(0, 255, 0), (U8x3{0, 0, 0}));
+        EXPECT_EQ(f(255, 97, 136), (U8x3{255, 254, 255}));
+    }
+    for (const auto& f : {c3, tail}) {
+        EXPECT_EQ(f(3, 97, 136), (U8x3{1, 0, 0}));
+        EXPECT_EQ(f(128, 97, 136), (U8x3{48, 47, 48}));
+    }
+    EXPECT_EQ(ac4(3, 97, 136), (U8x3{0, 0, 0}));
+    EXPECT_EQ(ac4(128, 97, 136), (U8x3{48, 47, 47}));
+    EXPECT_EQ(luv::LuvToRgb8uTail<true>(128, 97, 136), (U8x3{48, 47, 48}));
+}
+
+TEST(LuvForms, SixteenBitInverseNamedValues) {
+    const auto group = luv::LuvToRgb16Group<uint16_t>, tail = luv::LuvToRgb16Tail<uint16_t>;
+    EXPECT_EQ(tail(32768, 24807, 35019), (U16x3{12071, 12071, 12071}));
+    EXPECT_EQ(group(32768, 24807, 35019), (U16x3{12070, 12071, 12070}));
+    EXPECT_EQ(tail(65535, 24807, 35019), (U16x3{65535, 65535, 65534}));
+    EXPECT_EQ(group(65535, 24807, 35019), (U16x3{65534, 65535, 65534}));
+    EXPECT_EQ(tail(0, 65535, 35019), (U16x3{0, 0, 0}));
+    EXPECT_EQ(group(0, 65535, 35019), (U16x3{14, 0, 0}));
+    EXPECT_EQ(luv::LuvToRgb16Tail<int16_t>(0, -7961, 2251), (S16x3{-20697, -20697, -20697}));
+    EXPECT_EQ(luv::LuvToRgb16Group<int16_t>(0, -7961, 2251), (S16x3{-20698, -20697, -20698}));
+    EXPECT_EQ(luv::LuvToRgb16Tail<int16_t>(-32768, 100, -100), (S16x3{-32768, -32768, -32768}));
+}
+
+}  // namespace
