@@ -206,4 +206,86 @@ TEST(LuvForms, SixteenBitInverseNamedValues) {
     EXPECT_EQ(luv::LuvToRgb16Tail<int16_t>(-32768, 100, -100), (S16x3{-32768, -32768, -32768}));
 }
 
+// ------------------------------------------------------------ exports
+
+template <class T, StepUnit U>
+ExportCase<T, T> Case(std::string name, moxtest::cie::Export<T, T> ex, moxtest::cie::Driver<T, T> drive,
+                      int channels, moxtest::SourceFill edge = nullptr) {
+    return moxtest::cie::Case<T, T, U>(std::move(name), ex, drive, {.channels = channels, .edge = std::move(edge)});
+}
+
+// Floats mostly in [-0.25, 1.25] (RGB) or [-150, 150] (LUV), with the edge
+// values (infinities, NaN, zeros, denormals) and the thresholds among them.
+moxtest::SourceFill RgbFloats() { return moxtest::cie::FloatsIn(-0.25f, 1.25f, {cie::kCieThreshold, 1.0f}); }
+moxtest::SourceFill LuvFloats() {
+    return moxtest::cie::FloatsIn(-150.0f, 150.0f, {luv::kSmallL, luv::kThresholdL, 100.0f, -60.88446f});
+}
+
+constexpr auto kB = StepUnit::kBytes;
+constexpr auto kS = StepUnit::kShifted;
+
+std::vector<ExportCase<uint8_t, uint8_t>> Exports8u() {
+    return {
+        Case<uint8_t, kB>("moxiRGBToLUV_8u_C3R", moxiRGBToLUV_8u_C3R, cie::RGBToLUV_8u_C3R, 3),
+        Case<uint8_t, kB>("moxiBGRToLUV_8u_C3R", moxiBGRToLUV_8u_C3R, cie::BGRToLUV_8u_C3R, 3),
+        Case<uint8_t, kB>("moxiRGBToLUV_8u_AC4R", moxiRGBToLUV_8u_AC4R, cie::RGBToLUV_8u_AC4R, 4),
+        Case<uint8_t, kB>("moxiLUVToRGB_8u_C3R", moxiLUVToRGB_8u_C3R, cie::LUVToRGB_8u_C3R, 3),
+        Case<uint8_t, kB>("moxiLUVToBGR_8u_C3R", moxiLUVToBGR_8u_C3R, cie::LUVToBGR_8u_C3R, 3),
+        Case<uint8_t, kB>("moxiLUVToRGB_8u_AC4R", moxiLUVToRGB_8u_AC4R, cie::LUVToRGB_8u_AC4R, 4),
+    };
+}
+std::vector<ExportCase<uint16_t, uint16_t>> Exports16u() {
+    return {
+        Case<uint16_t, kS>("moxiRGBToLUV_16u_C3R", moxiRGBToLUV_16u_C3R, cie::RGBToLUV_16u_C3R, 3),
+        Case<uint16_t, kS>("moxiRGBToLUV_16u_AC4R", moxiRGBToLUV_16u_AC4R, cie::RGBToLUV_16u_AC4R, 4),
+        Case<uint16_t, kS>("moxiLUVToRGB_16u_C3R", moxiLUVToRGB_16u_C3R, cie::LUVToRGB_16u_C3R, 3),
+        Case<uint16_t, kS>("moxiLUVToRGB_16u_AC4R", moxiLUVToRGB_16u_AC4R, cie::LUVToRGB_16u_AC4R, 4),
+    };
+}
+std::vector<ExportCase<int16_t, int16_t>> Exports16s() {
+    return {
+        Case<int16_t, kS>("moxiRGBToLUV_16s_C3R", moxiRGBToLUV_16s_C3R, cie::RGBToLUV_16s_C3R, 3),
+        Case<int16_t, kS>("moxiRGBToLUV_16s_AC4R", moxiRGBToLUV_16s_AC4R, cie::RGBToLUV_16s_AC4R, 4),
+        Case<int16_t, kS>("moxiLUVToRGB_16s_C3R", moxiLUVToRGB_16s_C3R, cie::LUVToRGB_16s_C3R, 3),
+        Case<int16_t, kS>("moxiLUVToRGB_16s_AC4R", moxiLUVToRGB_16s_AC4R, cie::LUVToRGB_16s_AC4R, 4),
+    };
+}
+std::vector<ExportCase<float, float>> Exports32f() {
+    return {
+        Case<float, kB>("moxiRGBToLUV_32f_C3R", moxiRGBToLUV_32f_C3R, cie::RGBToLUV_32f_C3R, 3, RgbFloats()),
+        Case<float, kB>("moxiBGRToLUV_32f_C3R", moxiBGRToLUV_32f_C3R, cie::BGRToLUV_32f_C3R, 3, RgbFloats()),
+        Case<float, kB>("moxiRGBToLUV_32f_AC4R", moxiRGBToLUV_32f_AC4R, cie::RGBToLUV_32f_AC4R, 4, RgbFloats()),
+        Case<float, kB>("moxiLUVToRGB_32f_C3R", moxiLUVToRGB_32f_C3R, cie::LUVToRGB_32f_C3R, 3, LuvFloats()),
+        Case<float, kB>("moxiLUVToBGR_32f_C3R", moxiLUVToBGR_32f_C3R, cie::LUVToBGR_32f_C3R, 3, LuvFloats()),
+        Case<float, kS>("moxiLUVToRGB_32f_AC4R", moxiLUVToRGB_32f_AC4R, cie::LUVToRGB_32f_AC4R, 4, LuvFloats()),
+    };
+}
+
+class Luv8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};
+class Luv16u : public ::testing::TestWithParam<ExportCase<uint16_t, uint16_t>> {};
+class Luv16s : public ::testing::TestWithParam<ExportCase<int16_t, int16_t>> {};
+class Luv32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
+
+#define MOXTEST_LUV_HARNESS(Fixture)                                               \
+    TEST_P(Fixture, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }          \
+    TEST_P(Fixture, Sweep) { moxtest::ExpectSweep(GetParam()); }                    \
+    TEST_P(Fixture, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+MOXTEST_LUV_HARNESS(Luv8u)
+MOXTEST_LUV_HARNESS(Luv16u)
+MOXTEST_LUV_HARNESS(Luv16s)
+MOXTEST_LUV_HARNESS(Luv32f)
+#undef MOXTEST_LUV_HARNESS
+
+// Every 8-bit input in the group forms and in the remainder forms.
+TEST_P(Luv8u, VectorEqualsBaseExhaustive) {
+    moxtest::ExpectAllColoursAlike(GetParam());
+    moxtest::ExpectAllColoursAlike(GetParam(), 7);
+}
+
+const auto kName = [](const auto& info) { return info.param.name; };
+INSTANTIATE_TEST_SUITE_P(Cie, Luv8u, ::testing::ValuesIn(Exports8u()), kName);
+INSTANTIATE_TEST_SUITE_P(Cie, Luv16u, ::testing::ValuesIn(Exports16u()), kName);
+INSTANTIATE_TEST_SUITE_P(Cie, Luv16s, ::testing::ValuesIn(Exports16s()), kName);
+INSTANTIATE_TEST_SUITE_P(Cie, Luv32f, ::testing::ValuesIn(Exports32f()), kName);
+
 }  // namespace
