@@ -288,4 +288,115 @@ INSTANTIATE_TEST_SUITE_P(Cie, Luv16u, ::testing::ValuesIn(Exports16u()), kName);
 INSTANTIATE_TEST_SUITE_P(Cie, Luv16s, ::testing::ValuesIn(Exports16s()), kName);
 INSTANTIATE_TEST_SUITE_P(Cie, Luv32f, ::testing::ValuesIn(Exports32f()), kName);
 
+// ------------------------------------------------------------ column split
+
+const std::vector<int> kWidths = {1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,  14,  15, 16,
+                                  17, 30, 31, 32, 33, 62, 63, 64, 65, 127, 128, 129, 130, 131};
+
+template <class T>
+int64_t Value(T v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return Raw(v);
+    } else {
+        return int64_t{v};
+    }
+}
+// A pixel's samples as the harness takes them; AC4 sources carry a fourth
+// sample, AC4 destinations keep theirs.
+template <class T>
+std::vector<int64_t> Values(const Samples3<T>& p, int channels, bool dst) {
+    std::vector<int64_t> v = {Value(p[0]), Value(p[1]), Value(p[2])};
+    if (channels == 4) v.push_back(dst ? moxtest::kUnchanged : Value(T(7)));
+    return v;
+}
+
+// Every width: the first `group` floor(w / group) pixels in the group form,
+// the rest in the remainder form (group 0: every pixel in the remainder form).
+template <class T, class Group, class Tail>
+void ExpectSplit(const ExportCase<T, T>& e, int group, const Samples3<T>& in, Group groupForm, Tail tailForm) {
+    const int ch = e.src.planes.at(0).channels;
+    const Samples3<T> g = groupForm(in[0], in[1], in[2]), t = tailForm(in[0], in[1], in[2]);
+    for (int w : kWidths) {
+        moxtest::ExpectKnownPixels(e, false, w,
+                                   {Values(in, ch, false), Values(g, ch, true), Values(t, ch, true),
+                                    group ? w / group * group : 0, std::is_floating_point_v<T>});
+    }
+}
+
+// A source pixel on which the two forms differ, by random search.
+template <class T, class A, class B, class Gen>
+Samples3<T> Apart(A a, B b, Gen gen) {
+    moxtest::Random rng(3);
+    for (int k = 0; k < 1000000; ++k) {
+        const Samples3<T> p = {gen(rng), gen(rng), gen(rng)};
+        if (a(p[0], p[1], p[2]) != b(p[0], p[1], p[2])) return p;
+    }
+    throw std::runtime_error("no pixel found");
+}
+const auto kByte = [](moxtest::Random& r) { return uint8_t(r.Int(0, 255)); };
+const auto kWord = [](moxtest::Random& r) { return uint16_t(r.Int(0, 65535)); };
+const auto kSigned = [](moxtest::Random& r) { return int16_t(r.Int(-32768, 32767)); };
+const auto kUnit = [](moxtest::Random& r) { return float(r.Int(0, 1 << 16)) / float(1 << 16); };
+const auto kLuv = [](moxtest::Random& r) { return float(r.Int(0, 100 << 8)) / 256.0f; };
+
+TEST(LuvSplit, EightBit) {
+    const auto all = Exports8u();
+    const auto fwd = [&](const char* name, auto group, auto tail, int g) {
+        ExpectSplit(Find(all, name), g, Apart<uint8_t>(group, tail, kByte), group, tail);
+    };
+    fwd("moxiRGBToLUV_8u_C3R", luv::RgbToLuv8u<false, false>, luv::RgbToLuv8u<false, true>, 8);
+    fwd("moxiBGRToLUV_8u_C3R", luv::RgbToLuv8u<true, false>, luv::RgbToLuv8u<true, true>, 8);
+    fwd("moxiRGBToLUV_8u_AC4R", luv::RgbToLuv8u<false, false>, luv::RgbToLuv8u<false, true>, 0);
+    fwd("moxiLUVToRGB_8u_C3R", luv::LuvToRgb8uGroup<false, false>, luv::LuvToRgb8uTail<false>, 8);
+    fwd("moxiLUVToBGR_8u_C3R", luv::LuvToRgb8uGroup<true, false>, luv::LuvToRgb8uTail<true>, 8);
+    ExpectSplit(Find(all, "moxiLUVToRGB_8u_AC4R"), 4, U8x3{3, 97, 136}, luv::LuvToRgb8uGroup<false, true>,
+                luv::LuvToRgb8uTail<false>);
+}
+
+TEST(LuvSplit, SixteenBit) {
+    using luv::kConv16Ac4Tail, luv::kConv16Groups, luv::kConv16Nearest;
+    const auto u = Exports16u();
+    const auto s = Exports16s();
+    ExpectSplit(Find(u, "moxiRGBToLUV_16u_C3R"), 4, U16x3{65535, 65535, 65535},
+                luv::RgbToLuv16<uint16_t, kConv16Groups, false>, luv::RgbToLuv16<uint16_t, kConv16Nearest, true>);
+    const auto ac4Group = luv::RgbToLuv16<uint16_t, kConv16Groups, false>;
+    const auto ac4Tail = luv::RgbToLuv16<uint16_t, kConv16Ac4Tail, true>;
+    ExpectSplit(Find(u, "moxiRGBToLUV_16u_AC4R"), 4, Apart<uint16_t>(ac4Group, ac4Tail, kWord), ac4Group, ac4Tail);
+    for (const char* name : {"moxiRGBToLUV_16s_C3R", "moxiRGBToLUV_16s_AC4R"})
+        ExpectSplit(Find(s, name), 4, S16x3{32767, 32767, 32767}, luv::RgbToLuv16<int16_t, kConv16Groups, false>,
+                    luv::RgbToLuv16<int16_t, kConv16Nearest, true>);
+    for (const char* name : {"moxiLUVToRGB_16u_C3R", "moxiLUVToRGB_16u_AC4R"})
+        ExpectSplit(Find(u, name), 4, U16x3{32768, 24807, 35019}, luv::LuvToRgb16Group<uint16_t>,
+                    luv::LuvToRgb16Tail<uint16_t>);
+    for (const char* name : {"moxiLUVToRGB_16s_C3R", "moxiLUVToRGB_16s_AC4R"})
+        ExpectSplit(Find(s, name), 4, S16x3{0, -7961, 2251}, luv::LuvToRgb16Group<int16_t>,
+                    luv::LuvToRgb16Tail<int16_t>);
+    // An L code of 0: converted in the groups, black in the remainder.
+    ExpectSplit(Find(u, "moxiLUVToRGB_16u_C3R"), 4, U16x3{0, 65535, 35019}, luv::LuvToRgb16Group<uint16_t>,
+                luv::LuvToRgb16Tail<uint16_t>);
+    (void)kSigned;
+}
+
+TEST(LuvSplit, Float) {
+    const auto all = Exports32f();
+    const auto fwd = [&](const char* name, auto group, auto tail, int g) {
+        ExpectSplit(Find(all, name), g, Apart<float>(group, tail, kUnit), group, tail);
+    };
+    fwd("moxiRGBToLUV_32f_C3R", luv::RgbToLuv32f<false, false, false>, luv::RgbToLuv32f<false, false, true>, 8);
+    fwd("moxiBGRToLUV_32f_C3R", luv::RgbToLuv32f<true, false, false>, luv::RgbToLuv32f<true, false, true>, 8);
+    fwd("moxiRGBToLUV_32f_AC4R", luv::RgbToLuv32f<false, true, false>, luv::RgbToLuv32f<false, true, true>, 4);
+    for (const F3& p : {F3{100, 0, 0}, F3{0, 0, 0}, F3{10, 0, -60.88446f}}) {
+        ExpectSplit(Find(all, "moxiLUVToRGB_32f_C3R"), 8, p, luv::LuvToRgb32fGroup<false>,
+                    luv::LuvToRgb32fTail<false, false>);
+        ExpectSplit(Find(all, "moxiLUVToBGR_32f_C3R"), 8, p, luv::LuvToRgb32fGroup<true>,
+                    luv::LuvToRgb32fTail<true, false>);
+        ExpectSplit(Find(all, "moxiLUVToRGB_32f_AC4R"), 0, p, luv::LuvToRgb32fGroup<false>,
+                    luv::LuvToRgb32fTail<false, true>);
+    }
+    // The AC4 remainder's one reciprocal against the C3 remainder's divisions.
+    const auto c3 = luv::LuvToRgb32fTail<false, false>, ac4 = luv::LuvToRgb32fTail<false, true>;
+    const F3 p = Apart<float>(c3, ac4, kLuv);
+    ExpectSplit(Find(all, "moxiLUVToRGB_32f_AC4R"), 0, p, c3, ac4);
+}
+
 }  // namespace
