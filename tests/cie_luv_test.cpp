@@ -399,4 +399,172 @@ TEST(LuvSplit, Float) {
     ExpectSplit(Find(all, "moxiLUVToRGB_32f_AC4R"), 0, p, c3, ac4);
 }
 
+// ------------------------------------------------------- rows, steps, AC4
+
+// Samples of plausible values in memory: floats in [0, 100], any bytes.
+template <class T>
+void FillPlausible(std::vector<uint8_t>& mem, moxtest::Random& rng) {
+    if constexpr (std::is_floating_point_v<T>) {
+        for (size_t i = 0; i + 4 <= mem.size(); i += 4) {
+            const float f = float(rng.Int(0, 100 << 10)) / 1024.0f;
+            std::memcpy(&mem[i], &f, 4);
+        }
+    } else {
+        rng.Fill(mem.data(), mem.size());
+    }
+}
+
+template <class T>
+Call<T, T> OneRow(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep, int w, int h) {
+    Call<T, T> c;
+    c.src[0] = reinterpret_cast<const T*>(src);
+    c.dst[0] = reinterpret_cast<T*>(dst);
+    c.srcSteps[0] = srcStep, c.dstSteps[0] = dstStep;
+    c.roi = {w, h};
+    return c;
+}
+
+// Heights 1 to 9 (the dispatcher's eight rows a pass and the rest), a step
+// 13 bytes longer than the row and its negative: row y lies y * step bytes
+// on (byte steps; float rows need not start on whole floats) or y times the
+// step floored to whole samples (16u, 16s, moxiLUVToRGB_32f_AC4R), and gives
+// what it gives alone.
+template <class T>
+void ExpectRowsAndSteps(const ExportCase<T, T>& e) {
+    const int ch = e.src.planes.at(0).channels;
+    const bool shifted = e.name.find("16") != std::string::npos || e.name == "moxiLUVToRGB_32f_AC4R";
+    const int shift = sizeof(T) == 2 ? 1 : 2;
+    for (int h = 1; h <= 9; ++h) {
+        for (int w : {1, 5, 9, 20}) {
+            const int rowBytes = w * ch * int(sizeof(T));
+            for (int sign : {1, -1}) {
+                const int32_t step = sign * (rowBytes + 13);
+                const int64_t eff = shifted ? (int64_t{step} >> shift) << shift : step;
+                const int64_t span = std::abs(eff) * h + 64;
+                const int64_t first = sign > 0 ? 1 : std::abs(eff) * (h - 1) + 1;
+                for (Isa isa : moxtest::AllIsas()) {
+                    std::vector<uint8_t> src(span), dst(span, 0x77);
+                    moxtest::Random rng(uint32_t(w * 31 + h));
+                    FillPlausible<T>(src, rng);
+                    const int64_t at = shifted ? first - 1 : first;  // 16-bit rows on whole samples
+                    e.drive(OneRow<T>(&src[at], &dst[at], step, step, w, h), isa);
+                    for (int y = 0; y < h; ++y) {
+                        std::vector<uint8_t> in(&src[at + y * eff], &src[at + y * eff] + rowBytes), out(rowBytes);
+                        e.drive(OneRow<T>(in.data(), out.data(), rowBytes, rowBytes, w, 1), Isa::kBase);
+                        if (ch == 4)  // the fourth samples are kept
+                            for (int x = 0; x < w; ++x)
+                                std::memcpy(&out[(4 * x + 3) * sizeof(T)], &dst[at + y * eff + (4 * x + 3) * sizeof(T)],
+                                            sizeof(T));
+                        ASSERT_EQ(std::memcmp(&dst[at + y * eff], out.data(), rowBytes), 0)
+                            << e.name << " w " << w << " h " << h << " step " << step << " row " << y << " "
+                            << moxtest::IsaName(isa);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// AC4: the fourth destination sample keeps its value and the fourth source
+// sample has no influence, on every code path.
+template <class T>
+void ExpectFourthKept(const ExportCase<T, T>& e) {
+    if (e.src.planes.at(0).channels != 4) return;
+    const int w = 37, h = 3, bytes = w * h * 4 * int(sizeof(T));
+    for (Isa isa : moxtest::AllIsas()) {
+        moxtest::Random rng(8);
+        std::vector<uint8_t> src(bytes), dst(bytes), other(bytes);
+        FillPlausible<T>(src, rng);
+        rng.Fill(dst.data(), dst.size());
+        const std::vector<uint8_t> before = dst;
+        const int step = w * 4 * int(sizeof(T));
+        e.drive(OneRow<T>(src.data(), dst.data(), step, step, w, h), isa);
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(std::memcmp(&dst[(4 * i + 3) * sizeof(T)], &before[(4 * i + 3) * sizeof(T)], sizeof(T)), 0)
+                << e.name << " pixel " << i << " " << moxtest::IsaName(isa);
+        for (int i = 0; i < w * h; ++i) rng.Fill(&src[(4 * i + 3) * sizeof(T)], sizeof(T));
+        other = before;
+        e.drive(OneRow<T>(src.data(), other.data(), step, step, w, h), isa);
+        EXPECT_EQ(other, dst) << e.name << " " << moxtest::IsaName(isa);
+    }
+}
+
+// Rows whose destination starts a few samples before or after their source
+// (not in place): every code path gives the base kernels' bytes.
+template <class T>
+void ExpectBaseOrderOverPartialOverlap(const ExportCase<T, T>& e) {
+    const int ch = e.src.planes.at(0).channels;
+    for (int w : {5, 8, 13, 16, 29}) {
+        for (int shift : {3, 1 * ch, -ch, 7 * ch, -19 * ch, 37}) {
+            std::vector<uint8_t> ref;
+            for (Isa isa : moxtest::AllIsas()) {
+                const int64_t bytes = int64_t{w} * ch * int64_t{sizeof(T)};
+                std::vector<uint8_t> mem(6 * bytes + 1024);
+                moxtest::Random rng(uint32_t(w * 100 + shift + 50));
+                FillPlausible<T>(mem, rng);
+                const int64_t srcAt = 3 * bytes + 512, dstAt = srcAt + shift * int64_t{sizeof(T)};
+                e.drive(OneRow<T>(&mem[srcAt], &mem[dstAt], 0, 0, w, 1), isa);
+                if (isa == Isa::kBase) ref = mem;
+                EXPECT_EQ(mem, ref) << e.name << " w " << w << " shift " << shift << " " << moxtest::IsaName(isa);
+            }
+        }
+    }
+}
+
+template <class T>
+void ExpectRowsStepsAndFourth(const std::vector<ExportCase<T, T>>& all) {
+    for (const auto& e : all) {
+        ExpectRowsAndSteps(e);
+        ExpectFourthKept(e);
+        ExpectBaseOrderOverPartialOverlap(e);
+    }
+}
+
+TEST(LuvRows, StepsHeightsFourthSampleAndOverlap) {
+    ExpectRowsStepsAndFourth(Exports8u());
+    ExpectRowsStepsAndFourth(Exports16u());
+    ExpectRowsStepsAndFourth(Exports16s());
+    ExpectRowsStepsAndFourth(Exports32f());
+}
+
+// ------------------------------------------------------------- rounding
+
+// The nearest conversions follow the caller's mode, base and vector code
+// alike; round-down gives other codes than round-to-nearest.
+template <class T>
+void ExpectModeAlike(const std::vector<ExportCase<T, T>>& all, std::vector<std::vector<uint8_t>>* keep,
+                     const std::string& kept) {
+    for (const auto& e : all) {
+        const moxtest::SweepCase g = {61, 3, 1, false, 0, moxtest::Guard::kEnd};
+        const auto input = std::is_floating_point_v<T> ? moxtest::Input::kEdges : moxtest::Input::kRandom;
+        auto ref = moxtest::MakeImage(e.src, e.dst, g, input, e.edgeFill, 5);
+        e.drive(moxtest::CallFor(e, ref), Isa::kBase);
+        for (Isa isa : moxtest::VectorIsas()) {
+            auto vec = moxtest::MakeImage(e.src, e.dst, g, input, e.edgeFill, 5);
+            e.drive(moxtest::CallFor(e, vec), isa);
+            EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name;
+        }
+        if (e.name == kept) keep->push_back(ref.dst[0].Snapshot());
+    }
+}
+
+TEST(LuvRounding, TheCallersMode) {
+    std::vector<std::vector<uint8_t>> fwd8, inv8, fwd16;
+    for (moxtest::Rounding mode : moxtest::kAllRoundings) {
+        moxtest::ScopedRounding scope(mode);
+        SCOPED_TRACE(moxtest::RoundingName(mode));
+        ExpectModeAlike(Exports8u(), &fwd8, "moxiRGBToLUV_8u_C3R");
+        ExpectModeAlike(Exports8u(), &inv8, "moxiLUVToRGB_8u_C3R");
+        ExpectModeAlike(Exports16u(), &fwd16, "moxiRGBToLUV_16u_C3R");
+        ExpectModeAlike(Exports16s(), &fwd16, "");
+        ExpectModeAlike(Exports32f(), &fwd16, "");
+    }
+    EXPECT_NE(fwd8[0], fwd8[1]);  // nearest against down
+    EXPECT_NE(inv8[0], inv8[1]);
+    EXPECT_NE(fwd16[0], fwd16[1]);
+    moxtest::ScopedRounding down(moxtest::Rounding::kDown);
+    // 16u white: the C3 remainder's rounded L code 65534.996 goes down.
+    EXPECT_EQ((luv::RgbToLuv16<uint16_t, luv::kConv16Nearest, true>(65535, 65535, 65535))[0], 65534);
+}
+
 }  // namespace
