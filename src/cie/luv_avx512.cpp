@@ -22,21 +22,6 @@ using cie::AlphaOut;
 using cie::Xyz;
 namespace luv = cie::luv;
 
-template <Layout kL, class T>
-bool RowPartlyOverlaps(const T* src, const T* dst, int64_t w) {
-    const int64_t bytes = w * kChannelsOf<kL> * int64_t{sizeof(T)};
-    return cie::RowsOverlapPartly(src, bytes, dst, bytes);
-}
-
-template <bool kBgr, class V>
-MOXCC_PIO_INLINE void Order(const V (&in)[3], V& r, V& g, V& b) {
-    r = in[kBgr ? 2 : 0], g = in[1], b = in[kBgr ? 0 : 2];
-}
-template <bool kBgr, class Reg>
-MOXCC_PIO_INLINE void PutOrdered(Reg (&out)[3], Reg a, Reg b, Reg c) {
-    out[0] = kBgr ? c : a, out[1] = b, out[2] = kBgr ? a : c;
-}
-
 // 16-bit samples on the 0..65535 scale, and codes back: 16s offset binary
 // (a code limited to 0..65535 first, then - 32768).
 template <class T>

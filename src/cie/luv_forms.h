@@ -447,15 +447,6 @@ constexpr int64_t SplitNone(int64_t) { return 0; }
 // -------------------------------------------------------------- scalar forms
 // Interleaved samples in memory order to memory order.
 
-template <bool kBgr, class T>
-constexpr Samples3<T> Ordered(T a, T b, T c) {
-    if constexpr (kBgr) {
-        return {c, b, a};
-    } else {
-        return {a, b, c};
-    }
-}
-
 inline uint8_t Sat8(int32_t v) { return fp::SaturateI32ToU8(v); }
 inline uint16_t Sat16(int32_t v) { return fp::SaturateI32ToU16(v); }
 
