@@ -91,15 +91,15 @@ moxbench::Body Planar(PlanarBody<T> body, moxcc::Isa isa, Fill fill) {
 // An interleaved C3 driver on a given code path (the 16-bit LUV rows against
 // their base code).
 template <class T>
-moxbench::Body Driven(void (*drive)(const moxcc::cie::Interleaved2<T, T>&, moxcc::Isa), moxcc::Isa isa, Fill fill) {
+moxbench::Body Driven(void (*drive)(const moxcc::Interleaved2<T, T>&, moxcc::Isa), moxcc::Isa isa, Fill fill) {
     return [=](benchmark::State& st, int w, int h) {
         moxbench::Buffer src(size_t(w) * h * 3 * sizeof(T)), dst(size_t(w) * h * 3 * sizeof(T));
         FillBuffer(src, fill);
         const int64_t step = int64_t(w) * 3;
-        const moxcc::cie::Interleaved2<T, T> img = {
-            .src = moxcc::cie::SideOf<moxcc::cie::StepUnit::kShifted>(reinterpret_cast<const T*>(src.data()),
+        const moxcc::Interleaved2<T, T> img = {
+            .src = moxcc::InterleavedBy<moxcc::StepUnit::kShifted>(reinterpret_cast<const T*>(src.data()),
                                                                     step * int64_t{sizeof(T)}),
-            .dst = moxcc::cie::SideOf<moxcc::cie::StepUnit::kShifted>(reinterpret_cast<T*>(dst.data()),
+            .dst = moxcc::InterleavedBy<moxcc::StepUnit::kShifted>(reinterpret_cast<T*>(dst.data()),
                                                                     step * int64_t{sizeof(T)}),
             .width = w,
             .height = h};

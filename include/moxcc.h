@@ -1603,7 +1603,7 @@ MOXCC_API Status moxiXYZToRGB_32f_C3R(const float* src, int32_t srcStep, float* 
  * 32f samples outside 0..1 are converted by the same arithmetic, the cube
  * root's table entry clamped to the table: a C3 group adds 3 to a
  * denominator at or below 0, an AC4 group to one of 0, a remainder pixel
- * with Z = 0 gets u = v = -0 x L; NaN results are the default NaN.
+ * with Z = 0 takes u' = v' = 0; every NaN result is stored as 0x7FC00000.
  * Steps: the 16u and 16s functions floor each byte step to whole samples
  * (13 acts as 12, -13 as -14); 8u and 32f take their byte steps as they are
  * (a 32f step of 13 bytes places row y at 13 y bytes). AC4 leaves the
@@ -1647,8 +1647,9 @@ MOXCC_API Status moxiRGBToLUV_32f_AC4R(const float* src, int32_t srcStep, float*
  * rounds 255 R, AC4 truncates; 16-bit an L code of 0 acts as 9e-5, results
  * truncated and limited to 0..65535 (16s - 32768).
  * Remainders: 32f gives black for an L below 9e-5 (or NaN) and limits R, G,
- * B to 0..1, a NaN staying NaN (the default NaN); integers give black for
- * an L code of 0 and round half up (+ 0.5, truncated), limited.
+ * B to 0..1, a NaN staying NaN; integers give black for an L code of 0 and
+ * round half up (+ 0.5, truncated), limited. Every 32f NaN result is stored
+ * as 0x7FC00000.
  * Steps: 16u, 16s and moxiLUVToRGB_32f_AC4R floor each byte step to whole
  * samples; 8u and the 32f C3 functions take their byte steps as they are.
  * AC4 leaves the fourth destination sample as it was. In place works; rows

@@ -21,7 +21,7 @@ namespace {
 
 using moxcc::Isa;
 using moxcc::cie::Samples3;
-using moxcc::cie::StepUnit;
+using moxcc::StepUnit;
 using moxtest::Call;
 using moxtest::ExportCase;
 namespace cie = moxcc::cie;

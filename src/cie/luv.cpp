@@ -55,8 +55,8 @@ void LUVToRGB_32f_AC4R(const F32i& img, Isa isa) { Drive<&K::luvToRgb32fAC4>(img
 }  // namespace moxcc::cie
 
 using namespace moxcc;
-using cie::InterleavedExport;
-using cie::StepUnit;
+using moxcc::InterleavedExport;
+using moxcc::StepUnit;
 
 // The 16-bit exports and moxiLUVToRGB_32f_AC4R floor their byte steps to
 // whole samples; the others take them as they are.
