@@ -335,7 +335,6 @@ Samples3<T> Apart(A a, B b, Gen gen) {
 }
 const auto kByte = [](moxtest::Random& r) { return uint8_t(r.Int(0, 255)); };
 const auto kWord = [](moxtest::Random& r) { return uint16_t(r.Int(0, 65535)); };
-const auto kSigned = [](moxtest::Random& r) { return int16_t(r.Int(-32768, 32767)); };
 const auto kUnit = [](moxtest::Random& r) { return float(r.Int(0, 1 << 16)) / float(1 << 16); };
 const auto kLuv = [](moxtest::Random& r) { return float(r.Int(0, 100 << 8)) / 256.0f; };
 
@@ -374,7 +373,6 @@ TEST(LuvSplit, SixteenBit) {
     // An L code of 0: converted in the groups, black in the remainder.
     ExpectSplit(Find(u, "moxiLUVToRGB_16u_C3R"), 4, U16x3{0, 65535, 35019}, luv::LuvToRgb16Group<uint16_t>,
                 luv::LuvToRgb16Tail<uint16_t>);
-    (void)kSigned;
 }
 
 TEST(LuvSplit, Float) {

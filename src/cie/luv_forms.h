@@ -47,6 +47,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "cie/cie_constants.h"
 #include "cie/cie_forms.h"
@@ -200,10 +201,10 @@ using F32Lanes = fp::ScalarLanes<float>;
 
 // How a form treats a black pixel (or, for floats outside 0..1, a d <= 0).
 enum class Dark {
-    kZeroD,        // d == 0: u' = v' = 0
-    kZeroZ,        // Z == 0: u' = v' = 0
-    kLiftD,        // d <= 0: d + 3 before the reciprocal
-    kLiftZeroD,    // d == 0: d + 3 before the reciprocal
+    kZeroD,      // d == 0: u' = v' = 0
+    kZeroZ,      // Z == 0: u' = v' = 0
+    kLiftD,      // d <= 0: d + 3 before the reciprocal
+    kLiftZeroD,  // d == 0: d + 3 before the reciprocal
 };
 
 // The 16-bit conversions of one path: the seed index, L, u and v codes by
@@ -442,7 +443,6 @@ inline int32_t TailB(float z, float b) {
 // Groups from the row start, the rest in the remainder form.
 constexpr int64_t Split8(int64_t w) { return BlockColumns<int64_t>(w, 8); }
 constexpr int64_t Split4(int64_t w) { return BlockColumns<int64_t>(w, 4); }
-constexpr int64_t SplitNone(int64_t) { return 0; }
 
 // -------------------------------------------------------------- scalar forms
 // Interleaved samples in memory order to memory order.
