@@ -182,15 +182,24 @@ TEST(LuvForms, EightBitInverseNamedValues) {
     for (const auto& f : {c3, ac4, tail}) {
         EXPECT_EQ(f(0, 97, 136), (U8x3{0, 0, 0}));
         EXPECT_EQ(f(0, 255, 0), (U8x3{0, 0, 0}));
-        EXPECT_EQ(f(255, 97, 136), (U8x3{255, 254, 255}));
     }
-    for (const auto& f : {c3, tail}) {
-        EXPECT_EQ(f(3, 97, 136), (U8x3{1, 0, 0}));
-        EXPECT_EQ(f(128, 97, 136), (U8x3{48, 47, 48}));
-    }
-    EXPECT_EQ(ac4(3, 97, 136), (U8x3{0, 0, 0}));
-    EXPECT_EQ(ac4(128, 97, 136), (U8x3{48, 47, 47}));
+    // The remainder divides; the groups take the bare estimate, whose values
+    // differ between processor designs, so their pixels near a rounding
+    // boundary are checked through the forms (the column-split tests), and
+    // here only within one unit.
+    EXPECT_EQ(tail(255, 97, 136), (U8x3{255, 254, 255}));
+    EXPECT_EQ(tail(3, 97, 136), (U8x3{1, 0, 0}));
+    EXPECT_EQ(tail(128, 97, 136), (U8x3{48, 47, 48}));
     EXPECT_EQ(luv::LuvToRgb8uTail<true>(128, 97, 136), (U8x3{48, 47, 48}));
+    const auto near = [](U8x3 got, U8x3 want) {
+        for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(got[k] - want[k]), 1) << k;
+    };
+    near(c3(255, 97, 136), {255, 254, 255});
+    near(ac4(255, 97, 136), {255, 254, 255});
+    near(c3(3, 97, 136), {1, 0, 0});
+    near(ac4(3, 97, 136), {0, 0, 0});
+    near(c3(128, 97, 136), {48, 47, 48});
+    near(ac4(128, 97, 136), {48, 47, 47});
 }
 
 TEST(LuvForms, SixteenBitInverseNamedValues) {
