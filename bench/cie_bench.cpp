@@ -1,17 +1,18 @@
-// CIE XYZ and Lab, interleaved (C3) and planar, on this processor's path,
+// CIE XYZ, LUV and Lab, interleaved (C3) and planar, on this processor's path,
 // single-threaded. Peers, where installed: OpenCV's cvtColor with the
 // linear-RGB codes (the same model; the planar exports against the same calls
 // on interleaved data), lcms2 transforms between a linear BT.709 D65 RGB
 // profile and a D65 Lab v4 profile, libvips' scRGB to Lab; "kernel-base" is
 // our base code (the ratio is vector over base), "memcpy" the copy rate of the
 // same traffic. On a shared machine, compare medians of interleaved runs:
-//   moxcc_bench --benchmark_filter='XYZ|Lab' --benchmark_repetitions=5
+//   moxcc_bench --benchmark_filter='XYZ|LUV|Lab' --benchmark_repetitions=5
 //               --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <cstring>
 #include <string>
 
 #include "bench_support.h"
 #include "cie/lab_forms.h"
+#include "cie/luv_forms.h"
 #include "frame/isa.h"
 #include "moxcc.h"
 
@@ -84,6 +85,25 @@ moxbench::Body Planar(PlanarBody<T> body, moxcc::Isa isa, Fill fill) {
         moxbench::Run(st, w, h, int64_t(w) * h * 6 * sizeof(T), [&] {
             benchmark::DoNotOptimize(body(s, steps, d, steps, {w, h}, isa));
         });
+    };
+}
+
+// An interleaved C3 driver on a given code path (the 16-bit LUV rows against
+// their base code).
+template <class T>
+moxbench::Body Driven(void (*drive)(const moxcc::Interleaved2<T, T>&, moxcc::Isa), moxcc::Isa isa, Fill fill) {
+    return [=](benchmark::State& st, int w, int h) {
+        moxbench::Buffer src(size_t(w) * h * 3 * sizeof(T)), dst(size_t(w) * h * 3 * sizeof(T));
+        FillBuffer(src, fill);
+        const int64_t step = int64_t(w) * 3;
+        const moxcc::Interleaved2<T, T> img = {
+            .src = moxcc::InterleavedBy<moxcc::StepUnit::kShifted>(reinterpret_cast<const T*>(src.data()),
+                                                                    step * int64_t{sizeof(T)}),
+            .dst = moxcc::InterleavedBy<moxcc::StepUnit::kShifted>(reinterpret_cast<T*>(dst.data()),
+                                                                    step * int64_t{sizeof(T)}),
+            .width = w,
+            .height = h};
+        moxbench::Run(st, w, h, int64_t(w) * h * 6 * sizeof(T), [&] { drive(img, isa); });
     };
 }
 
@@ -205,6 +225,23 @@ MOXBENCH_REGISTER(CieBench) {
     RegisterCopyRate("RGBToLab_64f_P3R", 48);
     RegisterCopyRate("LabToRGB_64f_P3R", 48);
 
+    // ---------------------------------------------------------------- LUV
+    Register("RGBToLUV_8u_C3R", "moxcc", Ours<uint8_t, uint8_t>(moxiRGBToLUV_8u_C3R, Fill::kBytes));
+    Register("BGRToLUV_8u_C3R", "moxcc", Ours<uint8_t, uint8_t>(moxiBGRToLUV_8u_C3R, Fill::kBytes));
+    Register("LUVToRGB_8u_C3R", "moxcc", Ours<uint8_t, uint8_t>(moxiLUVToRGB_8u_C3R, Fill::kBytes));
+    Register("RGBToLUV_32f_C3R", "moxcc", Ours<float, float>(moxiRGBToLUV_32f_C3R, Fill::kUnitFloats));
+    Register("LUVToRGB_32f_C3R", "moxcc", Ours<float, float>(moxiLUVToRGB_32f_C3R, Fill::kLabFloats));
+    for (const auto& [impl, isa] :
+         {std::pair{"moxcc", moxcc::HostIsa()}, std::pair{"kernel-base", moxcc::Isa::kBase}}) {
+        Register("RGBToLUV_16u_C3R", impl, Driven<uint16_t>(moxcc::cie::RGBToLUV_16u_C3R, isa, Fill::kBytes));
+        Register("LUVToRGB_16u_C3R", impl, Driven<uint16_t>(moxcc::cie::LUVToRGB_16u_C3R, isa, Fill::kBytes));
+    }
+    for (const char* f : {"RGBToLUV_8u_C3R", "BGRToLUV_8u_C3R", "LUVToRGB_8u_C3R"}) RegisterCopyRate(f, 6);
+    RegisterCopyRate("RGBToLUV_16u_C3R", 12);
+    RegisterCopyRate("LUVToRGB_16u_C3R", 12);
+    RegisterCopyRate("RGBToLUV_32f_C3R", 24);
+    RegisterCopyRate("LUVToRGB_32f_C3R", 24);
+
 #if MOXBENCH_HAVE_OPENCV
     Register("RGBToXYZ_8u_C3R", "opencv", OpenCv(cv::COLOR_RGB2XYZ, CV_8U, Fill::kBytes));
     Register("RGBToXYZ_16u_C3R", "opencv", OpenCv(cv::COLOR_RGB2XYZ, CV_16U, Fill::kBytes));
@@ -221,6 +258,11 @@ MOXBENCH_REGISTER(CieBench) {
     Register("LabToBGR_32f_C3R", "opencv", OpenCv(cv::COLOR_Lab2LBGR, CV_32F, Fill::kLabFloats));
     Register("RGBToLab_32f_P3R", "opencv", OpenCv(cv::COLOR_LRGB2Lab, CV_32F, Fill::kUnitFloats));
     Register("LabToRGB_32f_P3R", "opencv", OpenCv(cv::COLOR_Lab2LRGB, CV_32F, Fill::kLabFloats));
+    Register("RGBToLUV_8u_C3R", "opencv", OpenCv(cv::COLOR_LRGB2Luv, CV_8U, Fill::kBytes));
+    Register("BGRToLUV_8u_C3R", "opencv", OpenCv(cv::COLOR_LBGR2Luv, CV_8U, Fill::kBytes));
+    Register("LUVToRGB_8u_C3R", "opencv", OpenCv(cv::COLOR_Luv2LRGB, CV_8U, Fill::kBytes));
+    Register("RGBToLUV_32f_C3R", "opencv", OpenCv(cv::COLOR_LRGB2Luv, CV_32F, Fill::kUnitFloats));
+    Register("LUVToRGB_32f_C3R", "opencv", OpenCv(cv::COLOR_Luv2LRGB, CV_32F, Fill::kLabFloats));
 #endif
 #if MOXBENCH_HAVE_LCMS2
     Register("RGBToLab_8u_C3R", "lcms2", Lcms(true, TYPE_RGB_8, TYPE_Lab_8, 1, 1, Fill::kBytes));

@@ -1580,6 +1580,102 @@ MOXCC_API Status moxiXYZToRGB_32f_AC4R(const float* src, int32_t srcStep, float*
 MOXCC_API Status moxiXYZToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
                                       RoiSize roiSize);
 
+/* ------------------------------------------------- RGB to LUV */
+/* R, G, B (RGBToLUV; C3, or AC4 whose fourth sample is ignored) or B, G, R
+ * (BGRToLUV, C3) to L, u, v (CIE 1976, D65 white u'n = 0.197839, v'n =
+ * 0.468342) through X, Y, Z of the matrix above. L = 116 cbrt(Y) - 16 above
+ * Y = 0.008856, else 903.3 Y; the cube root is a table start and a series
+ * (order 4 for 8u, 6 for 16-bit, 8 for 32f), 1/(X + 15 Y + 3 Z) the
+ * processor's reciprocal estimate with one Newton step: codes within the
+ * estimate's error of a rounding boundary can differ by one between processor
+ * designs (on one processor every code path gives the same bytes).
+ * Encodings: 8u L 2.55 L, u (u + 134) 255/354, v (v + 140) 255/262, rounded;
+ * 16u 655.35 L, (u + 134) 65535/354, (v + 140) 65535/262 + 0.5, converted as
+ * below and limited to 0..65535; 16s the 16u code - 32768; 32f L, u, v as
+ * computed (black: 0, -0, -0).
+ * Columns: the first 8 floor(w/8) pixels of a row (8u C3, 32f C3) or
+ * 4 floor(w/4) (16-bit, 32f AC4) take the group forms, the rest the remainder
+ * forms, which round products in other places (last bit; 8u codes can differ
+ * by one); 8u AC4 takes the remainder forms on every pixel. 16-bit codes:
+ * groups truncate L, round u and v; remainders round L, u and v, but the 16u
+ * AC4 remainder truncates all three (white: L 65534 in groups and the AC4
+ * remainder, 65535 in the C3 remainder).
+ * 32f samples outside 0..1 are converted by the same arithmetic, the cube
+ * root's table entry clamped to the table: a C3 group adds 3 to a
+ * denominator at or below 0, an AC4 group to one of 0, a remainder pixel
+ * with Z = 0 takes u' = v' = 0; every NaN result is stored as 0x7FC00000.
+ * Steps: the 16u and 16s functions floor each byte step to whole samples
+ * (13 acts as 12, -13 as -14); 8u and 32f take their byte steps as they are
+ * (a 32f step of 13 bytes places row y at 13 y bytes). AC4 leaves the
+ * fourth destination sample as it was. In place works; rows that overlap
+ * other than in place are converted group by group, each group read before
+ * it is written, then the remainder pixel by pixel. */
+MOXCC_API Status moxiRGBToLUV_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiBGRToLUV_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiBGRToLUV_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToLUV_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+
+/* ------------------------------------------------- LUV to RGB */
+/* L, u, v (C3, or AC4 whose fourth sample is ignored) to R, G, B
+ * (LUVToRGB) or B, G, R (LUVToBGR, C3), the inverse of the encodings above,
+ * through Y = ((L + 16)/116)^3 (L/903.3 below L = 7.9996247), u', v' and
+ * the inverse matrix. Nothing is clamped before the store.
+ * Columns: the first 8 floor(w/8) pixels of a row (8u C3, 32f C3) or
+ * 4 floor(w/4) (8u AC4, 16-bit) take the group forms, which use the
+ * processor's reciprocal estimate (refined by one Newton step but for 8u:
+ * results near a rounding boundary can differ by one between processor
+ * designs); the rest, and every pixel of moxiLUVToRGB_32f_AC4R, the
+ * remainder forms, which divide.
+ * Groups: 32f stores R, G, B unclamped, an L at or below 9e-5 taking
+ * + 9e-5 (L = 0 gives about 1e-7); 8u an L code of 0 gives black, C3
+ * rounds 255 R, AC4 truncates; 16-bit an L code of 0 acts as 9e-5, results
+ * truncated and limited to 0..65535 (16s - 32768).
+ * Remainders: 32f gives black for an L below 9e-5 (or NaN) and limits R, G,
+ * B to 0..1, a NaN staying NaN; integers give black for an L code of 0 and
+ * round half up (+ 0.5, truncated), limited. Every 32f NaN result is stored
+ * as 0x7FC00000.
+ * Steps: 16u, 16s and moxiLUVToRGB_32f_AC4R floor each byte step to whole
+ * samples; 8u and the 32f C3 functions take their byte steps as they are.
+ * AC4 leaves the fourth destination sample as it was. In place works; rows
+ * that overlap other than in place are converted group by group, then the
+ * remainder pixel by pixel. */
+MOXCC_API Status moxiLUVToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiLUVToBGR_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLUVToBGR_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiLUVToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+
 /* ------------------------------------------------- RGB to Lab */
 /* R, G, B (RGBToLab) or B, G, R (BGRToLab), C3, to L, a, b (C3) against the
  * D65 white: x = X/Xn, y = Y, z = Z/Zn; f(v) = cbrt(v) above 0.008856 (by a

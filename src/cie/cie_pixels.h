@@ -48,6 +48,16 @@ inline void WritePixel(D* row, int64_t x, const Samples3<D>& v) {
     }
 }
 
+// Three samples in R, G, B order from or to memory order (BGR: B first).
+template <bool kBgr, class T>
+constexpr Samples3<T> Ordered(T a, T b, T c) {
+    if constexpr (kBgr) {
+        return {c, b, a};
+    } else {
+        return {a, b, c};
+    }
+}
+
 // Pixels [x0, x1), one at a time: dst = form(src samples).
 template <int kSrcCh, int kDstCh, AlphaOut kAlpha, class S, class D, class Form>
 inline void PixelSpan(const S* src, D* dst, int64_t x0, int64_t x1, Form&& form) {

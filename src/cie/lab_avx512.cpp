@@ -26,15 +26,6 @@ bool RowPartlyOverlaps(const S* src, const D* dst, int64_t w) {
     return RowsOverlapPartly(src, 3 * w * int64_t{sizeof(S)}, dst, 3 * w * int64_t{sizeof(D)});
 }
 
-template <bool kBgr>
-MOXCC_PIO_INLINE void Order(const __m512 (&in)[3], __m512& r, __m512& g, __m512& b) {
-    r = in[kBgr ? 2 : 0], g = in[1], b = in[kBgr ? 0 : 2];
-}
-template <bool kBgr, class Reg, class V>
-MOXCC_PIO_INLINE void PutOrdered(Reg (&out)[3], V a, V b, V c) {
-    out[0] = kBgr ? c : a, out[1] = b, out[2] = kBgr ? a : c;
-}
-
 MOXCC_PIO_INLINE __m512 Floats(__m512i v) { return _mm512_cvtepi32_ps(v); }
 MOXCC_PIO_INLINE __m512i Rounded(__m512 v) { return _mm512_cvtps_epi32(v); }
 

@@ -276,15 +276,6 @@ MOXCC_INLINE Xyz<L> LabWordsToRgbBytes(typename L::V l16, typename L::V a16, typ
 inline uint8_t Rn8(float v) { return fp::SaturateI32ToU8(fp::ConvertToInt32(v)); }
 inline uint16_t Rn16(float v) { return fp::SaturateI32ToU16(fp::ConvertToInt32(v)); }
 
-template <bool kBgr, class T>
-constexpr Samples3<T> Ordered(T a, T b, T c) {
-    if constexpr (kBgr) {
-        return {c, b, a};
-    } else {
-        return {a, b, c};
-    }
-}
-
 template <bool kBgr>
 Samples3<float> RgbToLab32f(float s0, float s1, float s2) {
     const auto [r, g, b] = Ordered<kBgr>(s0, s1, s2);

@@ -25,12 +25,6 @@ using cie::RgbToXyzMatrix;
 using cie::XyzToRgbMatrix;
 namespace xyz = cie::xyz;
 
-template <Layout kL, class T>
-bool RowPartlyOverlaps(const T* src, const T* dst, int64_t w) {
-    const int64_t bytes = w * kChannelsOf<kL> * int64_t{sizeof(T)};
-    return RowsOverlapPartly(src, bytes, dst, bytes);
-}
-
 // ------------------------------------------------------------ RGB to XYZ
 
 template <Layout kL>
