@@ -1322,6 +1322,30 @@ MOXCC_API Status moxiYCbCr420ToYCrCb420_Filter_8u_P2P3R(const uint8_t* srcY, int
                                                         const int32_t dstStep[3], RoiSize roiSize,
                                                         uint32_t slicePosition);
 
+/* Planes Y, Cb, Cr between 4:2:0 and 1620 (chroma w/4 x h/4) or 4:1:1 (w/4
+ * x h): luma copied, each chroma plane resampled; M is A for the samples i
+ * (of w/4 per 1620 or 4:1:1 row) below a bound, T from it on.
+ * 420To1620: C1620[k][i] = C420[2k][2i]. 420To411: row 2k the even samples
+ * of 4:2:0 row k, row 2k+1 their M with row k+1's (bound 32 floor(w/128)),
+ * the last two rows the last row's even samples. 411To420: row j from 4:1:1
+ * row 2j, each sample i followed by its M with sample i + 1 (bound
+ * 16 floor((w/4 - 1)/16)), the last sample twice. 1620To420: rows 2k, 2k+1
+ * from rows k, k+1: row k so stretched, then M of rows k and k+1 and M of
+ * the stretched samples' M (same bound); the last two rows from the last row
+ * stretched and its samples each twice.
+ * The width must be a multiple of 4 (at least 4), the height of 4 (at
+ * least 4; 420To411: of 2, at least 2); other sizes give StatusBadSize.
+ * Checks: src, dst, src[0..2], dst[0..2] null; width, then height below
+ * the minimum; width, then height not a multiple. */
+MOXCC_API Status moxiYCbCr1620To420_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                           uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420To1620_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                           uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411To420_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                          uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420To411_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                          uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+
 /* ------------------------------------------------- Colour twist, 3x4 */
 /* A 3x4 matrix on three channels: out_c = twist[c][0]*in_0 +
  * twist[c][1]*in_1 + twist[c][2]*in_2 + twist[c][3] (c = 0, 1, 2), in single
