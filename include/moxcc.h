@@ -1346,6 +1346,30 @@ MOXCC_API Status moxiYCbCr411To420_8u_P3R(const uint8_t* const src[3], const int
 MOXCC_API Status moxiYCbCr420To411_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
                                           uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
 
+/* Interlaced frames between 4:2:0 and 4:2:2: chroma resampled inside each
+ * field (even rows one field, odd rows the other; 4:2:0 chroma rows by
+ * their parity likewise), luma copied. Planes Y, Cb, Cr; packed CbYCr422
+ * (Cb Y0 Cr Y1). Up: 4:2:2 rows 0, 1 and the last two are 4:2:0 rows 0, 1
+ * and the last two; between them groups of four rows from C[2k .. 2k+3]:
+ * (5 C[2k] + 3 C[2k+2] + 4) >> 3, (7 C[2k+1] + C[2k+3] + 4) >> 3,
+ * (C[2k] + 7 C[2k+2] + 4) >> 3, (3 C[2k+1] + 5 C[2k+3] + 4) >> 3. Down: from
+ * 4:2:2 rows C[4k .. 4k+3], (3 C[4k] + C[4k+2] + 2) >> 2 and
+ * (C[4k+1] + 3 C[4k+3] + 2) >> 2. Minimum 2 x 4. Converts w & ~1 x h & ~3
+ * and returns StatusOddSize when that leaves a column or rows (untouched),
+ * else StatusOk. Checks: the src and dst pointers or arrays, src[0..2],
+ * dst[0..2] null (in that order, where the side has them); width below 2,
+ * height below 4. */
+MOXCC_API Status moxiYCbCr420To422_Interlace_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                    uint8_t* const dst[3], const int32_t dstStep[3],
+                                                    RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToCbYCr422_Interlace_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                           uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422To420_Interlace_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                    uint8_t* const dst[3], const int32_t dstStep[3],
+                                                    RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToYCbCr420_Interlace_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                           const int32_t dstStep[3], RoiSize roiSize);
+
 /* ------------------------------------------------- Colour twist, 3x4 */
 /* A 3x4 matrix on three channels: out_c = twist[c][0]*in_0 +
  * twist[c][1]*in_1 + twist[c][2]*in_2 + twist[c][3] (c = 0, 1, 2), in single
