@@ -8,6 +8,16 @@
 //   YCbCr422ToYCbCr420_C2P2R / YUY2ToNV12, YCbCr422ToCbYCr422_C2R and
 //   YCbCr422ToYCrCb422_C2R / ARGBShuffle on four-byte groups,
 //   YCbCr422_C2P3R (and _generic, the rows of a processor without VBMI) / YUY2ToI422.
+// The filtering and resampling conversions, each also beside its base code
+// ("kernel-base"):
+//   YCbCr420ToYCbCr422_Filter_P3R and _P2P3R / I420ToI422 (which interpolates
+//   chroma vertically too), YCbCr420To422_Interlace_P3R / I420ToI422,
+//   YCbCr422To420_Interlace_P3R / I422ToI420, YCbCr420ToCbYCr422_Interlace_P3C2R
+//   / I420ToUYVY, CbYCr422ToYCbCr420_Interlace_C2P3R / UYVYToI420; whole frames
+//   of the slice conversions beside the same layout change unfiltered,
+//   YCbCr420ToYCbCr422_Filter_P2C2R / I420ToYUY2 and
+//   YCbCr420ToYCrCb420_Filter_P2P3R / NV12ToI420; the chroma plane
+//   resampling (1620 and 4:1:1 to and from 4:2:0) without a peer.
 // Buffers are 64-byte aligned with rows back to back, so the streaming
 // conversions stream where their size rule says so.
 
@@ -18,6 +28,10 @@
 #include "bench_support.h"
 #include "frame/isa.h"
 #include "moxcc.h"
+#include "ycbcr_sampling/chroma_planes_forms.h"
+#include "ycbcr_sampling/filter420_forms.h"
+#include "ycbcr_sampling/interlace_forms.h"
+#include "ycbcr_sampling/sampling_common.h"
 #include "ycbcr_sampling/sampling_rows.h"
 
 #if MOXBENCH_HAVE_LIBYUV
@@ -259,5 +273,130 @@ MOXBENCH_REGISTER(YCbCrSamplingBench) {
                        r.height);
         });
     }
+#endif
+}
+
+namespace {
+
+namespace ys = moxcc::ycbcr_sampling;
+
+constexpr Layout kP3_1620 = {Kind::kPlanes, 4, 4};
+
+// A driver's image on the benchmark's sides.
+ys::In2 In2Of(const Side& s) { return moxcc::SemiPlanar<const uint8_t>(s.p[0], s.step[0], s.p[1], s.step[1]); }
+ys::In3 In3Of(const Side& s) { return moxcc::Planar<3>(s.In(), s.step.data()); }
+ys::In1 In1Of(const Side& s) { return moxcc::Interleaved<const uint8_t>(s.p[0], s.step[0]); }
+ys::Out3 Out3Of(Side& d) { return moxcc::Planar<3>(d.p.data(), d.step.data()); }
+ys::Out1 Out1Of(Side& d) { return moxcc::Interleaved(d.p[0], d.step[0]); }
+template <class S, class D>
+moxcc::Image<S, D> ImageOf(S s, D d, RoiSize r) {
+    return {.src = s, .dst = d, .width = r.width, .height = r.height};
+}
+
+// The base code of a conversion, as a processor without AVX-512 runs it.
+void Base(const std::string& family, Layout src, Layout dst, Convert convert) {
+    moxbench::Register(family, "kernel-base", [=](benchmark::State& st, int w, int h) {
+        const Side s(src, w, h);
+        Side d(dst, w, h);
+        moxbench::Run(st, w, h, 0, [&] { convert(s, d, {w, h}); });
+    });
+}
+
+// The export and its base code.
+void Resample(const std::string& family, Layout src, Layout dst, Convert exported, Convert base) {
+    Export(family, src, dst, std::move(exported));
+    Base(family, src, dst, std::move(base));
+}
+
+constexpr moxcc::Isa kBase = moxcc::Isa::kBase;
+
+}  // namespace
+
+MOXBENCH_REGISTER(YCbCrResampleBench) {
+    // Filtered 4:2:0, whole frames.
+    Resample(
+        "YCbCr420ToYCbCr422_Filter_P2C2R", kP2_420, kC2,
+        [](const Side& s, Side& d, RoiSize r) {
+            moxiYCbCr420ToYCbCr422_Filter_8u_P2C2R(s.p[0], s.step[0], s.p[1], s.step[1], d.p[0], d.step[0], r,
+                                                   FilterSliceWhole);
+        },
+        [](const Side& s, Side& d, RoiSize r) {
+            ys::YCbCr420ToYCbCr422_Filter_8u_P2C2R(ImageOf(In2Of(s), Out1Of(d), r), ys::SlicePosition::kWhole, kBase);
+        });
+    Resample(
+        "YCbCr420ToYCrCb420_Filter_P2P3R", kP2_420, kP3_420,
+        [](const Side& s, Side& d, RoiSize r) {
+            moxiYCbCr420ToYCrCb420_Filter_8u_P2P3R(s.p[0], s.step[0], s.p[1], s.step[1], d.p.data(), d.step.data(),
+                                                   r, FilterSliceWhole);
+        },
+        [](const Side& s, Side& d, RoiSize r) {
+            ys::YCbCr420ToYCrCb420_Filter_8u_P2P3R(ImageOf(In2Of(s), Out3Of(d), r), ys::SlicePosition::kWhole, false,
+                                                   kBase);
+        });
+    Resample("YCbCr420ToYCbCr422_Filter_P2P3R", kP2_420, kP3_422, Of(moxiYCbCr420ToYCbCr422_Filter_8u_P2P3R),
+             [](const Side& s, Side& d, RoiSize r) {
+                 ys::YCbCr420ToYCbCr422_Filter_8u_P2P3R(ImageOf(In2Of(s), Out3Of(d), r), kBase);
+             });
+    Resample("YCbCr420ToYCbCr422_Filter_P3R", kP3_420, kP3_422, Of(moxiYCbCr420ToYCbCr422_Filter_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) {
+                 ys::YCbCr420ToYCbCr422_Filter_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), 0, kBase);
+             });
+
+    // Chroma planes between 4:2:0 and 1620 or 4:1:1.
+    Resample("YCbCr1620To420_P3R", kP3_1620, kP3_420, Of(moxiYCbCr1620To420_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) { ys::YCbCr1620To420_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), kBase); });
+    Resample("YCbCr420To1620_P3R", kP3_420, kP3_1620, Of(moxiYCbCr420To1620_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) { ys::YCbCr420To1620_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), kBase); });
+    Resample("YCbCr411To420_P3R", kP3_411, kP3_420, Of(moxiYCbCr411To420_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) { ys::YCbCr411To420_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), kBase); });
+    Resample("YCbCr420To411_P3R", kP3_420, kP3_411, Of(moxiYCbCr420To411_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) { ys::YCbCr420To411_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), kBase); });
+
+    // Interlace-aware 4:2:0 <-> 4:2:2.
+    Resample("YCbCr420To422_Interlace_P3R", kP3_420, kP3_422, Of(moxiYCbCr420To422_Interlace_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) {
+                 ys::YCbCr420To422_Interlace_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), kBase);
+             });
+    Resample("YCbCr422To420_Interlace_P3R", kP3_422, kP3_420, Of(moxiYCbCr422To420_Interlace_8u_P3R),
+             [](const Side& s, Side& d, RoiSize r) {
+                 ys::YCbCr422To420_Interlace_8u_P3R(ImageOf(In3Of(s), Out3Of(d), r), kBase);
+             });
+    Resample("YCbCr420ToCbYCr422_Interlace_P3C2R", kP3_420, kC2, Of(moxiYCbCr420ToCbYCr422_Interlace_8u_P3C2R),
+             [](const Side& s, Side& d, RoiSize r) {
+                 ys::YCbCr420ToCbYCr422_Interlace_8u_P3C2R(ImageOf(In3Of(s), Out1Of(d), r), kBase);
+             });
+    Resample("CbYCr422ToYCbCr420_Interlace_C2P3R", kC2, kP3_420, Of(moxiCbYCr422ToYCbCr420_Interlace_8u_C2P3R),
+             [](const Side& s, Side& d, RoiSize r) {
+                 ys::CbYCr422ToYCbCr420_Interlace_8u_C2P3R(ImageOf(In1Of(s), Out3Of(d), r), kBase);
+             });
+
+#if MOXBENCH_HAVE_LIBYUV
+    const auto i420ToI422 = [](const Side& s, Side& d, RoiSize r) {
+        libyuv::I420ToI422(s.p[0], s.step[0], s.p[1], s.step[1], s.p[2], s.step[2], d.p[0], d.step[0], d.p[1],
+                           d.step[1], d.p[2], d.step[2], r.width, r.height);
+    };
+    for (const char* family :
+         {"YCbCr420ToYCbCr422_Filter_P3R", "YCbCr420ToYCbCr422_Filter_P2P3R", "YCbCr420To422_Interlace_P3R"})
+        Peer(family, kP3_420, kP3_422, i420ToI422);
+    Peer("YCbCr422To420_Interlace_P3R", kP3_422, kP3_420, [](const Side& s, Side& d, RoiSize r) {
+        libyuv::I422ToI420(s.p[0], s.step[0], s.p[1], s.step[1], s.p[2], s.step[2], d.p[0], d.step[0], d.p[1],
+                           d.step[1], d.p[2], d.step[2], r.width, r.height);
+    });
+    Peer("YCbCr420ToCbYCr422_Interlace_P3C2R", kP3_420, kC2, [](const Side& s, Side& d, RoiSize r) {
+        libyuv::I420ToUYVY(s.p[0], s.step[0], s.p[1], s.step[1], s.p[2], s.step[2], d.p[0], d.step[0], r.width,
+                           r.height);
+    });
+    Peer("CbYCr422ToYCbCr420_Interlace_C2P3R", kC2, kP3_420, [](const Side& s, Side& d, RoiSize r) {
+        libyuv::UYVYToI420(s.p[0], s.step[0], d.p[0], d.step[0], d.p[1], d.step[1], d.p[2], d.step[2], r.width,
+                           r.height);
+    });
+    Peer("YCbCr420ToYCbCr422_Filter_P2C2R", kP3_420, kC2, [](const Side& s, Side& d, RoiSize r) {
+        libyuv::I420ToYUY2(s.p[0], s.step[0], s.p[1], s.step[1], s.p[2], s.step[2], d.p[0], d.step[0], r.width,
+                           r.height);
+    });
+    Peer("YCbCr420ToYCrCb420_Filter_P2P3R", kP2_420, kP3_420, [](const Side& s, Side& d, RoiSize r) {
+        libyuv::NV12ToI420(s.p[0], s.step[0], s.p[1], s.step[1], d.p[0], d.step[0], d.p[1], d.step[1], d.p[2],
+                           d.step[2], r.width, r.height);
+    });
 #endif
 }

@@ -44,7 +44,8 @@
  * Names: besides the moxi... and moxcc... functions and the MOXCC_ macros,
  * this header declares unprefixed names that are part of the interface:
  * Status and the Status... constants, RoiSize, RoiSize64, RoiRect, RoiRect64,
- * CfaGrid and the CfaGrid... constants, and VersionRecord. They belong to the
+ * CfaGrid and the CfaGrid... constants, the FilterSlice... constants and
+ * VersionRecord. They belong to the
  * C namespace of every file that includes it; do not declare them yourself.
  */
 #ifndef MOXCC_H
@@ -1239,6 +1240,135 @@ MOXCC_API Status moxiYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint
                                        const int32_t dstStep[3], RoiSize roiSize);
 MOXCC_API Status moxiYCrCb422ToYCbCr422_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
                                                  const int32_t dstStep[3], RoiSize roiSize);
+
+/* ------------------------------------------------- filtered and resampled YCbCr 4:2:0, 4:2:2, 4:1:1, 1620 */
+/* Unlike the conversions above, these compute samples from several source
+ * samples, by the integer forms each comment names (avg(x, y) = (x + y + 1)
+ * >> 1, the rounding byte mean; T(x, y) = (x + y) >> 1, the truncating one),
+ * and handle sizes as each comment says. Same bytes on every processor but
+ * where a comment names the buffers' alignment. Steps are signed and not
+ * checked; a null step array gives StatusNullPointer, tested after every
+ * check a comment lists. Sources and destinations must not overlap. */
+
+/* The slicePosition values of the two P2 _Filter conversions. Any value
+ * with bits 0, 2 and 4 set, other than 1, 4 and 16 themselves, converts a
+ * whole frame (FilterSliceWhole); 1, 4 and 16 one horizontal slice of a
+ * frame; every other value writes nothing and gives StatusOk. A slice call
+ * takes pointers at the slice's first luma, chroma (luma row / 2) and
+ * destination rows and the slice's size (an even height); every slice after
+ * the first also writes the two luma rows (and chroma row) above its
+ * pointers, which the slice above leaves to it, and reads the three luma
+ * rows and one chroma row above them: so every row is written once, but the
+ * first slice needs at least 4 rows. Slices may run in any order or at
+ * once. */
+enum { FilterSliceTop = 1, FilterSliceMiddle = 4, FilterSliceBottom = 16, FilterSliceWhole = 21 };
+
+/* 4:2:0 P2 (srcY, srcUV pairs Cb, Cr) to packed YCbCr422 (Y0 Cb Y1 Cr),
+ * filtered vertically: luma [1 2 1]/4 of the rows above, at and below (a
+ * frame's edge row takes itself for the row beyond), and both rows of a
+ * row pair the mean of chroma rows m and m + 1 (the last pair the mean of
+ * the pair above). Converts w & ~1 x h & ~1 and returns StatusOk. Minimum
+ * 2 x 2. Checks: srcY, srcUV, dst null; width, then height below 2.
+ * Forms: columns below 32 floor(w/32) (a slice's frame-edge rows 0, 1 or
+ * h-2, h-1: 8 floor(w/8)) take avg(avg(c, a), avg(c, b)) for luma a, c, b
+ * above, at and below, and avg for chroma; the others (a + 2c + b) >> 2 and
+ * T. A whole frame gives its rows 0, 1, h-2, h-1 whole, and its other rows
+ * from column 32 floor(w/32) on, min(255, (a + 2c + b + 4) >> 2) (a flat v
+ * becomes v + 1) and T: a whole and a sliced frame differ. A 2-row frame
+ * keeps its chroma row as it is. The first slice writes its rows 0 .. h-3
+ * (rows 0 and 1 when h = 2), a middle one -2 .. h-3, a bottom one -2 .. h-1. */
+MOXCC_API Status moxiYCbCr420ToYCbCr422_Filter_8u_P2C2R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                        int32_t srcUVStep, uint8_t* dst, int32_t dstStep,
+                                                        RoiSize roiSize, uint32_t slicePosition);
+
+/* 4:2:0 to planar 4:2:2 (dst Y, Cb, Cr) from P2 (srcY, srcUV pairs) or P3
+ * (Y, Cb, Cr; YCrCb420 Y, Cr, Cb): luma copied, 4:2:0 chroma row j to 4:2:2
+ * row 2j and row 2j+1 the 4-tap clamp((9 (C[j] + C[j+1]) - (C[j-1] +
+ * C[j+2]) + 8) >> 4, 0, 255), the shift arithmetic, a row beyond the plane
+ * read as its first or last. Converts w & ~1 x h & ~7 (up to seven rows
+ * are dropped) and returns StatusOk. Minimum 2 x 8. Checks: P2P3R dst,
+ * dst[0..2], srcY, srcUV; P3R src, dst, src[0..2], dst[0..2]; then width
+ * below 2, height below 8. */
+MOXCC_API Status moxiYCbCr420ToYCbCr422_Filter_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                        int32_t srcUVStep, uint8_t* const dst[3],
+                                                        const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToYCbCr422_Filter_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                      uint8_t* const dst[3], const int32_t dstStep[3],
+                                                      RoiSize roiSize);
+MOXCC_API Status moxiYCrCb420ToYCbCr422_Filter_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                      uint8_t* const dst[3], const int32_t dstStep[3],
+                                                      RoiSize roiSize);
+
+/* 4:2:0 P2 (srcY, srcUV pairs Cb, Cr) to planar 4:2:0, planes Y, Cb, Cr
+ * (despite the name), filtered vertically: luma [1 2 1]/4 as above, chroma
+ * row m the mean of rows m and m + 1 (the last row the mean of the last
+ * two). Converts w & ~1 x h & ~1 and returns StatusOk. Checks: srcY,
+ * srcUV, dst null; width, then height below 1; dst[0..2] null; width, then
+ * height of exactly 1. slicePosition: see FilterSliceWhole; a later slice
+ * writes the two luma rows above dst[0] and the chroma row above dst[1]
+ * and dst[2], each at its plane's step; a top slice writes luma rows
+ * 0 .. h-3 and chroma rows 0 .. h/2-2 (luma row 0 alone when h = 2).
+ * Forms: luma columns below 16 floor(w/16) and chroma samples below
+ * 16 floor(w/32) take avg(avg(c, a), avg(c, b)) and avg, the others
+ * (a + 2c + b) >> 2 and T; a whole frame's first and last luma rows and last
+ * chroma row take the truncating forms throughout, a 2-row frame
+ * min(255, (a + 2c + b + 4) >> 2) luma and its chroma row as it is. A bottom
+ * slice gives all its rows one form, which depends on the buffers: the
+ * avg forms when width mod 64 and height mod 16 are 0 or 1, srcYStep is a
+ * multiple of 16, srcUVStep and dstStep[0..2] multiples of 32 and srcY,
+ * srcUV, dst[0..2] 16-byte aligned, else the truncating ones. */
+MOXCC_API Status moxiYCbCr420ToYCrCb420_Filter_8u_P2P3R(const uint8_t* srcY, int32_t srcYStep, const uint8_t* srcUV,
+                                                        int32_t srcUVStep, uint8_t* const dst[3],
+                                                        const int32_t dstStep[3], RoiSize roiSize,
+                                                        uint32_t slicePosition);
+
+/* Planes Y, Cb, Cr between 4:2:0 and 1620 (chroma w/4 x h/4) or 4:1:1 (w/4
+ * x h): luma copied, each chroma plane resampled; M is A for the samples i
+ * (of w/4 per 1620 or 4:1:1 row) below a bound, T from it on.
+ * 420To1620: C1620[k][i] = C420[2k][2i]. 420To411: row 2k the even samples
+ * of 4:2:0 row k, row 2k+1 their M with row k+1's (bound 32 floor(w/128)),
+ * the last two rows the last row's even samples. 411To420: row j from 4:1:1
+ * row 2j, each sample i followed by its M with sample i + 1 (bound
+ * 16 floor((w/4 - 1)/16)), the last sample twice. 1620To420: rows 2k, 2k+1
+ * from rows k, k+1: row k so stretched, then M of rows k and k+1 and M of
+ * the stretched samples' M (same bound); the last two rows from the last row
+ * stretched and its samples each twice.
+ * The width must be a multiple of 4 (at least 4), the height of 4 (at
+ * least 4; 420To411: of 2, at least 2); other sizes give StatusBadSize.
+ * Checks: src, dst, src[0..2], dst[0..2] null; width, then height below
+ * the minimum; width, then height not a multiple. */
+MOXCC_API Status moxiYCbCr1620To420_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                           uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420To1620_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                           uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr411To420_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                          uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420To411_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                          uint8_t* const dst[3], const int32_t dstStep[3], RoiSize roiSize);
+
+/* Interlaced frames between 4:2:0 and 4:2:2: chroma resampled inside each
+ * field (even rows one field, odd rows the other; 4:2:0 chroma rows by
+ * their parity likewise), luma copied. Planes Y, Cb, Cr; packed CbYCr422
+ * (Cb Y0 Cr Y1). Up: 4:2:2 rows 0, 1 and the last two are 4:2:0 rows 0, 1
+ * and the last two; between them groups of four rows from C[2k .. 2k+3]:
+ * (5 C[2k] + 3 C[2k+2] + 4) >> 3, (7 C[2k+1] + C[2k+3] + 4) >> 3,
+ * (C[2k] + 7 C[2k+2] + 4) >> 3, (3 C[2k+1] + 5 C[2k+3] + 4) >> 3. Down: from
+ * 4:2:2 rows C[4k .. 4k+3], (3 C[4k] + C[4k+2] + 2) >> 2 and
+ * (C[4k+1] + 3 C[4k+3] + 2) >> 2. Minimum 2 x 4. Converts w & ~1 x h & ~3
+ * and returns StatusOddSize when that leaves a column or rows (untouched),
+ * else StatusOk. Checks: the src and dst pointers or arrays, src[0..2],
+ * dst[0..2] null (in that order, where the side has them); width below 2,
+ * height below 4. */
+MOXCC_API Status moxiYCbCr420To422_Interlace_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                    uint8_t* const dst[3], const int32_t dstStep[3],
+                                                    RoiSize roiSize);
+MOXCC_API Status moxiYCbCr420ToCbYCr422_Interlace_8u_P3C2R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                           uint8_t* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiYCbCr422To420_Interlace_8u_P3R(const uint8_t* const src[3], const int32_t srcStep[3],
+                                                    uint8_t* const dst[3], const int32_t dstStep[3],
+                                                    RoiSize roiSize);
+MOXCC_API Status moxiCbYCr422ToYCbCr420_Interlace_8u_C2P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3],
+                                                           const int32_t dstStep[3], RoiSize roiSize);
 
 /* ------------------------------------------------- Colour twist, 3x4 */
 /* A 3x4 matrix on three channels: out_c = twist[c][0]*in_0 +

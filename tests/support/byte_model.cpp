@@ -52,6 +52,16 @@ Export Invoke(C2P2 f) {
 Export Invoke(C2C2 f) {
     return [f](const Args& a) { return f(a.src[0], a.srcSteps[0], a.dst[0], a.dstSteps[0], a.roi); };
 }
+Export Invoke(P2P3Last f, uint32_t last) {
+    return [f, last](const Args& a) {
+        return f(a.src[0], a.srcSteps[0], a.src[1], a.srcSteps[1], a.DstPlanes(), a.DstStepArray(), a.roi, last);
+    };
+}
+Export Invoke(P2C2Last f, uint32_t last) {
+    return [f, last](const Args& a) {
+        return f(a.src[0], a.srcSteps[0], a.src[1], a.srcSteps[1], a.dst[0], a.dstSteps[0], a.roi, last);
+    };
+}
 
 // ------------------------------------------------------------------- checks
 
@@ -141,7 +151,12 @@ std::vector<Fault> NoRows() {
 // ---------------------------------------------------------------- the cases
 
 int64_t ConvertedWidth(const Case& c, int64_t w) { return w / c.columns * c.columns; }
-int64_t ConvertedHeight(const Case& c, int64_t h) { return c.rowPairs ? h / 2 * 2 : h; }
+int64_t ConvertedHeight(const Case& c, int64_t h) { return (c.rowPairs ? h / 2 * 2 : h) / c.rowBlock * c.rowBlock; }
+
+Status ExpectedStatus(const Case& c, int64_t w, int64_t h) {
+    const bool rounded = ConvertedWidth(c, w) != w || ConvertedHeight(c, h) != h;
+    return !rounded ? StatusOk : c.exact ? StatusBadSize : c.roundedStatus;
+}
 
 Args ConvertedArgs(const Case& c, const Args& a) {
     Args b = a;
@@ -191,34 +206,60 @@ void FillFast(Plane& p, Random& rng) {
 
 }  // namespace
 
+namespace {
+
+// The rows of a plane an image allocates: the case's reach, else the
+// image's rows; a destination also its rows beyond the converted height.
+RowSpan SourceRows(const Case& c, int plane, int64_t h) {
+    return c.srcRows ? c.srcRows(plane, h) : RowSpan{0, c.src.planes[plane].Rows(h)};
+}
+RowSpan DestinationRows(const Case& c, int plane, int64_t h, int64_t fullHeight) {
+    const PlaneExtent& e = c.dst.planes[plane];
+    RowSpan r = c.dstRows ? c.dstRows(plane, h) : RowSpan{0, e.Rows(h)};
+    r.count += e.Rows(std::max<int64_t>(fullHeight, 0)) - e.Rows(h);
+    return r;
+}
+
+}  // namespace
+
 Image MakeImage(const Case& c, const Geometry& g, Fill fill, uint32_t rngSeed) {
     Random rng(rngSeed);
     Image im;
-    const int64_t w = ConvertedWidth(c, g.width), h = ConvertedHeight(c, g.height);
+    const int64_t w = ConvertedWidth(c, g.width), h = ConvertedHeight(c, std::max(g.height, 0));
     for (size_t p = 0; p < c.src.planes.size(); ++p) {
         const PlaneExtent& e = c.src.planes[p];
-        im.src.emplace_back(PlaneShape{e.RowBytes(w), static_cast<int>(e.Rows(h)), g.srcPad[p], g.srcNegative[p],
+        const RowSpan rows = SourceRows(c, int(p), h);
+        im.src.emplace_back(PlaneShape{e.RowBytes(w), static_cast<int>(rows.count), g.srcPad[p], g.srcNegative[p],
                                        g.guard, g.srcOffset[p]});
+        im.srcFirst.push_back(rows.first);
         Plane& pl = im.src.back();
         FillFast(pl, rng);
         if (fill == Fill::kPositions) {
-            for (int64_t r = 0; r < e.Rows(h); ++r)
-                for (int64_t x = 0; x < e.RowBytes(w); ++x) pl.Row(static_cast<int>(r))[x] = PositionCode(int(p), r, x);
+            for (int64_t r = 0; r < rows.count; ++r)
+                for (int64_t x = 0; x < e.RowBytes(w); ++x)
+                    pl.Row(static_cast<int>(r))[x] = PositionCode(int(p), rows.first + r, x);
         }
     }
     for (size_t p = 0; p < c.dst.planes.size(); ++p) {
         const PlaneExtent& e = c.dst.planes[p];
-        im.dst.emplace_back(PlaneShape{e.RowBytes(g.width), static_cast<int>(e.Rows(std::max(g.height, 0))),
-                                       g.dstPad[p], g.dstNegative[p], g.guard, g.dstOffset[p]});
+        const RowSpan rows = DestinationRows(c, int(p), h, g.height);
+        im.dst.emplace_back(PlaneShape{e.RowBytes(g.width), static_cast<int>(rows.count), g.dstPad[p],
+                                       g.dstNegative[p], g.guard, g.dstOffset[p]});
+        im.dstFirst.push_back(rows.first);
         FillFast(im.dst.back(), rng);
         im.dstBefore.push_back(im.dst.back().Snapshot());
     }
+    // Row 0 of each plane, `first` rows into its allocation (a row index
+    // beyond the allocation only forms an address).
+    const auto row0 = [](const Plane& pl, int64_t first) {
+        return pl.row0() - first * static_cast<ptrdiff_t>(pl.step());
+    };
     for (size_t p = 0; p < im.src.size(); ++p) {
-        im.args.src[p] = im.src[p].row0();
+        im.args.src[p] = row0(im.src[p], im.srcFirst[p]);
         im.args.srcSteps[p] = im.src[p].step();
     }
     for (size_t p = 0; p < im.dst.size(); ++p) {
-        im.args.dst[p] = im.dst[p].row0();
+        im.args.dst[p] = row0(im.dst[p], im.dstFirst[p]);
         im.args.dstSteps[p] = im.dst[p].step();
     }
     im.args.roi = {g.width, g.height};
@@ -238,23 +279,26 @@ public:
     ExpectedIo(const Case& c, const Image& im) : c_(c), im_(im) {
         for (const auto& b : im.dstBefore) want_.push_back(b);
     }
+    const Args& Called() const override { return im_.args; }
     uint8_t S(int plane, int64_t row, int64_t x) const override {
         const Plane& p = im_.src.at(plane);
-        if (row < 0 || row >= p.shape().rows || x < 0 || x >= p.shape().rowBytes) {
+        const int64_t at = row - im_.srcFirst.at(plane);
+        if (at < 0 || at >= p.shape().rows || x < 0 || x >= p.shape().rowBytes) {
             ADD_FAILURE() << c_.name << ": the model reads source plane " << plane << " row " << row << " byte " << x
-                          << " outside the converted size";
+                          << " outside the rows the call may read";
             return 0;
         }
-        return p.Row(static_cast<int>(row))[x];
+        return p.Row(static_cast<int>(at))[x];
     }
     void D(int plane, int64_t row, int64_t x, uint8_t v) override {
         const Plane& p = im_.dst.at(plane);
-        if (row < 0 || row >= p.shape().rows || x < 0 || x >= p.shape().rowBytes) {
+        const int64_t at = row - im_.dstFirst.at(plane);
+        if (at < 0 || at >= p.shape().rows || x < 0 || x >= p.shape().rowBytes) {
             ADD_FAILURE() << c_.name << ": the model writes destination plane " << plane << " row " << row << " byte "
                           << x << " outside the image";
             return;
         }
-        want_[plane][p.Row(static_cast<int>(row)) + x - p.buffer().data()] = v;
+        want_[plane][p.Row(static_cast<int>(at)) + x - p.buffer().data()] = v;
     }
     using ModelIo::D;
     std::vector<std::vector<uint8_t>> want_;
@@ -280,7 +324,7 @@ std::vector<std::vector<uint8_t>> Expected(const Case& c, const Image& im) {
         for (size_t i = 0; i < pl.buffer().size(); ++i) {
             if (got[i] == want[p][i]) continue;
             const int64_t memRow = static_cast<int64_t>(i) / stride, x = static_cast<int64_t>(i) % stride;
-            const int64_t row = pl.shape().negative ? pl.shape().rows - 1 - memRow : memRow;
+            const int64_t row = (pl.shape().negative ? pl.shape().rows - 1 - memRow : memRow) + im.dstFirst[p];
             const bool written = want[p][i] != im.dstBefore[p][i];
             return ::testing::AssertionFailure()
                    << "destination plane " << p << " row " << row << " byte " << x
@@ -355,8 +399,12 @@ Geometry AlignedGeometry(const Case& c, int width, int height, int step, size_t 
 void ExpectCheckOrder(const Case& c) {
     SCOPED_TRACE(c.name);
     Geometry g;
-    g.width = 13;
-    g.height = 5;
+    g.width = std::max(13, c.minWidth + 3);
+    g.height = std::max(5, c.minHeight + 1);
+    if (c.exact) {  // a size the case accepts
+        g.width = static_cast<int>(ConvertedWidth(c, g.width));
+        g.height = static_cast<int>(ConvertedHeight(c, g.height));
+    }
     g.srcPad = {3, 5, 7};
     g.dstPad = {2, 4, 6};
     Image im = MakeImage(c, g, Fill::kPositions, 7);
@@ -398,8 +446,9 @@ void ExpectCheckOrder(const Case& c) {
         for (const RoiSize roi : sizes) {
             Args a = im.args;
             a.roi = roi;
+            if (c.exact) a.roi = {int(ConvertedWidth(c, roi.width)), int(ConvertedHeight(c, roi.height))};
             ResetCoreCalls();
-            EXPECT_EQ(c.call(a), StatusOk) << roi.width << "x" << roi.height;
+            EXPECT_EQ(c.call(a), ExpectedStatus(c, a.roi.width, a.roi.height)) << a.roi.width << "x" << a.roi.height;
             EXPECT_EQ(FeatureCalls(), c.vbmiQueries) << "feature queries of a valid call";
             if (c.vbmiQueries > 0) {
                 EXPECT_EQ(LastFeatureMask(), 0x8000000u);
@@ -420,7 +469,7 @@ void ExchangeDstChroma(Args& a) {
 void ExpectTwins(const Case& a, const Case& b, const std::function<void(Args&)>& swap) {
     uint32_t rngSeed = 3;
     for (int w : {4, 36, 130}) {
-        for (int h : {2, 5}) {
+        for (int h : {std::max(2, a.minHeight), std::max(5, a.minHeight + 3)}) {
             Geometry g;
             g.width = w;
             g.height = h;
@@ -433,8 +482,8 @@ void ExpectTwins(const Case& a, const Case& b, const std::function<void(Args&)>&
             args.src = ia.args.src;
             args.srcSteps = ia.args.srcSteps;
             swap(args);
-            ASSERT_EQ(a.call(ia.args), StatusOk) << a.name;
-            ASSERT_EQ(b.call(args), StatusOk) << b.name;
+            ASSERT_EQ(a.call(ia.args), ExpectedStatus(a, w, h)) << a.name;
+            ASSERT_EQ(b.call(args), ExpectedStatus(b, w, h)) << b.name;
             for (size_t p = 0; p < ia.dst.size(); ++p) {
                 EXPECT_TRUE(ib.dst[p].SameBytes(ia.dst[p]))
                     << b.name << " against " << a.name << ", " << g.Name() << ", destination buffer " << p;
@@ -446,12 +495,12 @@ void ExpectTwins(const Case& a, const Case& b, const std::function<void(Args&)>&
 void ExpectVectorRowsSelected(const Case& c) {
     Geometry g;
     g.width = 40;
-    g.height = 4;
+    g.height = std::max(4, c.minHeight);
     for (bool vbmi : {false, true}) {
         ScopedVbmiAnswer answer(vbmi);
         Image im = MakeImage(c, g, Fill::kRandom, 5);
         ScopedKernelLog log;
-        ASSERT_EQ(c.call(im.args), StatusOk) << c.name;
+        ASSERT_EQ(c.call(im.args), ExpectedStatus(c, g.width, g.height)) << c.name;
         const std::vector<KernelSetChoice> choices = log.Choices();
         ASSERT_EQ(choices.size(), static_cast<size_t>(c.rowSelections)) << c.name;
         for (const KernelSetChoice& k : choices) {
@@ -470,6 +519,7 @@ void ExpectModel(const Case& c, const std::vector<Geometry>& geometries) {
         ScopedVbmiAnswer answer(vbmi);
         for (const Geometry& g : geometries) {
             if (g.width < c.minWidth || g.height < c.minHeight) continue;
+            if (ExpectedStatus(c, g.width, g.height) == StatusBadSize) continue;  // rejected: see the check order
             const Fill fill = k % 3 == 2 ? Fill::kRandom : Fill::kPositions;
             Image im = MakeImage(c, g, fill, static_cast<uint32_t>(g.width * 131 + g.height + k++));
             const std::string where = c.name + (vbmi ? ", VBMI yes, " : ", ") + g.Name() +
@@ -487,11 +537,40 @@ void ExpectModel(const Case& c, const std::vector<Geometry>& geometries) {
                 ASSERT_TRUE(SameAsModel(im, want)) << IsaName(isa) << ", " << where;
             }
             ResetDestination(im);
-            ASSERT_EQ(c.call(im.args), StatusOk) << "export, " << where;
+            ASSERT_EQ(c.call(im.args), ExpectedStatus(c, g.width, g.height)) << "export, " << where;
             ASSERT_TRUE(SameAsModel(im, want)) << "export, " << where;
             for (size_t p = 0; p < im.src.size(); ++p) ASSERT_TRUE(im.src[p].Unchanged(srcBefore[p])) << where;
         }
     }
+}
+
+uint8_t Destination(const Image& im, int plane, int64_t row, int64_t x) {
+    return im.dst.at(plane).Row(static_cast<int>(row - im.dstFirst.at(plane)))[x];
+}
+
+void ExpectKnown(const Case& c, int w, int h, const SourceBytes& source,
+                 const std::function<::testing::AssertionResult(const Image&)>& check) {
+    Geometry g;
+    g.width = w;
+    g.height = h;
+    const auto fresh = [&] {
+        Image im = MakeImage(c, g, Fill::kRandom, 17);
+        for (size_t p = 0; p < im.src.size(); ++p) {
+            const Plane& pl = im.src[p];
+            for (int r = 0; r < pl.shape().rows; ++r)
+                for (int64_t x = 0; x < pl.shape().rowBytes; ++x)
+                    pl.Row(r)[x] = source(static_cast<int>(p), r + im.srcFirst[p], x);
+        }
+        return im;
+    };
+    for (moxcc::Isa isa : AllIsas()) {
+        Image im = fresh();
+        c.drive(ConvertedArgs(c, im.args), isa);
+        EXPECT_TRUE(check(im)) << c.name << ", " << w << "x" << h << ", " << IsaName(isa) << " driver";
+    }
+    Image im = fresh();
+    EXPECT_EQ(c.call(im.args), ExpectedStatus(c, w, h)) << c.name;
+    EXPECT_TRUE(check(im)) << c.name << ", " << w << "x" << h << ", export";
 }
 
 }  // namespace moxtest::bytes

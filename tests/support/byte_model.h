@@ -15,7 +15,10 @@
 //                     unchanged.
 // Sources are allocated at exactly the converted size, so a read past it
 // meets a guard page at the image's first or last row; destinations at the
-// full ROI size, so a byte written beyond the converted size shows.
+// full ROI size, so a byte written beyond the converted size shows. A case
+// whose calls reach rows above or below their pointers (the slices of a
+// frame) names those rows; its planes are allocated at exactly them.
+// The models may compute values (filters) as well as copy bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -71,6 +74,10 @@ using P2P3 = Status (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_
 using P3P2 = Status (*)(const uint8_t* const*, const int32_t*, uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
 using P3P3 = Status (*)(const uint8_t* const*, const int32_t*, uint8_t* const*, const int32_t*, RoiSize);
 using P2C2 = Status (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
+// The shapes with a trailing argument (a slice position), bound to `last`.
+using P2P3Last = Status (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t* const*, const int32_t*, RoiSize,
+                            uint32_t);
+using P2C2Last = Status (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, RoiSize, uint32_t);
 using P3C2 = Status (*)(const uint8_t* const*, const int32_t*, uint8_t*, int32_t, RoiSize);
 using C2P3 = Status (*)(const uint8_t*, int32_t, uint8_t* const*, const int32_t*, RoiSize);
 using C2P2 = Status (*)(const uint8_t*, int32_t, uint8_t*, int32_t, uint8_t*, int32_t, RoiSize);
@@ -83,6 +90,8 @@ Export Invoke(P3C2 f);
 Export Invoke(C2P3 f);
 Export Invoke(C2P2 f);
 Export Invoke(C2C2 f);
+Export Invoke(P2P3Last f, uint32_t last);
+Export Invoke(P2C2Last f, uint32_t last);
 
 // ------------------------------------------------------------------- checks
 
@@ -124,6 +133,8 @@ std::vector<Fault> NoRows();
 class ModelIo {
 public:
     virtual ~ModelIo() = default;
+    // The call being modelled, as the export gets it (the caller's size).
+    virtual const Args& Called() const = 0;
     virtual uint8_t S(int plane, int64_t row, int64_t x) const = 0;
     virtual void D(int plane, int64_t row, int64_t x, uint8_t v) = 0;
     void D(int plane, int64_t row, int64_t x, int srcPlane, int64_t srcRow, int64_t srcX) {
@@ -137,12 +148,25 @@ using Model = std::function<void(ModelIo& io, int64_t w, int64_t h)>;
 
 using Drive = std::function<void(const Args&, moxcc::Isa)>;
 
+// Rows first .. first + count - 1 of a plane, relative to its pointer.
+struct RowSpan {
+    int64_t first = 0, count = 0;
+};
+// The rows of plane `plane` a call of converted height h reaches.
+using Reach = std::function<RowSpan(int plane, int64_t h)>;
+
 struct Case {
     std::string name;
     SideLayout src = {}, dst = {};
     int minWidth = 2, minHeight = 1;  // smaller sizes are rejected or convert nothing
     int columns = 2;                  // the width converted: a multiple of this
     bool rowPairs = false;            // the height converted: even
+    int rowBlock = 1;                 // ... and a multiple of this
+    bool exact = false;               // sizes that do not fit are rejected (StatusBadSize), not rounded
+    Status roundedStatus = StatusOk;  // what a call whose size was rounded returns
+    // The rows a call reads (src) and may write (dst) around its pointers,
+    // where they are not the image's rows 0 .. h-1 (plane rows 0 .. h / rowDen - 1).
+    Reach srcRows = {}, dstRows = {};
     CheckOrder checks;
     int vbmiQueries = 0;    // core-library feature queries of a valid call
     int rowSelections = 1;  // kernel sets a valid call selects
@@ -154,6 +178,9 @@ struct Case {
 
 int64_t ConvertedWidth(const Case& c, int64_t w);
 int64_t ConvertedHeight(const Case& c, int64_t h);
+// What a valid call of size w x h returns (its rounding warning, or
+// StatusBadSize for a size an exact case rejects).
+Status ExpectedStatus(const Case& c, int64_t w, int64_t h);
 
 // ------------------------------------------------------------- the images
 
@@ -170,6 +197,7 @@ struct Geometry {
 
 struct Image {
     std::vector<Plane> src, dst;
+    std::vector<int64_t> srcFirst, dstFirst;  // the row of each plane's first allocated row
     std::vector<std::vector<uint8_t>> dstBefore;
     Args args;  // the full ROI; the sides' pointers and steps
 };
@@ -212,5 +240,14 @@ void ExpectCheckOrder(const Case& c);
 void ExpectVectorRowsSelected(const Case& c);
 // The model against the base driver, every vector driver and the export.
 void ExpectModel(const Case& c, const std::vector<Geometry>& geometries);
+
+// Known values: the base driver, every vector driver and the export, each
+// on a fresh image of w x h (no gaps) whose source bytes `source` gives
+// (plane, row, byte; rows as the model numbers them), its result looked at
+// by `check` (with Destination for its bytes).
+using SourceBytes = std::function<uint8_t(int plane, int64_t row, int64_t x)>;
+void ExpectKnown(const Case& c, int w, int h, const SourceBytes& source,
+                 const std::function<::testing::AssertionResult(const Image&)>& check);
+uint8_t Destination(const Image& im, int plane, int64_t row, int64_t x);
 
 }  // namespace moxtest::bytes
