@@ -1,0 +1,142 @@
+// The AVX-512 kernels' pixel access of the hue families: blocks of 16 pixels
+// through the shared pixel I/O into float lanes, the forms of a path set
+// (hls_forms.h, hsv_forms.h) on 16 pixels at once, and the results back,
+// saturated as the base kernels' stores saturate (hue_pixels.h).
+//
+// A row runs as the base kernel's does: the columns below BlockColumns(w,
+// P::kGroup) in blocks of P::Body, the last block masked, then the tail
+// columns in one masked block of P::Tail. Every block reads all its pixels
+// before it writes any, and reads and writes only its own pixels.
+//
+// Included by *_avx512.cpp files only; everything lands in moxcc::avx512,
+// with the vector twins of common/float_ops.h and common/lanes.h.
+#pragma once
+
+#include "common/require_avx512.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "common/float_ops.h"
+#include "common/intrinsics.h"
+#include "common/lanes.h"
+#include "common/pixel_io_avx512.h"
+#include "common/plane.h"
+
+namespace moxcc::avx512 {
+
+#include "common/float_ops_avx512.inc"
+#include "common/lanes_avx512.inc"
+
+namespace {
+
+using VL = fp::VectorLanes<float>;
+
+// The register lanes of a sample type: 32-bit integers for 8-bit and 16-bit
+// samples (16s sign-extended), floats for floats; 16 pixels a block.
+template <class T>
+using LaneOf = std::conditional_t<std::is_same_v<T, float>, float,
+                                  std::conditional_t<std::is_same_v<T, int16_t>, int32_t, uint32_t>>;
+
+// Samples into the forms (16s as offset binary, s + 32768) and results out
+// of them, ready for the store, which saturates 8u and 16u through the packs
+// (16s: clamped to 0..65535 here and turned back into offset binary).
+template <class T>
+[[gnu::always_inline]] inline __m512 ToFloats(__m512i v) {
+    if constexpr (std::is_same_v<T, int16_t>) v = _mm512_add_epi32(v, _mm512_set1_epi32(32768));
+    return _mm512_cvtepi32_ps(v);
+}
+template <class T>
+[[gnu::always_inline]] inline __m512 ToFloats(__m512 v) {
+    return v;
+}
+template <class T>
+[[gnu::always_inline]] inline __m512i FromResults(__m512i v) {
+    if constexpr (std::is_same_v<T, int16_t>) {
+        const __m512i u = _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(65535));
+        return _mm512_sub_epi32(u, _mm512_set1_epi32(32768));
+    } else {
+        return v;
+    }
+}
+template <class T>
+[[gnu::always_inline]] inline __m512 FromResults(__m512 v) {
+    return v;
+}
+
+// One side of a row kernel: a pixel layout of samples T and its blocks at a
+// column (row pointers of every plane, as row kernels take them).
+template <Layout kLayout, class T>
+struct VectorSide {
+    using Sample = T;
+    using Io = PixelIo<kLayout, T, LaneOf<T>>;
+    static_assert(Io::kPixels == 16);
+    static constexpr bool kHasFourth = Io::kChannels == 4;  // C4, P4: the fourth sample in a register
+    static constexpr int kStride = kLayout == Layout::kC3 ? 3 : Io::kPlanar ? 1 : 4;
+
+    template <class U>
+    [[gnu::always_inline]] static auto At(U* const* rows, int x) {
+        if constexpr (Io::kPlanar) {
+            PlanePtrs<U, Io::kChannels> p;
+            for (int c = 0; c < Io::kChannels; ++c) p.row[c] = rows[c] + x;
+            return p;
+        } else {
+            return rows[0] + static_cast<ptrdiff_t>(x) * kStride;
+        }
+    }
+
+    // n pixels; an AC4 destination keeps its fourth samples.
+    [[gnu::always_inline]] static void Put(typename Io::Dst p, const typename Io::Pixels& v, int n) {
+        if constexpr (kLayout == Layout::kAC4) {
+            if constexpr (Io::kNarrows) {
+                Io::template StoreSaturated<Fourth::kKeep>(p, v, n);
+            } else {
+                Io::template Store<Fourth::kKeep>(p, v, n);
+            }
+        } else if constexpr (Io::kNarrows) {
+            Io::StoreSaturated(p, v, n);
+        } else {
+            Io::Store(p, v, n);
+        }
+    }
+};
+
+// Pixels [x0, x1) in blocks of 16: form(sample 0, 1, 2 as floats, x) gives
+// the block's Ints3 or Floats3; a four-register destination takes the
+// source's fourth samples as they are.
+template <class In, class Out, class Form>
+[[gnu::always_inline]] inline void VectorSpan(int x0, int x1, const typename In::Sample* const* src,
+                                             typename Out::Sample* const* dst, Form&& form) {
+    using T = typename In::Sample;
+    using U = typename Out::Sample;
+    for (int x = x0; x < x1; x += 16) {
+        const int n = std::min(16, x1 - x);
+        const typename In::Io::Pixels px = In::Io::Load(In::At(src, x), n);
+        const auto r = form(ToFloats<T>(px.c[0]), ToFloats<T>(px.c[1]), ToFloats<T>(px.c[2]), x);
+        typename Out::Io::Pixels o;
+        for (int c = 0; c < 3; ++c) o.c[c] = FromResults<U>(r.v[c]);
+        if constexpr (Out::kHasFourth) {
+            static_assert(In::kHasFourth);
+            o.c[3] = px.c[3];
+        }
+        Out::Put(Out::At(dst, x), o, n);
+    }
+}
+
+// One row by a path set P, as hue_gray::PathRow: the body columns, then the
+// tail, of which the first `apartPixels` with the mask `apart` set.
+template <class P, class In, class Out>
+[[gnu::always_inline]] inline void VectorPathRow(int w, const typename In::Sample* const* src,
+                                                typename Out::Sample* const* dst, int apartPixels = 0) {
+    const int split = BlockColumns(w, P::kGroup);
+    VectorSpan<In, Out>(0, split, src, dst,
+                        [](__m512 a, __m512 b, __m512 c, int) { return P::template Body<VL>(a, b, c); });
+    VectorSpan<In, Out>(split, w, src, dst, [=](__m512 a, __m512 b, __m512 c, int x) {
+        return P::template Tail<VL>(a, b, c, FirstDwords(split + apartPixels - x));
+    });
+}
+
+}  // namespace
+}  // namespace moxcc::avx512
