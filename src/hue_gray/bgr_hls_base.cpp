@@ -1,0 +1,55 @@
+// BGR <-> HLS (8-bit planar and alpha layouts) base kernels: plain C++, one
+// pixel at a time, each pixel in the form of its column (hls_forms.h). They
+// are the reference of the vector code.
+#include "hue_gray/bgr_hls.h"
+#include "hue_gray/hue_pixels.h"
+
+namespace moxcc::base {
+
+using namespace hue_gray;
+
+namespace {
+
+// The pixels of one side of a kernel.
+template <HueLayout kLayout, class T>
+auto PixelsOf(T* const* rows) {
+    if constexpr (kLayout == HueLayout::kC3) {
+        return InterleavedRow<T, 3>{rows[0]};
+    } else if constexpr (kLayout == HueLayout::kAC4 || kLayout == HueLayout::kC4) {
+        return InterleavedRow<T, 4>{rows[0]};
+    } else {
+        return PlanarRow<T, kLayout == HueLayout::kP3 ? 3 : 4>{rows};
+    }
+}
+
+template <HueLayout kIn>
+constexpr FourthRule kFourthOf = CarriesFourth(kIn) ? FourthRule::kCarry : FourthRule::kNone;
+
+}  // namespace
+
+template <HueLayout kIn, HueLayout kOut>
+void BGRToHLSRow(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    PathRow<BgrToHlsPathsOf<kIn, kOut>, kFourthOf<kIn>>(w, PixelsOf<kIn>(src), PixelsOf<kOut>(dst));
+}
+
+template <HueLayout kIn, HueLayout kOut>
+void HLSToBGRRow(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    PathRow<hls::HlsToBgrPaths, kFourthOf<kIn>>(w, PixelsOf<kIn>(src), PixelsOf<kOut>(dst));
+}
+
+using enum HueLayout;
+template void BGRToHLSRow<kAC4, kAC4>(const uint8_t* const*, uint8_t* const*, int);
+template void BGRToHLSRow<kC4, kP4>(const uint8_t* const*, uint8_t* const*, int);
+template void BGRToHLSRow<kP4, kC4>(const uint8_t* const*, uint8_t* const*, int);
+template void BGRToHLSRow<kP4, kP4>(const uint8_t* const*, uint8_t* const*, int);
+template void BGRToHLSRow<kC3, kP3>(const uint8_t* const*, uint8_t* const*, int);
+template void BGRToHLSRow<kP3, kC3>(const uint8_t* const*, uint8_t* const*, int);
+template void BGRToHLSRow<kP3, kP3>(const uint8_t* const*, uint8_t* const*, int);
+template void HLSToBGRRow<kC4, kP4>(const uint8_t* const*, uint8_t* const*, int);
+template void HLSToBGRRow<kP4, kC4>(const uint8_t* const*, uint8_t* const*, int);
+template void HLSToBGRRow<kP4, kP4>(const uint8_t* const*, uint8_t* const*, int);
+template void HLSToBGRRow<kC3, kP3>(const uint8_t* const*, uint8_t* const*, int);
+template void HLSToBGRRow<kP3, kC3>(const uint8_t* const*, uint8_t* const*, int);
+template void HLSToBGRRow<kP3, kP3>(const uint8_t* const*, uint8_t* const*, int);
+
+}  // namespace moxcc::base
