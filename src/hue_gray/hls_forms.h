@@ -97,6 +97,15 @@ MOXCC_FORM typename L::I ToInt(typename L::V x) {
     }
 }
 
+template <class L, Round C>
+MOXCC_FORM typename L::I ToIntOrZero(typename L::M zero, typename L::V x) {
+    if constexpr (C == Round::kNearest) {
+        return L::ConvertOrZero(zero, x);
+    } else {
+        return L::TruncateOrZero(zero, x);
+    }
+}
+
 template <class L>
 MOXCC_FORM typename L::V OneNan(typename L::V x) {
     return L::Select(L::IsNan(x), L::K(kNaN), x);
@@ -147,8 +156,7 @@ MOXCC_FORM Ints3<L> RgbToHlsInt(typename L::V r, typename L::V g, typename L::V 
         hB = L::Fma((r - g) * L::K(60.0f), rd, L::K(240.0f));
     }
     const V hue = PickHue<L>(e, hR, hG, hB);
-    return {ToInt<L, C>(L::Select(grey, L::K(0.0f), hue * L::K(S::kDegToCode))), ToInt<L, C>(e.lightness),
-            ToInt<L, C>(L::Select(grey, L::K(0.0f), sat))};
+    return {ToIntOrZero<L, C>(grey, hue * L::K(S::kDegToCode)), ToInt<L, C>(e.lightness), ToIntOrZero<L, C>(grey, sat)};
 }
 
 // Float samples: every pixel, true divisions.

@@ -61,8 +61,7 @@ MOXCC_FORM Ints3<L> RgbToHsv16(typename L::V r, typename L::V g, typename L::V b
                       L::Select(L::Eq(g, v), (rc + L::K(2.0f)) - bc, bc - gc));
     hue = L::Select(L::Lt(hue + L::K(kEpsilon), L::K(0.0f)), hue + L::K(6.0f), hue);
     const V h = L::Fma(hue, L::K(10922.5f), L::K(0.5f));
-    return {L::Truncate(L::Select(grey, L::K(0.0f), h)), L::Truncate(L::Select(grey, L::K(0.0f), sat)),
-            L::Truncate(v)};
+    return {L::TruncateOrZero(grey, h), L::TruncateOrZero(grey, sat), L::Truncate(v)};
 }
 
 template <class L, TieOrder kOrder>
@@ -83,8 +82,7 @@ MOXCC_FORM Ints3<L> RgbToHsv8(typename L::V r, typename L::V g, typename L::V b)
     }
     V h = hue * L::K(42.5f);
     h = L::Select(L::Lt(h, L::K(0.0f)), h + L::K(255.0f), h);
-    return {L::Convert(L::Select(grey, L::K(0.0f), h)), L::Convert(L::Select(grey, L::K(0.0f), sat)),
-            L::Convert(v)};
+    return {L::ConvertOrZero(grey, h), L::ConvertOrZero(grey, sat), L::Convert(v)};
 }
 
 // ------------------------------------------------------------ HSV -> RGB

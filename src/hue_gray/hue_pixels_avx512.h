@@ -8,8 +8,10 @@
 // columns in one masked block of P::Tail. Every block reads all its pixels
 // before it writes any, and reads and writes only its own pixels.
 //
-// Included by *_avx512.cpp files only; everything lands in moxcc::avx512,
-// with the vector twins of common/float_ops.h and common/lanes.h.
+// Included by *_avx512.cpp and *_avx512vbmi.cpp files only; everything lands
+// in moxcc::avx512 (moxcc::avx512vbmi when built with VBMI, whose pixel I/O
+// moves bytes by vpermb), with the vector twins of common/float_ops.h and
+// common/lanes.h.
 #pragma once
 
 #include "common/require_avx512.h"
@@ -25,7 +27,11 @@
 #include "common/pixel_io_avx512.h"
 #include "common/plane.h"
 
+#if defined(__AVX512VBMI__)
+namespace moxcc::avx512vbmi {
+#else
 namespace moxcc::avx512 {
+#endif
 
 #include "common/float_ops_avx512.inc"
 #include "common/lanes_avx512.inc"
@@ -139,4 +145,4 @@ template <class P, class In, class Out>
 }
 
 }  // namespace
-}  // namespace moxcc::avx512
+}  // namespace moxcc::avx512 (or avx512vbmi)
