@@ -205,4 +205,27 @@ void ExpectAlikeInEveryRounding(const ExportCase<S, D>& e, int width, Input inpu
     }
 }
 
+// One pixel `in` through the driver on every code path, in rows of `width`
+// (its last pixel taken), under `rounding`: channel `c` of the result.
+template <class S, class D>
+std::vector<D> ChannelOnEveryPath(const ExportCase<S, D>& e, int width, const std::array<S, 3>& in, int c,
+                                  Rounding rounding) {
+    std::vector<D> got;
+    const int ch = e.src.planes[0].channels;
+    std::vector<S> src(static_cast<size_t>(width) * ch);
+    std::vector<D> dst(src.size());
+    for (int x = 0; x < width; ++x)
+        for (int k = 0; k < 3; ++k) src[x * ch + k] = in[k];
+    for (moxcc::Isa isa : AllIsas()) {
+        Call<S, D> call;
+        call.src[0] = src.data(), call.dst[0] = dst.data();
+        call.srcSteps[0] = call.dstSteps[0] = static_cast<int32_t>(src.size() * sizeof(S));
+        call.roi = {width, 1};
+        ScopedRounding mode(rounding);
+        (void)e.drive(call, isa);
+        got.push_back(dst[(width - 1) * ch + c]);
+    }
+    return got;
+}
+
 }  // namespace moxtest::hue

@@ -354,6 +354,26 @@ TEST(RgbHlsKnown, GreyGivesLightnessEverywhere) {
     ExpectGreyGivesL<uint16_t, 3>(7);  // 4 of groups, 3 of tail
 }
 
+// Rounded results saturate on every path: rounding upward can take a
+// product just above Full to Full + 1, which stays Full (a store of its low
+// bits would give 0).
+TEST(RgbHlsKnown, RoundingUpSaturates) {
+    const auto& e = All();
+    for (int w : {3, 8}) {
+        for (uint8_t s : hue::ChannelOnEveryPath(e.toHls8uAC4, w, {255, 0, 0}, 2, Rounding::kUp)) EXPECT_EQ(s, 255);
+        for (uint8_t r : hue::ChannelOnEveryPath(e.toRgb8uC3, w + 5, {0, 128, 255}, 0, Rounding::kUp))
+            EXPECT_GE(r, 254);
+    }
+    for (int w : {3, 4}) {
+        for (uint16_t s : hue::ChannelOnEveryPath(e.toHls16uC3, w, {65535, 0, 0}, 2, Rounding::kUp))
+            EXPECT_EQ(s, 65535);
+        for (uint16_t r : hue::ChannelOnEveryPath(e.toRgb16uC3, w, {0, 32768, 65535}, 0, Rounding::kUp))
+            EXPECT_EQ(r, 65535);
+        for (int16_t r : hue::ChannelOnEveryPath(e.toRgb16sAC4, w, {-32768, 0, 32767}, 0, Rounding::kUp))
+            EXPECT_EQ(r, 32767);
+    }
+}
+
 // ----------------------------------------------- the forms' table, as written
 
 // A model of each path, written with branches straight from the table of
