@@ -53,7 +53,7 @@ template <class L>
 MOXCC_FORM Ints3<L> RgbToHsv16(typename L::V r, typename L::V g, typename L::V b) {
     using V = typename L::V;
     const V v = L::Max(L::Max(r, g), b), d = v - L::Min(L::Min(r, g), b);
-    const typename L::M grey = L::Or(L::Eq(v, L::K(0.0f)), L::Eq(d, L::K(0.0f)));
+    const typename L::M grey = L::Eq(d, L::K(0.0f));  // V == 0 has d == 0 too
     const V sat = (d * L::K(65535.0f)) / v + L::K(0.5f);
     const V rr = L::K(1.0f) / d;
     const V rc = rr * (v - r), gc = rr * (v - g), bc = rr * (v - b);
@@ -68,15 +68,15 @@ template <class L, TieOrder kOrder>
 MOXCC_FORM Ints3<L> RgbToHsv8(typename L::V r, typename L::V g, typename L::V b) {
     using V = typename L::V;
     const V v = L::Max(L::Max(r, g), b), d = v - L::Min(L::Min(r, g), b);
-    const typename L::M grey = L::Or(L::Eq(v, L::K(0.0f)), L::Eq(d, L::K(0.0f)));
+    const typename L::M grey = L::Eq(d, L::K(0.0f));  // V == 0 has d == 0 too
     const V sat = (d * L::Rcp(v)) * L::K(255.0f);
     const V rd = L::Rcp(d);
     const V rc = (v - r) * rd, gc = (v - g) * rd, bc = (v - b) * rd;
     const V hR = bc - gc, hG = (rc - bc) + L::K(2.0f), hB = (gc - rc) + L::K(4.0f);
     const typename L::M rMax = L::Eq(r, v), gMax = L::Eq(g, v), bMax = L::Eq(b, v);
     V hue;
-    if constexpr (kOrder == TieOrder::kBody) {
-        hue = L::Select(L::And(rMax, bMax), hB, L::Select(rMax, hR, L::Select(gMax, hG, hB)));
+    if constexpr (kOrder == TieOrder::kBody) {  // R and B tied: B; else R, G, B
+        hue = L::Select(L::AndNot(rMax, bMax), hR, L::Select(gMax, hG, hB));
     } else {
         hue = L::Select(bMax, hB, L::Select(gMax, hG, hR));
     }
@@ -87,6 +87,8 @@ MOXCC_FORM Ints3<L> RgbToHsv8(typename L::V r, typename L::V g, typename L::V b)
 
 // ------------------------------------------------------------ HSV -> RGB
 
+// S == 0 needs no case of its own: s = 0 makes a = b = 0, so p, q and t
+// are V, and so is every channel.
 template <class L, class S>
 MOXCC_FORM Ints3<L> HsvToRgb(typename L::V hc, typename L::V sc, typename L::V v) {
     using V = typename L::V;
@@ -97,14 +99,17 @@ MOXCC_FORM Ints3<L> HsvToRgb(typename L::V hc, typename L::V sc, typename L::V v
     const V a = (sc * L::K(S::kCodeToUnit)) * v;
     const V p = v - a, bf = a * f;
     const V q = v - bf, t = p + bf;
-    const M i0 = L::Eq(i, L::K(0.0f)), i1 = L::Eq(i, L::K(1.0f)), i2 = L::Eq(i, L::K(2.0f));
-    const M i3 = L::Eq(i, L::K(3.0f)), i4 = L::Eq(i, L::K(4.0f)), i5 = L::Eq(i, L::K(5.0f));
-    const M grey = L::Eq(sc, L::K(0.0f));
-    // Per channel: V in two sextants, q in one, t in one, p in the other two.
-    const auto channel = [&](M atV, M atQ, M atT) {
-        return L::Convert(L::Select(L::Or(grey, atV), v, L::Select(atQ, q, L::Select(atT, t, p))));
-    };
-    return {channel(L::Or(i0, i5), i1, i4), channel(L::Or(i1, i2), i3, i0), channel(L::Or(i3, i4), i5, i2)};
+    // The sextant i by thresholds: from i >= 1, i >= 2, ... on.
+    const M c1 = L::Ge(i, L::K(1.0f)), c2 = L::Ge(i, L::K(2.0f)), c3 = L::Ge(i, L::K(3.0f));
+    const M c4 = L::Ge(i, L::K(4.0f)), c5 = L::Ge(i, L::K(5.0f));
+    // i:  0  1  2  3  4  5
+    // R:  V  q  p  p  t  V
+    // G:  t  V  V  q  p  p
+    // B:  p  p  t  V  V  q
+    const V r = L::Select(c5, v, L::Select(c4, t, L::Select(c2, p, L::Select(c1, q, v))));
+    const V g = L::Select(c4, p, L::Select(c3, q, L::Select(c1, v, t)));
+    const V b = L::Select(c5, q, L::Select(c3, v, L::Select(c2, t, p)));
+    return {L::Convert(r), L::Convert(g), L::Convert(b)};
 }
 
 // ---------------------------------------------------------------- paths

@@ -111,15 +111,15 @@ struct VectorSide {
 
 // Pixels [x0, x1) in blocks of 16: form(sample 0, 1, 2 as floats, x) gives
 // the block's Ints3 or Floats3; a four-register destination takes the
-// source's fourth samples as they are.
+// source's fourth samples as they are. Whole blocks go two at a time, both
+// read before either is written (in place, every pixel is still read before
+// it is written), so their arithmetic overlaps; the last block is masked.
 template <class In, class Out, class Form>
 [[gnu::always_inline]] inline void VectorSpan(int x0, int x1, const typename In::Sample* const* src,
                                              typename Out::Sample* const* dst, Form&& form) {
     using T = typename In::Sample;
     using U = typename Out::Sample;
-    for (int x = x0; x < x1; x += 16) {
-        const int n = std::min(16, x1 - x);
-        const typename In::Io::Pixels px = In::Io::Load(In::At(src, x), n);
+    const auto put = [&](const typename In::Io::Pixels& px, int x, int n) [[gnu::always_inline]] {
         const auto r = form(ToFloats<T>(px.c[0]), ToFloats<T>(px.c[1]), ToFloats<T>(px.c[2]), x);
         typename Out::Io::Pixels o;
         for (int c = 0; c < 3; ++c) o.c[c] = FromResults<U>(r.v[c]);
@@ -128,6 +128,17 @@ template <class In, class Out, class Form>
             o.c[3] = px.c[3];
         }
         Out::Put(Out::At(dst, x), o, n);
+    };
+    int x = x0;
+    for (; x1 - x >= 32; x += 32) {
+        const typename In::Io::Pixels a = In::Io::Load(In::At(src, x), 16);
+        const typename In::Io::Pixels b = In::Io::Load(In::At(src, x + 16), 16);
+        put(a, x, 16);
+        put(b, x + 16, 16);
+    }
+    for (; x < x1; x += 16) {
+        const int n = std::min(16, x1 - x);
+        put(In::Io::Load(In::At(src, x), n), x, n);
     }
 }
 
