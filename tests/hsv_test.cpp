@@ -29,9 +29,7 @@ using A16 = std::array<uint16_t, 3>;
 
 template <auto Export, auto Driver, class T>
 ExportCase<T, T> Case(const char* name, int channels) {
-    ExportCase<T, T> e = moxtest::InterleavedExportCase<Export, Driver, T, T>(name, channels, channels);
-    e.inPlace = {0};
-    return e;
+    return hue::InterleavedCase<Export, Driver, T>(name, channels);
 }
 
 struct Exports {

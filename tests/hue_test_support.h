@@ -27,6 +27,17 @@ inline constexpr bool kSanitized = true;
 inline constexpr bool kSanitized = false;
 #endif
 
+// An interleaved export on `channels` samples a pixel on both sides, checked
+// src, dst, size; in place unless said otherwise; float sources edge-biased
+// by `edges`.
+template <auto Export, auto Driver, class T>
+ExportCase<T, T> InterleavedCase(const char* name, int channels, bool inPlace = true, SourceFill edges = nullptr) {
+    ExportCase<T, T> e = InterleavedExportCase<Export, Driver, T, T>(name, channels, channels);
+    if (inPlace) e.inPlace = {0};
+    e.edgeFill = std::move(edges);
+    return e;
+}
+
 // The bits of a sample, for comparing floats bit for bit.
 template <class T>
 uint64_t SampleBits(T v) {

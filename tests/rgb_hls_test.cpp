@@ -45,10 +45,8 @@ moxtest::SourceFill FloatHlsEdges() {
 
 template <auto Export, auto Driver, class T>
 ExportCase<T, T> Case(const char* name, int channels, bool inPlace = true) {
-    ExportCase<T, T> e = moxtest::InterleavedExportCase<Export, Driver, T, T>(name, channels, channels);
-    if (inPlace) e.inPlace = {0};
-    if constexpr (std::is_same_v<T, float>) e.edgeFill = FloatHlsEdges();
-    return e;
+    return hue::InterleavedCase<Export, Driver, T>(name, channels, inPlace,
+                                                    std::is_same_v<T, float> ? FloatHlsEdges() : nullptr);
 }
 
 // The sixteen exports. The 8u C3 HLS -> RGB tail takes other forms in place

@@ -32,19 +32,6 @@ void HLSToBGRRow(const uint8_t* const* src, uint8_t* const* dst, int w) {
     VectorPathRow<hue_gray::hls::HlsToBgrPaths, Pixels<kIn>, Pixels<kOut>>(w, src, dst);
 }
 
-using enum HueLayout;
-template void BGRToHLSRow<kAC4, kAC4>(const uint8_t* const*, uint8_t* const*, int);
-template void BGRToHLSRow<kC4, kP4>(const uint8_t* const*, uint8_t* const*, int);
-template void BGRToHLSRow<kP4, kC4>(const uint8_t* const*, uint8_t* const*, int);
-template void BGRToHLSRow<kP4, kP4>(const uint8_t* const*, uint8_t* const*, int);
-template void BGRToHLSRow<kC3, kP3>(const uint8_t* const*, uint8_t* const*, int);
-template void BGRToHLSRow<kP3, kC3>(const uint8_t* const*, uint8_t* const*, int);
-template void BGRToHLSRow<kP3, kP3>(const uint8_t* const*, uint8_t* const*, int);
-template void HLSToBGRRow<kC4, kP4>(const uint8_t* const*, uint8_t* const*, int);
-template void HLSToBGRRow<kP4, kC4>(const uint8_t* const*, uint8_t* const*, int);
-template void HLSToBGRRow<kP4, kP4>(const uint8_t* const*, uint8_t* const*, int);
-template void HLSToBGRRow<kC3, kP3>(const uint8_t* const*, uint8_t* const*, int);
-template void HLSToBGRRow<kP3, kC3>(const uint8_t* const*, uint8_t* const*, int);
-template void HLSToBGRRow<kP3, kP3>(const uint8_t* const*, uint8_t* const*, int);
+#include "hue_gray/bgr_hls_rows.inc"
 
 }  // namespace moxcc::avx512

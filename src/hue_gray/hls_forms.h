@@ -31,19 +31,9 @@
 #include "common/lanes.h"
 #include "common/plane.h"
 #include "hue_gray/hue_constants.h"
+#include "hue_gray/hue_paths.h"
 
 namespace moxcc::hue_gray {
-
-// The three results of one pixel (one pixel per lane): integers before the
-// store's saturation, or floats.
-template <class L>
-struct Ints3 {
-    typename L::I v[3];
-};
-template <class L>
-struct Floats3 {
-    typename L::V v[3];
-};
 
 namespace hls {
 
@@ -282,16 +272,20 @@ MOXCC_FORM Floats3<L> HlsToRgbFloat(typename L::V hc, typename L::V lc, typename
     return out;
 }
 
-// ---------------------------------------------------------------- paths
-// A path set names the forms of one row kernel: Body<L> for the columns
-// below BlockColumns(w, kGroup), Tail<L> for the rest, both on the samples
-// in memory order and giving the results in memory order. Tail takes a mask
-// `apart` that only the 8u C3 HLS -> RGB tail reads (HlsTailRampsApart).
+// The 8u C3 tail of HLS -> RGB: its first four pixels take the falling ramps
+// rounded apart when it has at least four pixels and its source bytes lie
+// wholly before or wholly after its destination bytes (never in place).
+inline constexpr int kTailApartPixels = 4;
+inline bool HlsTailRampsApart(const uint8_t* srcRow, const uint8_t* dstRow, int split, int w) {
+    if (w - split < kTailApartPixels) return false;
+    const uintptr_t s0 = reinterpret_cast<uintptr_t>(srcRow) + 3 * static_cast<uintptr_t>(split);
+    const uintptr_t d0 = reinterpret_cast<uintptr_t>(dstRow) + 3 * static_cast<uintptr_t>(split);
+    const uintptr_t bytes = 3 * static_cast<uintptr_t>(w - split);
+    return s0 + bytes <= d0 || d0 + bytes <= s0;
+}
 
-template <class L>
-using V_ = typename L::V;
-template <class L>
-using M_ = typename L::M;
+// ---------------------------------------------------------------- paths
+// The path sets (hue_paths.h) of the row kernels.
 
 // RGB -> HLS (H, L, S from R, G, B).
 template <class T, int kChannels>
@@ -348,6 +342,13 @@ struct HlsToRgbPaths {  // 16-bit
 template <int kChannels>
 struct HlsToRgbPaths<uint8_t, kChannels> {
     static constexpr int kGroup = 8;
+    // C3: the tail's first pixels that take the ramps rounded apart.
+    static int ApartPixels(const void* srcRow, const void* dstRow, int w) {
+        return kChannels == 3 && HlsTailRampsApart(static_cast<const uint8_t*>(srcRow),
+                                                   static_cast<const uint8_t*>(dstRow), BlockColumns(w, kGroup), w)
+                   ? kTailApartPixels
+                   : 0;
+    }
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> h, V_<L> l, V_<L> s) {
         return HlsToRgbInt<L, Scale8, Ramps::kBody, Round::kNearest, false>(h, l, s);
@@ -407,18 +408,6 @@ private:
 };
 
 #undef MOXCC_FORM
-
-// The 8u C3 tail of HLS -> RGB: its first four pixels take the falling ramps
-// rounded apart when it has at least four pixels and its source bytes lie
-// wholly before or wholly after its destination bytes (never in place).
-inline constexpr int kTailApartPixels = 4;
-inline bool HlsTailRampsApart(const uint8_t* srcRow, const uint8_t* dstRow, int split, int w) {
-    if (w - split < kTailApartPixels) return false;
-    const uintptr_t s0 = reinterpret_cast<uintptr_t>(srcRow) + 3 * static_cast<uintptr_t>(split);
-    const uintptr_t d0 = reinterpret_cast<uintptr_t>(dstRow) + 3 * static_cast<uintptr_t>(split);
-    const uintptr_t bytes = 3 * static_cast<uintptr_t>(w - split);
-    return s0 + bytes <= d0 || d0 + bytes <= s0;
-}
 
 }  // namespace
 }  // namespace hls

@@ -22,13 +22,6 @@ void HSVToRGBRow(const T* const* src, T* const* dst, int w) {
     VectorPathRow<hue_gray::hsv::HsvToRgbPaths<T>, Pixels<T, kChannels>, Pixels<T, kChannels>>(w, src, dst);
 }
 
-#define MOXCC_HSV_ROWS(T)                                                \
-    template void RGBToHSVRow<T, 3>(const T* const*, T* const*, int);   \
-    template void RGBToHSVRow<T, 4>(const T* const*, T* const*, int);   \
-    template void HSVToRGBRow<T, 3>(const T* const*, T* const*, int);   \
-    template void HSVToRGBRow<T, 4>(const T* const*, T* const*, int);
-MOXCC_HSV_ROWS(uint8_t)
-MOXCC_HSV_ROWS(uint16_t)
-#undef MOXCC_HSV_ROWS
+#include "hue_gray/hsv_rows.inc"
 
 }  // namespace moxcc::avx512

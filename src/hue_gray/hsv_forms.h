@@ -28,6 +28,7 @@
 #include "common/plane.h"
 #include "hue_gray/hls_forms.h"
 #include "hue_gray/hue_constants.h"
+#include "hue_gray/hue_paths.h"
 
 namespace moxcc::hue_gray::hsv {
 
@@ -113,17 +114,16 @@ MOXCC_FORM Ints3<L> HsvToRgb(typename L::V hc, typename L::V sc, typename L::V v
 }
 
 // ---------------------------------------------------------------- paths
-// As in hls_forms.h: Body<L> for the columns below BlockColumns(w, kGroup),
-// Tail<L> for the rest.
+// The path sets (hue_paths.h) of the row kernels.
 template <class T>
 struct RgbToHsvPaths {  // 16u: one form for every pixel
     static constexpr int kGroup = 1;
     template <class L>
-    MOXCC_FORM static Ints3<L> Body(hls::V_<L> r, hls::V_<L> g, hls::V_<L> b) {
+    MOXCC_FORM static Ints3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHsv16<L>(r, g, b);
     }
     template <class L>
-    MOXCC_FORM static Ints3<L> Tail(hls::V_<L> r, hls::V_<L> g, hls::V_<L> b, hls::M_<L>) {
+    MOXCC_FORM static Ints3<L> Tail(V_<L> r, V_<L> g, V_<L> b, M_<L>) {
         return RgbToHsv16<L>(r, g, b);
     }
 };
@@ -131,11 +131,11 @@ template <>
 struct RgbToHsvPaths<uint8_t> {
     static constexpr int kGroup = 4;
     template <class L>
-    MOXCC_FORM static Ints3<L> Body(hls::V_<L> r, hls::V_<L> g, hls::V_<L> b) {
+    MOXCC_FORM static Ints3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHsv8<L, TieOrder::kBody>(r, g, b);
     }
     template <class L>
-    MOXCC_FORM static Ints3<L> Tail(hls::V_<L> r, hls::V_<L> g, hls::V_<L> b, hls::M_<L>) {
+    MOXCC_FORM static Ints3<L> Tail(V_<L> r, V_<L> g, V_<L> b, M_<L>) {
         return RgbToHsv8<L, TieOrder::kTail>(r, g, b);
     }
 };
@@ -145,11 +145,11 @@ struct HsvToRgbPaths {  // both paths alike
     using Scale = std::conditional_t<sizeof(T) == 1, Scale8, Scale16>;
     static constexpr int kGroup = 1;
     template <class L>
-    MOXCC_FORM static Ints3<L> Body(hls::V_<L> h, hls::V_<L> s, hls::V_<L> v) {
+    MOXCC_FORM static Ints3<L> Body(V_<L> h, V_<L> s, V_<L> v) {
         return HsvToRgb<L, Scale>(h, s, v);
     }
     template <class L>
-    MOXCC_FORM static Ints3<L> Tail(hls::V_<L> h, hls::V_<L> s, hls::V_<L> v, hls::M_<L>) {
+    MOXCC_FORM static Ints3<L> Tail(V_<L> h, V_<L> s, V_<L> v, M_<L>) {
         return HsvToRgb<L, Scale>(h, s, v);
     }
 };

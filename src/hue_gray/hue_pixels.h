@@ -17,6 +17,7 @@
 #include "common/lanes.h"
 #include "common/plane.h"
 #include "hue_gray/hue_gray_frame.h"
+#include "hue_gray/hue_paths.h"
 
 namespace moxcc::hue_gray {
 namespace {
@@ -54,6 +55,7 @@ struct InterleavedRow {
     using Sample = T;
     static constexpr bool kHasFourth = kChannels == 4;
     T* row;
+    const void* First() const { return row; }
     void Read(int64_t x, float (&s)[3]) const {
         const T* p = row + x * kChannels;
         for (int c = 0; c < 3; ++c) s[c] = SampleIn(p[c]);
@@ -72,6 +74,7 @@ struct PlanarRow {
     using Sample = T;
     static constexpr bool kHasFourth = kPlanes == 4;
     T* const* rows;
+    const void* First() const { return rows[0]; }
     void Read(int64_t x, float (&s)[3]) const {
         for (int c = 0; c < 3; ++c) s[c] = SampleIn(rows[c][x]);
     }
@@ -106,14 +109,14 @@ inline void PixelSpan(int64_t x0, int64_t x1, const In& in, const Out& out, Form
     }
 }
 
-// One row by a path set P (hls_forms.h): columns below BlockColumns(w,
+// One row by a path set P (hue_paths.h): columns below BlockColumns(w,
 // P::kGroup) in P::Body, the rest in P::Tail, of which the first
-// `apartPixels` with the mask `apart` set.
+// ApartPixelsOf<P> with the mask `apart` set.
 template <class P, FourthRule kFourth, class In, class Out>
-inline void PathRow(int w, const In& in, const Out& out, int apartPixels = 0) {
+inline void PathRow(int w, const In& in, const Out& out) {
     using SL = fp::ScalarLanes<float>;
     const int split = BlockColumns(w, P::kGroup);
-    const int apartEnd = std::min(w, split + apartPixels);
+    const int apartEnd = std::min(w, split + ApartPixelsOf<P>(in.First(), out.First(), w));
     PixelSpan<kFourth>(0, split, in, out, [](float a, float b, float c) { return P::template Body<SL>(a, b, c); });
     PixelSpan<kFourth>(split, apartEnd, in, out,
                        [](float a, float b, float c) { return P::template Tail<SL>(a, b, c, true); });

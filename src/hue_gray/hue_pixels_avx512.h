@@ -26,6 +26,7 @@
 #include "common/lanes.h"
 #include "common/pixel_io_avx512.h"
 #include "common/plane.h"
+#include "hue_gray/hue_paths.h"
 
 #if defined(__AVX512VBMI__)
 namespace moxcc::avx512vbmi {
@@ -142,12 +143,14 @@ template <class In, class Out, class Form>
     }
 }
 
-// One row by a path set P, as hue_gray::PathRow: the body columns, then the
-// tail, of which the first `apartPixels` with the mask `apart` set.
+// One row by a path set P (hue_paths.h), as hue_gray::PathRow: the body
+// columns, then the tail, of which the first ApartPixelsOf<P> with the mask
+// `apart` set.
 template <class P, class In, class Out>
 [[gnu::always_inline]] inline void VectorPathRow(int w, const typename In::Sample* const* src,
-                                                typename Out::Sample* const* dst, int apartPixels = 0) {
+                                                typename Out::Sample* const* dst) {
     const int split = BlockColumns(w, P::kGroup);
+    const int apartPixels = hue_gray::ApartPixelsOf<P>(src[0], dst[0], w);
     VectorSpan<In, Out>(0, split, src, dst,
                         [](__m512 a, __m512 b, __m512 c, int) { return P::template Body<VL>(a, b, c); });
     VectorSpan<In, Out>(split, w, src, dst, [=](__m512 a, __m512 b, __m512 c, int x) {

@@ -21,23 +21,9 @@ void RGBToHLSRow(const T* const* src, T* const* dst, int w) {
 
 template <class T, int kChannels>
 void HLSToRGBRow(const T* const* src, T* const* dst, int w) {
-    using P = HlsToRgbPaths<T, kChannels>;
-    int apart = 0;
-    if constexpr (std::is_same_v<T, uint8_t> && kChannels == 3) {
-        if (HlsTailRampsApart(src[0], dst[0], BlockColumns(w, P::kGroup), w)) apart = kTailApartPixels;
-    }
-    VectorPathRow<P, Pixels<T, kChannels>, Pixels<T, kChannels>>(w, src, dst, apart);
+    VectorPathRow<HlsToRgbPaths<T, kChannels>, Pixels<T, kChannels>, Pixels<T, kChannels>>(w, src, dst);
 }
 
-#define MOXCC_HLS_ROWS(T)                                                \
-    template void RGBToHLSRow<T, 3>(const T* const*, T* const*, int);   \
-    template void RGBToHLSRow<T, 4>(const T* const*, T* const*, int);   \
-    template void HLSToRGBRow<T, 3>(const T* const*, T* const*, int);   \
-    template void HLSToRGBRow<T, 4>(const T* const*, T* const*, int);
-MOXCC_HLS_ROWS(uint8_t)
-MOXCC_HLS_ROWS(uint16_t)
-MOXCC_HLS_ROWS(int16_t)
-MOXCC_HLS_ROWS(float)
-#undef MOXCC_HLS_ROWS
+#include "hue_gray/rgb_hls_rows.inc"
 
 }  // namespace moxcc::avx512
