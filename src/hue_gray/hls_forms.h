@@ -156,10 +156,13 @@ MOXCC_FORM Floats3<L> RgbToHlsFloat(typename L::V r, typename L::V g, typename L
     const Extremes<L> e = ExtremesOf<L>(r, g, b);
     const typename L::M grey = L::Le(e.d, L::K(kEpsilon));
     const V den = L::Select(L::Le(e.lightness, L::K(0.5f)), e.sum, L::K(2.0f) - e.sum);
-    const V hR = ((g - b) * L::K(60.0f)) / e.d;
-    const V hG = ((b - r) * L::K(60.0f)) / e.d + L::K(120.0f);
-    const V hB = ((r - g) * L::K(60.0f)) / e.d + L::K(240.0f);
-    const V hue = PickHue<L>(e, hR, hG, hB);
+    // ((G - B) * 60) / d, ((B - R) * 60) / d + 120, ((R - G) * 60) / d + 240:
+    // the numerator of the maximum's formula first, so one division serves.
+    const V num = L::Select(e.rMax, (g - b) * L::K(60.0f),
+                            L::Select(e.gMax, (b - r) * L::K(60.0f), (r - g) * L::K(60.0f)));
+    const V q = num / e.d;
+    const V h = L::Select(e.rMax, q, q + L::Select(e.gMax, L::K(120.0f), L::K(240.0f)));
+    const V hue = L::Select(L::Lt(h, L::K(0.0f)), h + L::K(360.0f), h);
     return {OneNan<L>(L::Select(grey, L::K(0.0f), hue * L::K(kDegUnit))), OneNan<L>(e.lightness),
             OneNan<L>(L::Select(grey, L::K(0.0f), e.d / den))};
 }
@@ -291,6 +294,7 @@ inline bool HlsTailRampsApart(const uint8_t* srcRow, const uint8_t* dstRow, int 
 template <class T, int kChannels>
 struct RgbToHlsPaths {  // 16-bit
     static constexpr int kGroup = 4;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHlsInt<L, Scale16, Recip::kRefined, HueOrder::kScaledReciprocal, Round::kNearest>(r, g, b);
@@ -303,6 +307,7 @@ struct RgbToHlsPaths {  // 16-bit
 template <int kChannels>
 struct RgbToHlsPaths<uint8_t, kChannels> {
     static constexpr int kGroup = kChannels == 3 ? 8 : 4;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHlsInt<L, Scale8, Recip::kEstimate, HueOrder::kScaledReciprocal, Round::kNearest>(r, g, b);
@@ -316,6 +321,7 @@ struct RgbToHlsPaths<uint8_t, kChannels> {
 template <int kChannels>
 struct RgbToHlsPaths<float, kChannels> {
     static constexpr int kGroup = 1;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Floats3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHlsFloat<L>(r, g, b);
@@ -376,6 +382,7 @@ struct HlsToRgbPaths<float, kChannels> {
 template <bool kVectorBody = true>
 struct BgrToHlsPaths {
     static constexpr int kGroup = 4;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> b, V_<L> g, V_<L> r) {
         constexpr Recip kRecip = kVectorBody ? Recip::kEstimate : Recip::kRefined;

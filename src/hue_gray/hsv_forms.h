@@ -118,6 +118,7 @@ MOXCC_FORM Ints3<L> HsvToRgb(typename L::V hc, typename L::V sc, typename L::V v
 template <class T>
 struct RgbToHsvPaths {  // 16u: one form for every pixel
     static constexpr int kGroup = 1;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHsv16<L>(r, g, b);
@@ -130,6 +131,7 @@ struct RgbToHsvPaths {  // 16u: one form for every pixel
 template <>
 struct RgbToHsvPaths<uint8_t> {
     static constexpr int kGroup = 4;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> r, V_<L> g, V_<L> b) {
         return RgbToHsv8<L, TieOrder::kBody>(r, g, b);
@@ -144,6 +146,7 @@ template <class T>
 struct HsvToRgbPaths {  // both paths alike
     using Scale = std::conditional_t<sizeof(T) == 1, Scale8, Scale16>;
     static constexpr int kGroup = 1;
+    static constexpr int kBlocksPerStep = 4;
     template <class L>
     MOXCC_FORM static Ints3<L> Body(V_<L> h, V_<L> s, V_<L> v) {
         return HsvToRgb<L, Scale>(h, s, v);

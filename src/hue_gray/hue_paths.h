@@ -12,7 +12,9 @@
 //                       set L), giving Ints3 or Floats3 in memory order;
 //   P::ApartPixels(srcRow, dstRow, w)  (optional) how many first tail pixels
 //                       of the row take the tail form with the mask `apart`
-//                       set (the 8u C3 HLS -> RGB tail); none without it.
+//                       set (the 8u C3 HLS -> RGB tail); none without it;
+//   P::kBlocksPerStep   (optional) how many 16-pixel blocks a vector kernel
+//                       takes a step (speed only: 2 without it).
 #pragma once
 
 namespace moxcc::hue_gray {
@@ -35,6 +37,17 @@ template <class L>
 using M_ = typename L::M;
 
 namespace {
+
+template <class P>
+constexpr int BlocksPerStep() {
+    if constexpr (requires { P::kBlocksPerStep; }) {
+        return P::kBlocksPerStep;
+    } else {
+        return 2;
+    }
+}
+template <class P>
+inline constexpr int kBlocksPerStepOf = BlocksPerStep<P>();
 
 template <class P>
 [[gnu::always_inline]] inline int ApartPixelsOf(const void* srcRow, const void* dstRow, int w) {

@@ -112,10 +112,10 @@ struct VectorSide {
 
 // Pixels [x0, x1) in blocks of 16: form(sample 0, 1, 2 as floats, x) gives
 // the block's Ints3 or Floats3; a four-register destination takes the
-// source's fourth samples as they are. Whole blocks go two at a time, both
-// read before either is written (in place, every pixel is still read before
+// source's fourth samples as they are. Whole blocks go kBlocks at a time,
+// all read before any is written (in place, every pixel is still read before
 // it is written), so their arithmetic overlaps; the last block is masked.
-template <class In, class Out, class Form>
+template <int kBlocks, class In, class Out, class Form>
 [[gnu::always_inline]] inline void VectorSpan(int x0, int x1, const typename In::Sample* const* src,
                                              typename Out::Sample* const* dst, Form&& form) {
     using T = typename In::Sample;
@@ -130,12 +130,17 @@ template <class In, class Out, class Form>
         }
         Out::Put(Out::At(dst, x), o, n);
     };
+    constexpr int kStep = 16 * kBlocks;
     int x = x0;
-    for (; x1 - x >= 32; x += 32) {
-        const typename In::Io::Pixels a = In::Io::Load(In::At(src, x), 16);
-        const typename In::Io::Pixels b = In::Io::Load(In::At(src, x + 16), 16);
-        put(a, x, 16);
-        put(b, x + 16, 16);
+    for (; x1 - x >= kStep; x += kStep) {
+        if constexpr (!In::Io::kPlanar) {  // the interleaved source, a fixed distance ahead within the row
+            constexpr int kBytes = kStep * In::kStride * static_cast<int>(sizeof(T));
+            PrefetchAhead<(kBytes + 63) / 64 < 8 ? (kBytes + 63) / 64 : 8>(
+                In::At(src, x), static_cast<ptrdiff_t>(x1 - x) * In::kStride * static_cast<ptrdiff_t>(sizeof(T)));
+        }
+        typename In::Io::Pixels px[kBlocks];
+        for (int k = 0; k < kBlocks; ++k) px[k] = In::Io::Load(In::At(src, x + 16 * k), 16);
+        for (int k = 0; k < kBlocks; ++k) put(px[k], x + 16 * k, 16);
     }
     for (; x < x1; x += 16) {
         const int n = std::min(16, x1 - x);
@@ -151,9 +156,9 @@ template <class P, class In, class Out>
                                                 typename Out::Sample* const* dst) {
     const int split = BlockColumns(w, P::kGroup);
     const int apartPixels = hue_gray::ApartPixelsOf<P>(src[0], dst[0], w);
-    VectorSpan<In, Out>(0, split, src, dst,
-                        [](__m512 a, __m512 b, __m512 c, int) { return P::template Body<VL>(a, b, c); });
-    VectorSpan<In, Out>(split, w, src, dst, [=](__m512 a, __m512 b, __m512 c, int x) {
+    VectorSpan<hue_gray::kBlocksPerStepOf<P>, In, Out>(
+        0, split, src, dst, [](__m512 a, __m512 b, __m512 c, int) { return P::template Body<VL>(a, b, c); });
+    VectorSpan<1, In, Out>(split, w, src, dst, [=](__m512 a, __m512 b, __m512 c, int x) {
         return P::template Tail<VL>(a, b, c, FirstDwords(split + apartPixels - x));
     });
 }
