@@ -133,13 +133,14 @@ template <int kBlocks, class In, class Out, class Form>
     constexpr int kStep = 16 * kBlocks;
     int x = x0;
     for (; x1 - x >= kStep; x += kStep) {
-        if constexpr (!In::Io::kPlanar) {  // the interleaved source, a fixed distance ahead within the row
-            constexpr int kBytes = kStep * In::kStride * static_cast<int>(sizeof(T));
-            PrefetchAhead<(kBytes + 63) / 64 < 8 ? (kBytes + 63) / 64 : 8>(
-                In::At(src, x), static_cast<ptrdiff_t>(x1 - x) * In::kStride * static_cast<ptrdiff_t>(sizeof(T)));
-        }
         typename In::Io::Pixels px[kBlocks];
-        for (int k = 0; k < kBlocks; ++k) px[k] = In::Io::Load(In::At(src, x + 16 * k), 16);
+        for (int k = 0; k < kBlocks; ++k) {
+            if constexpr (!In::Io::kPlanar) {  // the interleaved source, a fixed distance ahead within the row
+                constexpr ptrdiff_t kPixelBytes = In::kStride * static_cast<ptrdiff_t>(sizeof(T));
+                PrefetchAhead<(16 * kPixelBytes + 63) / 64>(In::At(src, x + 16 * k), (x1 - x - 16 * k) * kPixelBytes);
+            }
+            px[k] = In::Io::Load(In::At(src, x + 16 * k), 16);
+        }
         for (int k = 0; k < kBlocks; ++k) put(px[k], x + 16 * k, 16);
     }
     for (; x < x1; x += 16) {
