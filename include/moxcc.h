@@ -1020,23 +1020,25 @@ MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int3
  *
  * HLS and HSV, computed in single-precision float. Integer codes: H is the
  * hue angle scaled so that 0..Full spans 0 to 360 degrees (Full = 255 for
- * 8u, 65535 for 16-bit), L, S, V and R, G, B are 0..Full; float HLS has H
- * in turns (degrees / 360) and every sample on 0..1. 16s samples are offset
- * binary: the stored sample XOR 0x8000 is the 16u value, and so is every
- * 16s result. 16-bit and float exports shift each byte step right by 1 or 2
- * (an arithmetic shift: a remainder of the step is dropped). Checks: src
- * null, dst null, width below 1, height below 1, unless a comment says
- * otherwise. Minimum 1 x 1.
+ * 8u, 65535 for 16-bit; the top code is 360 degrees, hue 0 again), L, S, V
+ * and R, G, B are 0..Full; float HLS has H in turns (degrees / 360) and
+ * every other sample on 0..1. 16s samples are offset binary: a stored
+ * sample XOR 0x8000 is the 16u value, and a 16s export stores the 16u
+ * result XOR 0x8000. 16-bit and float exports shift each byte step right by
+ * 1 or 2 (an arithmetic shift: a remainder of the step is dropped, -3 bytes
+ * is -2 samples). Minimum 1 x 1. Checks: src null, dst null, width below 1,
+ * height below 1, unless a comment says otherwise.
  *
  * A row converts its first g*floor(w/g) pixels in one form (the group form)
- * and the last w mod g in another (the tail form); they differ by one in
- * some codes, as each comment says. Forms marked r0 divide by the
+ * and the last w mod g in another (the tail form), as each comment says;
+ * the two can differ by one in some codes. Forms marked r0 divide by the
  * processor's reciprocal estimate (rcpss/rcpps, relative error at most
  * 1.5 * 2^-12), r1 by that estimate refined by one Newton step: their codes
- * can differ by one between processor designs whose estimates differ, the
- * same on one processor whether or not it has AVX-512. "Rounded" follows the
- * thread's SIMD rounding mode; every integer result is saturated to 0..Full.
- * In place (src == dst, the same step) gives the result of separate buffers
+ * can differ by one between processor designs whose estimates differ, and
+ * are the same on one processor with or without AVX-512; the other exports
+ * give the same bytes on every processor. "Rounded" follows the thread's
+ * SIMD rounding mode; every integer result is saturated to 0..Full. In
+ * place (src == dst, the same step) gives the result of separate buffers
  * unless a comment says otherwise; no other overlap is allowed. AC4 exports
  * neither read the fourth sample nor write it. */
 
@@ -1047,8 +1049,9 @@ MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int3
  * 2^-23) give H = S = 0. 8u C3: groups of 8 in r0 rounded, the tail in r1
  * truncated (pure red: L 128 against 127). 8u AC4: groups of 4 in r0, the
  * tail in r1, both rounded. 16-bit: groups of 4 in r1 rounded, the tail in
- * r1 truncated. 32f: every pixel with true divisions; values are not
- * clamped, H can reach 1.0, NaN results are stored as 0x7fc00000. */
+ * r1 truncated. 32f: every pixel with true divisions, the same bytes on
+ * every processor; values are not clamped, H can reach 1.0, NaN results are
+ * stored as 0x7fc00000. */
 MOXCC_API Status moxiRGBToHLS_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                      RoiSize roiSize);
 MOXCC_API Status moxiRGBToHLS_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
@@ -1102,9 +1105,8 @@ MOXCC_API Status moxiHLSToRGB_32f_AC4R(const float* src, int32_t srcStep, float*
  * S, A) with one step. Steps must be at least 1. Checks: src null, dst null,
  * each src plane null, each dst plane null, srcStep below 1, dstStep below 1
  * (StatusBadStep), width below 1, height below 1; the AC4 export tests the
- * sizes before the steps. AC4: the destination's fourth bytes keep their
- * values (no other thread may write them meanwhile); AC4P4, AP4C4, AP4: the
- * source's fourth byte or plane is copied to the destination's. */
+ * sizes before the steps. AC4P4, AP4C4, AP4: the source's fourth byte or
+ * plane is copied to the destination's. */
 MOXCC_API Status moxiBGRToHLS_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                       RoiSize roiSize);
 MOXCC_API Status moxiBGRToHLS_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4],
@@ -1141,9 +1143,10 @@ MOXCC_API Status moxiHLSToBGR_8u_P3R(const uint8_t* const src[3], int32_t srcSte
 /* ------------------------------------------------- RGB to HSV */
 /* R, G, B to H, S, V: V = max, S = (max - min) / max, the hue from the
  * channel that is the maximum; black and grey give H = S = 0. 16u: true
- * divisions, truncated (S and H with one half added). 8u: r0, rounded;
- * groups of 4 and the tail break ties at the maximum in different orders,
- * so yellow and cyan can get H 42 against 43, 127 against 128. */
+ * divisions, truncated (S and H with one half added), the same bytes on
+ * every processor. 8u: r0, rounded; groups of 4 and the tail break ties at
+ * the maximum in different orders, so yellow and cyan can get H 42 against
+ * 43, 127 against 128. */
 MOXCC_API Status moxiRGBToHSV_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                      RoiSize roiSize);
 MOXCC_API Status moxiRGBToHSV_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,

@@ -1,9 +1,10 @@
 // RGB <-> HLS: the per-pixel arithmetic of every path, written once over a
-// lane vocabulary (common/lanes.h), and the column splits. Base kernels run
-// the forms on one pixel (fp::ScalarLanes<float>), vector kernels on 16
-// (fp::VectorLanes<float>); tests use them as the oracle. The RGB-order
-// exports (rgb_hls.h) and the 8-bit BGR planar and alpha exports (bgr_hls.h)
-// take different forms of the same vocabulary.
+// lane vocabulary (common/lanes.h), and the path sets (hue_paths.h) naming
+// which form each column of each row kernel takes. Base kernels run the
+// forms on one pixel (fp::ScalarLanes<float>), vector kernels on 16
+// (fp::VectorLanes<float>). The RGB-order exports (rgb_hls.h) and the 8-bit
+// BGR planar and alpha exports (bgr_hls.h) take different forms of the same
+// vocabulary.
 //
 // Samples enter as floats: integer samples 0..Full (signed 16-bit ones as
 // offset binary, s + 32768), float samples as they are. Integer results leave
@@ -11,6 +12,7 @@
 //
 // RGB -> HLS. mx, mn = max, min of R, G, B; sum = mx + mn; L = sum * 0.5;
 // d = mx - mn. Grey (d == 0; float data d <= 2^-23): H = S = 0. Otherwise
+// (values of grey lanes are computed and then dropped)
 // S = d / den with den = sum when L <= Half, else Twice - sum; the hue in
 // degrees from the first of R, G, B equal to mx (60 (G - B) / d, 120 +
 // 60 (B - R) / d, 240 + 60 (R - G) / d), plus 360 when below 0; H = hue *

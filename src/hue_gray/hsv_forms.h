@@ -1,6 +1,6 @@
 // RGB <-> HSV: the per-pixel arithmetic, written once over a lane vocabulary
-// (common/lanes.h), and the column split; base kernels run it on one pixel,
-// vector kernels on 16, tests use it as the oracle.
+// (common/lanes.h), and the path sets (hue_paths.h) of the row kernels; base
+// kernels run it on one pixel, vector kernels on 16.
 //
 // RGB -> HSV. V = max(R, G, B), d = V - min(R, G, B); black and grey (V == 0
 // or d == 0) give H = S = 0. The hue in sextants (degrees / 60) from the
@@ -26,7 +26,6 @@
 
 #include "common/lanes.h"
 #include "common/plane.h"
-#include "hue_gray/hls_forms.h"
 #include "hue_gray/hue_constants.h"
 #include "hue_gray/hue_paths.h"
 

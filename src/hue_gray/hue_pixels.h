@@ -4,8 +4,9 @@
 //
 // Samples enter the forms as floats: 8u and 16u as they are, 16s as offset
 // binary (s XOR 0x8000, the unsigned value s + 32768), 32f as they are.
-// Integer results leave saturated to 0..Full (16s then XOR 0x8000 again);
-// for data in range they already lie there.
+// Integer results leave saturated to 0..Full (16s then XOR 0x8000 again):
+// in the default rounding mode they already lie there; rounding upward can
+// pass Full by one, which stays Full.
 #pragma once
 
 #include <algorithm>
