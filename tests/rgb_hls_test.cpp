@@ -187,30 +187,49 @@ TEST(RgbHlsKnown, Grey) {
     EXPECT_TRUE(hue::KnownRow(e.toHls32fC3, 3, {0.25f, 0.25f, 0.25f}, {0, 0.25f, 0}, {0, 0.25f, 0}, 3));
 }
 
+// S of a colour with d and den by each path's reciprocal and rounding, from
+// the processor's estimate (d = den = Full for the colours below).
+int Rn(float x) { return moxcc::fp::ConvertToInt32(x); }
+int Tr(float x) { return moxcc::fp::TruncateToInt32(x); }
+uint8_t S8Body(float d, float den) { return static_cast<uint8_t>(std::min(255, Rn((d * R0(den)) * 255))); }
+uint8_t S8TailRounded(float d, float den) { return static_cast<uint8_t>(std::min(255, Rn((d * R1(den)) * 255))); }
+uint8_t S8Tail(float d, float den) { return static_cast<uint8_t>(Tr((d * R1(den)) * 255)); }
+uint16_t S16Body(float d, float den) { return static_cast<uint16_t>(std::min(65535, Rn((d * R1(den)) * 65535))); }
+uint16_t S16Tail(float d, float den) { return static_cast<uint16_t>(Tr((d * R1(den)) * 65535)); }
+
 // The 8u C3 groups (8 pixels) round, the tail truncates; the AC4 groups are 4
 // pixels and both round; the 16-bit groups (4) round and the tail truncates.
 TEST(RgbHlsKnown, RGBToHLSColumnSplits) {
     const auto& e = All();
+    const uint8_t sb = S8Body(255, 255), st = S8Tail(255, 255), sr = S8TailRounded(255, 255);
     // Pure red: L 127.5.
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {255, 0, 0}, {0, 128, 255}, {0, 127, 254}, 8));
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 7, {255, 0, 0}, {0, 128, 255}, {0, 127, 254}, 0));  // all tail
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 7, {255, 0, 0}, {0, 128, 255}, {0, 128, 255}, 4));
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 3, {255, 0, 0}, {0, 128, 255}, {0, 128, 255}, 0));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {255, 0, 0}, {0, 128, sb}, {0, 127, st}, 8));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 7, {255, 0, 0}, {0, 128, sb}, {0, 127, st}, 0));  // all tail
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 7, {255, 0, 0}, {0, 128, sb}, {0, 128, sr}, 4));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 3, {255, 0, 0}, {0, 128, sb}, {0, 128, sr}, 0));
     // (3, 0, 0): L 1.5 rounds to 2, truncates to 1; (5, 0, 0): 2.5 to even.
-    EXPECT_EQ(hue::KnownRow(e.toHls8uC3, 10, {3, 0, 0}, {0, 2, 255}, {0, 1, 255}, 8), testing::AssertionSuccess());
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 6, {3, 0, 0}, {0, 2, 255}, {0, 2, 255}, 4));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 10, {3, 0, 0}, {0, 2, S8Body(3, 3)}, {0, 1, S8Tail(3, 3)}, 8));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 6, {3, 0, 0}, {0, 2, S8Body(3, 3)}, {0, 2, S8TailRounded(3, 3)}, 4));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 6, {5, 0, 0}, {0, 2, S8Body(5, 5)}, {0, 2, S8TailRounded(5, 5)}, 4));
     // Hue 120 and 240 exactly: 85 and 170.
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {0, 255, 0}, {85, 128, 255}, {85, 127, 254}, 8));
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {0, 0, 255}, {170, 128, 255}, {170, 127, 254}, 8));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {0, 255, 0}, {85, 128, sb}, {85, 127, st}, 8));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {0, 0, 255}, {170, 128, sb}, {170, 127, st}, 8));
     // (255, 0, 1): the hue -0.235 wraps to 359.765, H 254.83.
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, 9, {255, 0, 1}, {255, 128, 255}, {254, 127, 254}, 8));
-    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 5, {255, 0, 1}, {255, 128, 255}, {255, 128, 255}, 4));
-    EXPECT_TRUE(hue::KnownRow(e.toHls16uC3, 5, {65535, 0, 1}, {65535, 32768, 65535}, {65534, 32767, 65535}, 4));
-    EXPECT_TRUE(hue::KnownRow(e.toHls16uC3, 6, {0, 65535, 0}, {21845, 32768, 65535}, {21845, 32767, 65535}, 4));
-    EXPECT_TRUE(hue::KnownRow(e.toHls16uAC4, 6, {0, 0, 65535}, {43690, 32768, 65535}, {43690, 32767, 65535}, 4));
+    EXPECT_TRUE(
+        hue::KnownRow(e.toHls8uC3, 9, {255, 0, 1}, {255, 128, S8Body(255, 255)}, {254, 127, S8Tail(255, 255)}, 8));
+    EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 5, {255, 0, 1}, {255, 128, S8Body(255, 255)},
+                              {255, 128, S8TailRounded(255, 255)}, 4));
+    EXPECT_TRUE(hue::KnownRow(e.toHls16uC3, 5, {65535, 0, 1}, {65535, 32768, S16Body(65535, 65535)},
+                              {65534, 32767, S16Tail(65535, 65535)}, 4));
+    const uint16_t s16b = S16Body(65535, 65535), s16t = S16Tail(65535, 65535);
+    EXPECT_TRUE(hue::KnownRow(e.toHls16uC3, 6, {0, 65535, 0}, {21845, 32768, s16b}, {21845, 32767, s16t}, 4));
+    EXPECT_TRUE(hue::KnownRow(e.toHls16uAC4, 6, {0, 0, 65535}, {43690, 32768, s16b}, {43690, 32767, s16t}, 4));
     // 16s: the 16u results with the top bit flipped.
-    EXPECT_TRUE(hue::KnownRow(e.toHls16sC3, 5, {32767, -32768, -32767}, {32767, 0, 32767}, {32766, -1, 32767}, 4));
-    EXPECT_TRUE(hue::KnownRow(e.toHls16sAC4, 5, {-32768, 32767, -32768}, {-10923, 0, 32767}, {-10923, -1, 32767}, 4));
+    const auto flip = [](uint16_t u) { return static_cast<int16_t>(u ^ 0x8000); };
+    EXPECT_TRUE(hue::KnownRow(e.toHls16sC3, 5, {32767, -32768, -32767}, {32767, 0, flip(S16Body(65535, 65535))},
+                              {32766, -1, flip(S16Tail(65535, 65535))}, 4));
+    EXPECT_TRUE(hue::KnownRow(e.toHls16sAC4, 5, {-32768, 32767, -32768}, {-10923, 0, flip(s16b)},
+                              {-10923, -1, flip(s16t)}, 4));
 }
 
 TEST(RgbHlsKnown, RGBToHLSFloat) {
