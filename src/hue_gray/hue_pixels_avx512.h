@@ -4,9 +4,11 @@
 // saturated as the base kernels' stores saturate (hue_pixels.h).
 //
 // A row runs as the base kernel's does: the columns below BlockColumns(w,
-// P::kGroup) in blocks of P::Body, the last block masked, then the tail
-// columns in one masked block of P::Tail. Every block reads all its pixels
-// before it writes any, and reads and writes only its own pixels.
+// P::kGroup) in blocks of P::Body, P::kBlocksPerStep whole blocks a step and
+// the last block masked, then the tail columns in one masked block of
+// P::Tail. A step reads all its pixels before it writes any, and reads and
+// writes only its own pixels; the source is prefetched a fixed distance
+// ahead within the row.
 //
 // Included by *_avx512.cpp and *_avx512vbmi.cpp files only; everything lands
 // in moxcc::avx512 (moxcc::avx512vbmi when built with VBMI, whose pixel I/O
