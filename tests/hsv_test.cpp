@@ -80,6 +80,7 @@ TEST(Hsv, FarRows) {
     TEST(HsvSweep, member) { moxtest::ExpectSweep(All().member); }                         \
     TEST(HsvRoundings, member) {                                                           \
         for (int w : {3, 7, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);         \
+        for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
     }
 MOXTEST_SWEEP(toHsv8uC3)
 MOXTEST_SWEEP(toHsv8uAC4)

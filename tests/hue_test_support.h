@@ -199,11 +199,11 @@ void ExpectEveryColourAlike(const ExportCase<S, D>& e, int width) {
     }
 }
 
-// Base against every vector set on a random image of `width` x 3 under each
-// rounding mode (the sweep runs in the default mode).
+// Base against every vector set on a random image of `width` x `height`
+// under each rounding mode (the sweep runs in the default mode).
 template <class S, class D>
-void ExpectAlikeInEveryRounding(const ExportCase<S, D>& e, int width, Input input = Input::kRandom) {
-    const SweepCase g = {width, 3, 5, false, 0, Guard::kEnd};
+void ExpectAlikeInEveryRounding(const ExportCase<S, D>& e, int width, Input input = Input::kRandom, int height = 3) {
+    const SweepCase g = {width, height, 5, false, 0, Guard::kEnd};
     for (Rounding r : kAllRoundings) {
         ScopedRounding mode(r);
         TestImage ref = MakeImage(e.src, e.dst, g, input, e.edgeFill, 17);

@@ -121,6 +121,7 @@ TEST(RgbHls, FarRows) {
     TEST(RgbHlsSweep, member) { moxtest::ExpectSweep(All().member); }   \
     TEST(RgbHlsRoundings, member) {                                     \
         for (int w : {7, 33, 131}) hue::ExpectAlikeInEveryRounding(All().member, w); \
+        for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
     }
 MOXTEST_SWEEP(toHls8uC3)
 MOXTEST_SWEEP(toHls8uAC4)
