@@ -1064,10 +1064,8 @@ MOXCC_API Status moxiRGBToHLS_16s_C3R(const int16_t* src, int32_t srcStep, int16
                                       RoiSize roiSize);
 MOXCC_API Status moxiRGBToHLS_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
                                        RoiSize roiSize);
-MOXCC_API Status moxiRGBToHLS_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
-                                      RoiSize roiSize);
-MOXCC_API Status moxiRGBToHLS_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
-                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- HLS to RGB */
 /* H, L, S to R, G, B by the two-ramp model: m2 = L (1 + S) when L <= 1/2,
@@ -1092,10 +1090,8 @@ MOXCC_API Status moxiHLSToRGB_16s_C3R(const int16_t* src, int32_t srcStep, int16
                                       RoiSize roiSize);
 MOXCC_API Status moxiHLSToRGB_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
                                        RoiSize roiSize);
-MOXCC_API Status moxiHLSToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
-                                      RoiSize roiSize);
-MOXCC_API Status moxiHLSToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep,
-                                       RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
 
 /* ------------------------------------------------- BGR to HLS, 8-bit planar and alpha layouts */
 /* B, G, R to H, L, S as RGB to HLS, every result truncated: L = (max +
@@ -1109,10 +1105,10 @@ MOXCC_API Status moxiHLSToRGB_32f_AC4R(const float* src, int32_t srcStep, float*
  * plane is copied to the destination's. */
 MOXCC_API Status moxiBGRToHLS_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                       RoiSize roiSize);
-MOXCC_API Status moxiBGRToHLS_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4],
-                                        int32_t dstStep, RoiSize roiSize);
-MOXCC_API Status moxiBGRToHLS_8u_AP4C4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* dst,
-                                        int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4], int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_AP4C4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
 MOXCC_API Status moxiBGRToHLS_8u_AP4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* const dst[4],
                                       int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiBGRToHLS_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
@@ -1127,10 +1123,10 @@ MOXCC_API Status moxiBGRToHLS_8u_P3R(const uint8_t* const src[3], int32_t srcSte
  * truncated: (0, 128, 255) gives (1, 1, 254); S == 0 gives L. Layouts,
  * steps, checks and the fourth channel as BGR to HLS (no AC4 export; the
  * sizes are tested after the steps). Same bytes on every processor. */
-MOXCC_API Status moxiHLSToBGR_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4],
-                                        int32_t dstStep, RoiSize roiSize);
-MOXCC_API Status moxiHLSToBGR_8u_AP4C4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* dst,
-                                        int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4], int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_AP4C4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
 MOXCC_API Status moxiHLSToBGR_8u_AP4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* const dst[4],
                                       int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiHLSToBGR_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,

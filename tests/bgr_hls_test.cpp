@@ -61,8 +61,7 @@ ExportCase<uint8_t, uint8_t> Case(const char* name, int srcCh, int dstCh, bool i
     e.checks = {Check::kNullSrc, Check::kNullDst};
     if (N > 1) e.checks.push_back(Check::kSrcPlanes);
     if (M > 1) e.checks.push_back(Check::kDstPlanes);
-    e.checks.insert(e.checks.end(), {Check::kSrcStepValue, Check::kDstStepValue, Check::kSize});
-    e.stepsPositive = true;
+    e.checks.insert(e.checks.end(), {Check::kBadSrcStep, Check::kBadDstStep, Check::kSize});
     if (inPlace) {
         for (int i = 0; i < M; ++i) e.inPlace.push_back(i);
     }
@@ -87,7 +86,7 @@ ExportCase<uint8_t, uint8_t> Case(const char* name, int srcCh, int dstCh, bool i
 struct Exports {
     ExportCase<uint8_t, uint8_t> toHlsAC4 = [] {
         auto e = Case<1, 1, moxiBGRToHLS_8u_AC4R, hg::BGRToHLS_8u_AC4R>("moxiBGRToHLS_8u_AC4R", 4, 4, true);
-        e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kSrcStepValue, Check::kDstStepValue};
+        e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize, Check::kBadSrcStep, Check::kBadDstStep};
         return e;
     }();
     ExportCase<uint8_t, uint8_t> toHlsAC4P4 =
@@ -121,7 +120,7 @@ struct Exports {
     }
     // The exports of one direction, with whether they carry a fourth channel.
     std::vector<std::pair<const ExportCase<uint8_t, uint8_t>*, bool>> ToHls() const {
-        return {{&toHlsAC4, false}, {&toHlsAC4P4, true}, {&toHlsAP4C4, true}, {&toHlsAP4, true},
+        return {{&toHlsAC4, false},  {&toHlsAC4P4, true}, {&toHlsAP4C4, true}, {&toHlsAP4, true},
                 {&toHlsC3P3, false}, {&toHlsP3C3, false}, {&toHlsP3, false}};
     }
     std::vector<std::pair<const ExportCase<uint8_t, uint8_t>*, bool>> ToBgr() const {
@@ -166,14 +165,14 @@ TEST(BgrHls, FarRows) {
     }
 }
 
-#define MOXTEST_SWEEP(member)                                                              \
-    TEST(BgrHlsSweep, member) { moxtest::ExpectSweep(All().member); }                      \
-    TEST(BgrHlsRoundings, member) {                                                        \
-        for (int w : {3, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);            \
+#define MOXTEST_SWEEP(member)                                                                                       \
+    TEST(BgrHlsSweep, member) { moxtest::ExpectSweep(All().member); }                                               \
+    TEST(BgrHlsRoundings, member) {                                                                                 \
+        for (int w : {3, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);                                     \
         for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
-    }                                                                                      \
-    TEST(BgrHlsExhaustive, member) {                                                       \
-        for (int w : {4096, 3}) hue::ExpectEveryColourAlike(All().member, w);              \
+    }                                                                                                               \
+    TEST(BgrHlsExhaustive, member) {                                                                                \
+        for (int w : {4096, 3}) hue::ExpectEveryColourAlike(All().member, w);                                       \
     }
 MOXTEST_SWEEP(toHlsAC4)
 MOXTEST_SWEEP(toHlsAC4P4)
@@ -289,7 +288,9 @@ A8 ModelToBgr(int h8, int l8, int s8) {
     float xr = h + 120, xb = h - 120;
     if (xr > 360) xr -= 360;
     if (xb < 0) xb += 360;
-    const auto out = [&](float x) { return static_cast<uint8_t>(std::clamp(moxcc::fp::TruncateToInt32(v(x) * 255), 0, 255)); };
+    const auto out = [&](float x) {
+        return static_cast<uint8_t>(std::clamp(moxcc::fp::TruncateToInt32(v(x) * 255), 0, 255));
+    };
     return {out(xb), out(h), out(xr)};
 }
 

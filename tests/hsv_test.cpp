@@ -76,10 +76,10 @@ TEST(Hsv, FarRows) {
     }
 }
 
-#define MOXTEST_SWEEP(member)                                                              \
-    TEST(HsvSweep, member) { moxtest::ExpectSweep(All().member); }                         \
-    TEST(HsvRoundings, member) {                                                           \
-        for (int w : {3, 7, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);         \
+#define MOXTEST_SWEEP(member)                                                                                       \
+    TEST(HsvSweep, member) { moxtest::ExpectSweep(All().member); }                                                  \
+    TEST(HsvRoundings, member) {                                                                                    \
+        for (int w : {3, 7, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);                                  \
         for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
     }
 MOXTEST_SWEEP(toHsv8uC3)
@@ -224,7 +224,9 @@ TEST(HsvKnown, ToHsv16) {
 TEST(HsvKnown, ToHsv8) {
     const auto& e = All();
     for (const auto* c : {&e.toHsv8uC3, &e.toHsv8uAC4}) {
-        const auto row = [&](A8 in, A8 body, A8 tail, int w = 5) { return hue::KnownRow(*c, w, in, body, tail, w / 4 * 4); };
+        const auto row = [&](A8 in, A8 body, A8 tail, int w = 5) {
+            return hue::KnownRow(*c, w, in, body, tail, w / 4 * 4);
+        };
         const uint8_t s = static_cast<uint8_t>(Rn((255.0f * R0(255)) * 255));  // d = V = 255
         EXPECT_TRUE(row({255, 0, 0}, {0, s, 255}, {0, s, 255}));
         EXPECT_TRUE(row({0, 255, 0}, {85, s, 255}, {85, s, 255}));
@@ -233,7 +235,8 @@ TEST(HsvKnown, ToHsv8) {
         EXPECT_TRUE(row({0, 0, 0}, {0, 0, 0}, {0, 0, 0}));
         // Yellow: the body takes the R formula, the tail the G formula.
         const float k = 255.0f * R0(255);
-        const uint8_t body = static_cast<uint8_t>(Rn(42.5f * k)), tail = static_cast<uint8_t>(Rn(42.5f * ((0 - k) + 2)));
+        const uint8_t body = static_cast<uint8_t>(Rn(42.5f * k)),
+                      tail = static_cast<uint8_t>(Rn(42.5f * ((0 - k) + 2)));
         EXPECT_TRUE(row({255, 255, 0}, {body, s, 255}, {tail, s, 255}, 4));
         EXPECT_TRUE(row({255, 255, 0}, {body, s, 255}, {tail, s, 255}, 3));
         EXPECT_TRUE((body == 42 && tail == 43) || (body == 43 && tail == 42) || (body == 42 && tail == 42))

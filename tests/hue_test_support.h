@@ -108,8 +108,8 @@ template <class S, class D>
                 const D got = get(im.dst, x, c);
                 if (SampleBits(got) != SampleBits(want[c])) {
                     return ::testing::AssertionFailure()
-                           << e.name << " " << path << " width " << width << " pixel " << x << " channel " << c
-                           << " (" << (x < split ? "group" : "tail") << " form, rounding " << RoundingName(rounding)
+                           << e.name << " " << path << " width " << width << " pixel " << x << " channel " << c << " ("
+                           << (x < split ? "group" : "tail") << " form, rounding " << RoundingName(rounding)
                            << "): got " << Show(got) << ", expected " << Show(want[c]) << "; input " << Show(in[0])
                            << ", " << Show(in[1]) << ", " << Show(in[2]);
                 }
@@ -123,8 +123,8 @@ template <class S, class D>
         const bool dstHasFourth = dstCh == 4 || im.dst.size() == 4;
         for (int64_t x = 0; x < width && dstHasFourth; ++x) {
             const uint8_t* at = fourthAt(im.dst, dstCh, x);
-            const uint8_t* want = fourthCarried ? fourthAt(im.src, srcCh, x)
-                                                : before[0].data() + (at - im.dst[0].buffer().data());
+            const uint8_t* want =
+                fourthCarried ? fourthAt(im.src, srcCh, x) : before[0].data() + (at - im.dst[0].buffer().data());
             if (std::memcmp(at, want, sizeof(D)) != 0) {
                 return ::testing::AssertionFailure() << e.name << " " << path << ": pixel " << x << "'s fourth sample "
                                                      << (fourthCarried ? "not carried" : "not kept");

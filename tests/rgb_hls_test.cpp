@@ -46,44 +46,44 @@ moxtest::SourceFill FloatHlsEdges() {
 template <auto Export, auto Driver, class T>
 ExportCase<T, T> Case(const char* name, int channels, bool inPlace = true) {
     return hue::InterleavedCase<Export, Driver, T>(name, channels, inPlace,
-                                                    std::is_same_v<T, float> ? FloatHlsEdges() : nullptr);
+                                                   std::is_same_v<T, float> ? FloatHlsEdges() : nullptr);
 }
 
 // The sixteen exports. The 8u C3 HLS -> RGB tail takes other forms in place
 // (Hls8uC3TailOverlap below), so the sweep runs it apart only.
 struct Exports {
-    ExportCase<uint8_t, uint8_t> toHls8uC3 = Case<moxiRGBToHLS_8u_C3R, hg::RGBToHLS<uint8_t, 3>, uint8_t>(
-        "moxiRGBToHLS_8u_C3R", 3);
-    ExportCase<uint8_t, uint8_t> toHls8uAC4 = Case<moxiRGBToHLS_8u_AC4R, hg::RGBToHLS<uint8_t, 4>, uint8_t>(
-        "moxiRGBToHLS_8u_AC4R", 4);
-    ExportCase<uint16_t, uint16_t> toHls16uC3 = Case<moxiRGBToHLS_16u_C3R, hg::RGBToHLS<uint16_t, 3>, uint16_t>(
-        "moxiRGBToHLS_16u_C3R", 3);
-    ExportCase<uint16_t, uint16_t> toHls16uAC4 = Case<moxiRGBToHLS_16u_AC4R, hg::RGBToHLS<uint16_t, 4>, uint16_t>(
-        "moxiRGBToHLS_16u_AC4R", 4);
-    ExportCase<int16_t, int16_t> toHls16sC3 = Case<moxiRGBToHLS_16s_C3R, hg::RGBToHLS<int16_t, 3>, int16_t>(
-        "moxiRGBToHLS_16s_C3R", 3);
-    ExportCase<int16_t, int16_t> toHls16sAC4 = Case<moxiRGBToHLS_16s_AC4R, hg::RGBToHLS<int16_t, 4>, int16_t>(
-        "moxiRGBToHLS_16s_AC4R", 4);
-    ExportCase<float, float> toHls32fC3 = Case<moxiRGBToHLS_32f_C3R, hg::RGBToHLS<float, 3>, float>(
-        "moxiRGBToHLS_32f_C3R", 3);
-    ExportCase<float, float> toHls32fAC4 = Case<moxiRGBToHLS_32f_AC4R, hg::RGBToHLS<float, 4>, float>(
-        "moxiRGBToHLS_32f_AC4R", 4);
-    ExportCase<uint8_t, uint8_t> toRgb8uC3 = Case<moxiHLSToRGB_8u_C3R, hg::HLSToRGB<uint8_t, 3>, uint8_t>(
-        "moxiHLSToRGB_8u_C3R", 3, false);
-    ExportCase<uint8_t, uint8_t> toRgb8uAC4 = Case<moxiHLSToRGB_8u_AC4R, hg::HLSToRGB<uint8_t, 4>, uint8_t>(
-        "moxiHLSToRGB_8u_AC4R", 4);
-    ExportCase<uint16_t, uint16_t> toRgb16uC3 = Case<moxiHLSToRGB_16u_C3R, hg::HLSToRGB<uint16_t, 3>, uint16_t>(
-        "moxiHLSToRGB_16u_C3R", 3);
-    ExportCase<uint16_t, uint16_t> toRgb16uAC4 = Case<moxiHLSToRGB_16u_AC4R, hg::HLSToRGB<uint16_t, 4>, uint16_t>(
-        "moxiHLSToRGB_16u_AC4R", 4);
-    ExportCase<int16_t, int16_t> toRgb16sC3 = Case<moxiHLSToRGB_16s_C3R, hg::HLSToRGB<int16_t, 3>, int16_t>(
-        "moxiHLSToRGB_16s_C3R", 3);
-    ExportCase<int16_t, int16_t> toRgb16sAC4 = Case<moxiHLSToRGB_16s_AC4R, hg::HLSToRGB<int16_t, 4>, int16_t>(
-        "moxiHLSToRGB_16s_AC4R", 4);
-    ExportCase<float, float> toRgb32fC3 = Case<moxiHLSToRGB_32f_C3R, hg::HLSToRGB<float, 3>, float>(
-        "moxiHLSToRGB_32f_C3R", 3);
-    ExportCase<float, float> toRgb32fAC4 = Case<moxiHLSToRGB_32f_AC4R, hg::HLSToRGB<float, 4>, float>(
-        "moxiHLSToRGB_32f_AC4R", 4);
+    ExportCase<uint8_t, uint8_t> toHls8uC3 =
+        Case<moxiRGBToHLS_8u_C3R, hg::RGBToHLS<uint8_t, 3>, uint8_t>("moxiRGBToHLS_8u_C3R", 3);
+    ExportCase<uint8_t, uint8_t> toHls8uAC4 =
+        Case<moxiRGBToHLS_8u_AC4R, hg::RGBToHLS<uint8_t, 4>, uint8_t>("moxiRGBToHLS_8u_AC4R", 4);
+    ExportCase<uint16_t, uint16_t> toHls16uC3 =
+        Case<moxiRGBToHLS_16u_C3R, hg::RGBToHLS<uint16_t, 3>, uint16_t>("moxiRGBToHLS_16u_C3R", 3);
+    ExportCase<uint16_t, uint16_t> toHls16uAC4 =
+        Case<moxiRGBToHLS_16u_AC4R, hg::RGBToHLS<uint16_t, 4>, uint16_t>("moxiRGBToHLS_16u_AC4R", 4);
+    ExportCase<int16_t, int16_t> toHls16sC3 =
+        Case<moxiRGBToHLS_16s_C3R, hg::RGBToHLS<int16_t, 3>, int16_t>("moxiRGBToHLS_16s_C3R", 3);
+    ExportCase<int16_t, int16_t> toHls16sAC4 =
+        Case<moxiRGBToHLS_16s_AC4R, hg::RGBToHLS<int16_t, 4>, int16_t>("moxiRGBToHLS_16s_AC4R", 4);
+    ExportCase<float, float> toHls32fC3 =
+        Case<moxiRGBToHLS_32f_C3R, hg::RGBToHLS<float, 3>, float>("moxiRGBToHLS_32f_C3R", 3);
+    ExportCase<float, float> toHls32fAC4 =
+        Case<moxiRGBToHLS_32f_AC4R, hg::RGBToHLS<float, 4>, float>("moxiRGBToHLS_32f_AC4R", 4);
+    ExportCase<uint8_t, uint8_t> toRgb8uC3 =
+        Case<moxiHLSToRGB_8u_C3R, hg::HLSToRGB<uint8_t, 3>, uint8_t>("moxiHLSToRGB_8u_C3R", 3, false);
+    ExportCase<uint8_t, uint8_t> toRgb8uAC4 =
+        Case<moxiHLSToRGB_8u_AC4R, hg::HLSToRGB<uint8_t, 4>, uint8_t>("moxiHLSToRGB_8u_AC4R", 4);
+    ExportCase<uint16_t, uint16_t> toRgb16uC3 =
+        Case<moxiHLSToRGB_16u_C3R, hg::HLSToRGB<uint16_t, 3>, uint16_t>("moxiHLSToRGB_16u_C3R", 3);
+    ExportCase<uint16_t, uint16_t> toRgb16uAC4 =
+        Case<moxiHLSToRGB_16u_AC4R, hg::HLSToRGB<uint16_t, 4>, uint16_t>("moxiHLSToRGB_16u_AC4R", 4);
+    ExportCase<int16_t, int16_t> toRgb16sC3 =
+        Case<moxiHLSToRGB_16s_C3R, hg::HLSToRGB<int16_t, 3>, int16_t>("moxiHLSToRGB_16s_C3R", 3);
+    ExportCase<int16_t, int16_t> toRgb16sAC4 =
+        Case<moxiHLSToRGB_16s_AC4R, hg::HLSToRGB<int16_t, 4>, int16_t>("moxiHLSToRGB_16s_AC4R", 4);
+    ExportCase<float, float> toRgb32fC3 =
+        Case<moxiHLSToRGB_32f_C3R, hg::HLSToRGB<float, 3>, float>("moxiHLSToRGB_32f_C3R", 3);
+    ExportCase<float, float> toRgb32fAC4 =
+        Case<moxiHLSToRGB_32f_AC4R, hg::HLSToRGB<float, 4>, float>("moxiHLSToRGB_32f_AC4R", 4);
 
     // fn(export case) for every export.
     template <class Fn>
@@ -117,10 +117,10 @@ TEST(RgbHls, FarRows) {
 }
 
 // The sweep, one test per export so they run side by side.
-#define MOXTEST_SWEEP(member)                                           \
-    TEST(RgbHlsSweep, member) { moxtest::ExpectSweep(All().member); }   \
-    TEST(RgbHlsRoundings, member) {                                     \
-        for (int w : {7, 33, 131}) hue::ExpectAlikeInEveryRounding(All().member, w); \
+#define MOXTEST_SWEEP(member)                                                                                       \
+    TEST(RgbHlsSweep, member) { moxtest::ExpectSweep(All().member); }                                               \
+    TEST(RgbHlsRoundings, member) {                                                                                 \
+        for (int w : {7, 33, 131}) hue::ExpectAlikeInEveryRounding(All().member, w);                                \
         for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
     }
 MOXTEST_SWEEP(toHls8uC3)
@@ -172,8 +172,7 @@ TEST(RgbHlsKnown, Grey) {
     const auto& e = All();
     for (int v : {0, 1, 127, 128, 254, 255}) {
         const uint8_t b = static_cast<uint8_t>(v);
-        for (int w : {9, 5})
-            EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, w, {b, b, b}, {0, b, 0}, {0, b, 0}, 8));
+        for (int w : {9, 5}) EXPECT_TRUE(hue::KnownRow(e.toHls8uC3, w, {b, b, b}, {0, b, 0}, {0, b, 0}, 8));
         EXPECT_TRUE(hue::KnownRow(e.toHls8uAC4, 5, {b, b, b}, {0, b, 0}, {0, b, 0}, 4));
     }
     for (uint16_t v : {0, 1, 32767, 32768, 65535}) {
@@ -229,8 +228,8 @@ TEST(RgbHlsKnown, RGBToHLSColumnSplits) {
     const auto flip = [](uint16_t u) { return static_cast<int16_t>(u ^ 0x8000); };
     EXPECT_TRUE(hue::KnownRow(e.toHls16sC3, 5, {32767, -32768, -32767}, {32767, 0, flip(S16Body(65535, 65535))},
                               {32766, -1, flip(S16Tail(65535, 65535))}, 4));
-    EXPECT_TRUE(hue::KnownRow(e.toHls16sAC4, 5, {-32768, 32767, -32768}, {-10923, 0, flip(s16b)},
-                              {-10923, -1, flip(s16t)}, 4));
+    EXPECT_TRUE(
+        hue::KnownRow(e.toHls16sAC4, 5, {-32768, 32767, -32768}, {-10923, 0, flip(s16b)}, {-10923, -1, flip(s16t)}, 4));
 }
 
 TEST(RgbHlsKnown, RGBToHLSFloat) {
@@ -310,18 +309,20 @@ TEST(RgbHlsKnown, HLSToRGBColumnSplits) {
     }
     EXPECT_TRUE(hue::KnownRow(e.toRgb16sAC4, 6, {1000, -5, -32768}, {-5, -5, -5}, {-5, -5, -5}, 4));
     // 16-bit: both paths round.
-    for (const auto& [h, want] : {std::pair{uint16_t{0}, A16{65535, 1, 1}}, std::pair{uint16_t{21845}, A16{1, 65535, 1}},
-                                  std::pair{uint16_t{43690}, A16{1, 1, 65535}}}) {
+    for (const auto& [h, want] :
+         {std::pair{uint16_t{0}, A16{65535, 1, 1}}, std::pair{uint16_t{21845}, A16{1, 65535, 1}},
+          std::pair{uint16_t{43690}, A16{1, 1, 65535}}}) {
         EXPECT_TRUE(hue::KnownRow(e.toRgb16uC3, 6, {h, 32768, 65535}, want, want, 4));
         EXPECT_TRUE(hue::KnownRow(e.toRgb16uAC4, 6, {h, 32768, 65535}, want, want, 4));
     }
-    EXPECT_TRUE(hue::KnownRow(e.toRgb16sC3, 5, {-32768, 0, 32767}, {32767, -32767, -32767}, {32767, -32767, -32767}, 4));
+    EXPECT_TRUE(
+        hue::KnownRow(e.toRgb16sC3, 5, {-32768, 0, 32767}, {32767, -32767, -32767}, {32767, -32767, -32767}, 4));
 }
 
 TEST(RgbHlsKnown, HLSToRGBFloat) {
     const auto& e = All();
-    for (const auto& [h, want] : {std::pair{0.0f, AF{1, 0, 0}}, std::pair{F(0x3eaaaaab), AF{0, 1, 0}},
-                                  std::pair{F(0x3f2aaaab), AF{0, 0, 1}}}) {
+    for (const auto& [h, want] :
+         {std::pair{0.0f, AF{1, 0, 0}}, std::pair{F(0x3eaaaaab), AF{0, 1, 0}}, std::pair{F(0x3f2aaaab), AF{0, 0, 1}}}) {
         EXPECT_TRUE(hue::KnownRow(e.toRgb32fC3, 6, {h, 0.5f, 1}, want, want, 4));
         EXPECT_TRUE(hue::KnownRow(e.toRgb32fAC4, 6, {h, 0.5f, 1}, want, want, 4));
     }
@@ -495,13 +496,13 @@ void ExpectModel(const std::vector<std::array<int, 3>>& inputs, Rounding roundin
                                              .width = w,
                                              .height = 1};
             kToHls ? hg::RGBToHLS<T, kCh>(img, moxcc::Isa::kBase) : hg::HLSToRGB<T, kCh>(img, moxcc::Isa::kBase);
-            const std::array<int, 3> want = kToHls ? ModelToHls<T>(in[0], in[1], in[2], path, kCh == 4)
-                                                   : ModelToRgb<T>(in[0], in[1], in[2], path);
+            const std::array<int, 3> want =
+                kToHls ? ModelToHls<T>(in[0], in[1], in[2], path, kCh == 4) : ModelToRgb<T>(in[0], in[1], in[2], path);
             for (int c = 0; c < 3; ++c) {
                 ASSERT_EQ(static_cast<int>(dst[x * kCh + c]), want[c])
                     << (kToHls ? "RGB -> HLS " : "HLS -> RGB ") << sizeof(T) * 8 << "u C" << kCh << " path "
-                    << static_cast<int>(path) << " rounding " << moxtest::RoundingName(rounding) << " input "
-                    << in[0] << ", " << in[1] << ", " << in[2] << " channel " << c;
+                    << static_cast<int>(path) << " rounding " << moxtest::RoundingName(rounding) << " input " << in[0]
+                    << ", " << in[1] << ", " << in[2] << " channel " << c;
             }
         }
     }
@@ -596,7 +597,8 @@ TEST(RgbHls, Hls8uC3TailOverlap) {
                     .height = 1};
                 hg::HLSToRGB<uint8_t, 3>(overImg, isa);
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(std::memcmp(&over[3 * x], fused.data(), 3), 0) << "overlapping, " << where << " pixel " << x;
+                    ASSERT_EQ(std::memcmp(&over[3 * x], fused.data(), 3), 0)
+                        << "overlapping, " << where << " pixel " << x;
             }
         }
     }

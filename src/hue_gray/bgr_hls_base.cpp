@@ -18,7 +18,8 @@ auto PixelsOf(T* const* rows) {
     } else if constexpr (kLayout == HueLayout::kAC4 || kLayout == HueLayout::kC4) {
         return InterleavedRow<T, 4>{rows[0]};
     } else {
-        return PlanarRow<T, kLayout == HueLayout::kP3 ? 3 : 4>{rows};
+        constexpr int kPlanes = kLayout == HueLayout::kP3 ? 3 : 4;
+        return PlanarRow<T, kPlanes>{rows};
     }
 }
 

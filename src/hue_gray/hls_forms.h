@@ -160,8 +160,8 @@ MOXCC_FORM Floats3<L> RgbToHlsFloat(typename L::V r, typename L::V g, typename L
     const V den = L::Select(L::Le(e.lightness, L::K(0.5f)), e.sum, L::K(2.0f) - e.sum);
     // ((G - B) * 60) / d, ((B - R) * 60) / d + 120, ((R - G) * 60) / d + 240:
     // the numerator of the maximum's formula first, so one division serves.
-    const V num = L::Select(e.rMax, (g - b) * L::K(60.0f),
-                            L::Select(e.gMax, (b - r) * L::K(60.0f), (r - g) * L::K(60.0f)));
+    const V num =
+        L::Select(e.rMax, (g - b) * L::K(60.0f), L::Select(e.gMax, (b - r) * L::K(60.0f), (r - g) * L::K(60.0f)));
     const V q = num / e.d;
     const V h = L::Select(e.rMax, q, q + L::Select(e.gMax, L::K(120.0f), L::K(240.0f)));
     const V hue = L::Select(L::Lt(h, L::K(0.0f)), h + L::K(360.0f), h);

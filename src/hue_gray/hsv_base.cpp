@@ -12,13 +12,13 @@ using namespace hue_gray;
 template <class T, int kChannels>
 void RGBToHSVRow(const T* const* src, T* const* dst, int w) {
     PathRow<hsv::RgbToHsvPaths<T>, FourthRule::kNone>(w, InterleavedRow<const T, kChannels>{src[0]},
-                                                       InterleavedRow<T, kChannels>{dst[0]});
+                                                      InterleavedRow<T, kChannels>{dst[0]});
 }
 
 template <class T, int kChannels>
 void HSVToRGBRow(const T* const* src, T* const* dst, int w) {
     PathRow<hsv::HsvToRgbPaths<T>, FourthRule::kNone>(w, InterleavedRow<const T, kChannels>{src[0]},
-                                                       InterleavedRow<T, kChannels>{dst[0]});
+                                                      InterleavedRow<T, kChannels>{dst[0]});
 }
 
 #include "hue_gray/hsv_rows.inc"

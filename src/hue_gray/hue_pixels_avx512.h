@@ -119,7 +119,7 @@ struct VectorSide {
 // it is written), so their arithmetic overlaps; the last block is masked.
 template <int kBlocks, class In, class Out, class Form>
 [[gnu::always_inline]] inline void VectorSpan(int x0, int x1, const typename In::Sample* const* src,
-                                             typename Out::Sample* const* dst, Form&& form) {
+                                              typename Out::Sample* const* dst, Form&& form) {
     using T = typename In::Sample;
     using U = typename Out::Sample;
     const auto put = [&](const typename In::Io::Pixels& px, int x, int n) [[gnu::always_inline]] {
@@ -156,7 +156,7 @@ template <int kBlocks, class In, class Out, class Form>
 // `apart` set.
 template <class P, class In, class Out>
 [[gnu::always_inline]] inline void VectorPathRow(int w, const typename In::Sample* const* src,
-                                                typename Out::Sample* const* dst) {
+                                                 typename Out::Sample* const* dst) {
     const int split = BlockColumns(w, P::kGroup);
     const int apartPixels = hue_gray::ApartPixelsOf<P>(src[0], dst[0], w);
     VectorSpan<hue_gray::kBlocksPerStepOf<P>, In, Out>(

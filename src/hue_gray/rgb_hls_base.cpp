@@ -13,13 +13,13 @@ using namespace hue_gray::hls;
 template <class T, int kChannels>
 void RGBToHLSRow(const T* const* src, T* const* dst, int w) {
     PathRow<RgbToHlsPaths<T, kChannels>, FourthRule::kNone>(w, InterleavedRow<const T, kChannels>{src[0]},
-                                                             InterleavedRow<T, kChannels>{dst[0]});
+                                                            InterleavedRow<T, kChannels>{dst[0]});
 }
 
 template <class T, int kChannels>
 void HLSToRGBRow(const T* const* src, T* const* dst, int w) {
     PathRow<HlsToRgbPaths<T, kChannels>, FourthRule::kNone>(w, InterleavedRow<const T, kChannels>{src[0]},
-                                                             InterleavedRow<T, kChannels>{dst[0]});
+                                                            InterleavedRow<T, kChannels>{dst[0]});
 }
 
 #include "hue_gray/rgb_hls_rows.inc"
