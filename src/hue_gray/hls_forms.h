@@ -33,6 +33,7 @@
 #include "common/lanes.h"
 #include "common/plane.h"
 #include "hue_gray/hue_constants.h"
+#include "hue_gray/hue_gray_frame.h"
 #include "hue_gray/hue_paths.h"
 
 namespace moxcc::hue_gray {
@@ -67,8 +68,6 @@ enum class Round {
 inline constexpr float kNaN = FloatFromBits(0x7fc00000);
 
 namespace {
-
-#define MOXCC_FORM [[gnu::always_inline]] inline
 
 template <class L, Recip R>
 MOXCC_FORM typename L::V Reciprocal(typename L::V x) {
@@ -415,8 +414,6 @@ private:
         return {rgb.v[2], rgb.v[1], rgb.v[0]};
     }
 };
-
-#undef MOXCC_FORM
 
 }  // namespace
 }  // namespace hls

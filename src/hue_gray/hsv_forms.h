@@ -27,6 +27,7 @@
 #include "common/lanes.h"
 #include "common/plane.h"
 #include "hue_gray/hue_constants.h"
+#include "hue_gray/hue_gray_frame.h"
 #include "hue_gray/hue_paths.h"
 
 namespace moxcc::hue_gray::hsv {
@@ -44,8 +45,6 @@ enum class TieOrder {
 };
 
 namespace {
-
-#define MOXCC_FORM [[gnu::always_inline]] inline
 
 // ------------------------------------------------------------ RGB -> HSV
 
@@ -155,8 +154,6 @@ struct HsvToRgbPaths {  // both paths alike
         return HsvToRgb<L, Scale>(h, s, v);
     }
 };
-
-#undef MOXCC_FORM
 
 }  // namespace
 }  // namespace moxcc::hue_gray::hsv

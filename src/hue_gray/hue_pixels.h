@@ -23,16 +23,8 @@
 namespace moxcc::hue_gray {
 namespace {
 
-template <class T>
-inline float SampleIn(T s) {
-    if constexpr (std::is_same_v<T, int16_t>) {
-        return static_cast<float>(FromOffsetBinary(s));
-    } else {
-        return static_cast<float>(s);
-    }
-}
-
-// An integer result (int32) saturated into T, or a float result as it is.
+// Samples in by FloatOf (hue_gray_frame.h); an integer result (int32) out
+// saturated into T, or a float result as it is.
 template <class T, class R>
 inline T SampleOut(R v) {
     if constexpr (std::is_same_v<T, float>) {
@@ -44,7 +36,7 @@ inline T SampleOut(R v) {
         return fp::SaturateI32ToU16(v);
     } else {
         static_assert(std::is_same_v<T, int16_t>);
-        return ToOffsetBinary(fp::SaturateI32ToU16(v));
+        return SampleOf<T>(fp::SaturateI32ToU16(v));
     }
 }
 
@@ -59,7 +51,7 @@ struct InterleavedRow {
     const void* First() const { return row; }
     void Read(int64_t x, float (&s)[3]) const {
         const T* p = row + x * kChannels;
-        for (int c = 0; c < 3; ++c) s[c] = SampleIn(p[c]);
+        for (int c = 0; c < 3; ++c) s[c] = FloatOf(p[c]);
     }
     T Fourth(int64_t x) const { return row[x * kChannels + 3]; }
     template <class R>
@@ -77,7 +69,7 @@ struct PlanarRow {
     T* const* rows;
     const void* First() const { return rows[0]; }
     void Read(int64_t x, float (&s)[3]) const {
-        for (int c = 0; c < 3; ++c) s[c] = SampleIn(rows[c][x]);
+        for (int c = 0; c < 3; ++c) s[c] = FloatOf(rows[c][x]);
     }
     T Fourth(int64_t x) const { return rows[3][x]; }
     template <class R>

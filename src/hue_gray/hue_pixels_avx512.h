@@ -12,8 +12,8 @@
 //
 // Included by *_avx512.cpp and *_avx512vbmi.cpp files only; everything lands
 // in moxcc::avx512 (moxcc::avx512vbmi when built with VBMI, whose pixel I/O
-// moves bytes by vpermb), with the vector twins of common/float_ops.h and
-// common/lanes.h.
+// moves bytes by vpermb), with the vector twins, lanes and sample views of
+// hue_gray_avx512.h.
 #pragma once
 
 #include "common/require_avx512.h"
@@ -28,6 +28,7 @@
 #include "common/lanes.h"
 #include "common/pixel_io_avx512.h"
 #include "common/plane.h"
+#include "hue_gray/hue_gray_avx512.h"
 #include "hue_gray/hue_paths.h"
 
 #if defined(__AVX512VBMI__)
@@ -36,36 +37,16 @@ namespace moxcc::avx512vbmi {
 namespace moxcc::avx512 {
 #endif
 
-#include "common/float_ops_avx512.inc"
-#include "common/lanes_avx512.inc"
-
 namespace {
 
-using VL = fp::VectorLanes<float>;
-
-// The register lanes of a sample type: 32-bit integers for 8-bit and 16-bit
-// samples (16s sign-extended), floats for floats; 16 pixels a block.
-template <class T>
-using LaneOf = std::conditional_t<std::is_same_v<T, float>, float,
-                                  std::conditional_t<std::is_same_v<T, int16_t>, int32_t, uint32_t>>;
-
-// Samples into the forms (16s as offset binary, s + 32768) and results out
-// of them, ready for the store, which saturates 8u and 16u through the packs
-// (16s: clamped to 0..65535 here and turned back into offset binary).
-template <class T>
-[[gnu::always_inline]] inline __m512 ToFloats(__m512i v) {
-    if constexpr (std::is_same_v<T, int16_t>) v = _mm512_add_epi32(v, _mm512_set1_epi32(32768));
-    return _mm512_cvtepi32_ps(v);
-}
-template <class T>
-[[gnu::always_inline]] inline __m512 ToFloats(__m512 v) {
-    return v;
-}
+// Samples go into the forms by FloatsOf (16s as offset binary, s + 32768);
+// results come out ready for the store, which saturates 8u and 16u through
+// the packs (16s: clamped to 0..65535 here and turned back into offset
+// binary by SamplesOf).
 template <class T>
 [[gnu::always_inline]] inline __m512i FromResults(__m512i v) {
     if constexpr (std::is_same_v<T, int16_t>) {
-        const __m512i u = _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(65535));
-        return _mm512_sub_epi32(u, _mm512_set1_epi32(32768));
+        return SamplesOf<T>(_mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(65535)));
     } else {
         return v;
     }
@@ -123,7 +104,7 @@ template <int kBlocks, class In, class Out, class Form>
     using T = typename In::Sample;
     using U = typename Out::Sample;
     const auto put = [&](const typename In::Io::Pixels& px, int x, int n) [[gnu::always_inline]] {
-        const auto r = form(ToFloats<T>(px.c[0]), ToFloats<T>(px.c[1]), ToFloats<T>(px.c[2]), x);
+        const auto r = form(FloatsOf<T>(px.c[0]), FloatsOf<T>(px.c[1]), FloatsOf<T>(px.c[2]), x);
         typename Out::Io::Pixels o;
         for (int c = 0; c < 3; ++c) o.c[c] = FromResults<U>(r.v[c]);
         if constexpr (Out::kHasFourth) {
