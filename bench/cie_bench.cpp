@@ -22,9 +22,7 @@
 #if MOXBENCH_HAVE_LCMS2
 #include <lcms2.h>
 #endif
-#if MOXBENCH_HAVE_VIPS
-#include <vips/vips.h>
-#endif
+#include "vips_peer.h"
 
 namespace {
 
@@ -139,13 +137,7 @@ moxbench::Body Lcms(bool toLab, cmsUInt32Number rgbType, cmsUInt32Number labType
 // buffer of our own.
 moxbench::Body Vips() {
     return [](benchmark::State& st, int w, int h) {
-        static const bool ready = [] {
-            if (VIPS_INIT("moxcc_bench")) return false;
-            vips_concurrency_set(1);
-            vips_cache_set_max(0);
-            return true;
-        }();
-        if (!ready) {
+        if (!moxbench::VipsStarted()) {
             st.SkipWithError("vips_init failed");
             return;
         }

@@ -22,9 +22,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
-#if MOXBENCH_HAVE_LIBVIPS
-#include <vips/vips.h>
-#endif
+#include "vips_peer.h"
 
 namespace {
 
@@ -98,18 +96,15 @@ moxbench::Body OpenCv(int code, int type) {
 }
 #endif
 
-#if MOXBENCH_HAVE_LIBVIPS
+#if MOXBENCH_HAVE_VIPS
 // libvips evaluates lazily: the conversion runs when a region of its output
 // is prepared; the region (and its buffer) is made once.
 moxbench::Body Vips(int (*op)(VipsImage*, VipsImage**, ...)) {
     return [=](benchmark::State& state, int w, int h) {
-        static const bool started = VIPS_INIT("moxcc_bench") == 0;
-        if (!started) {
+        if (!moxbench::VipsStarted()) {
             state.SkipWithError("libvips did not start");
             return;
         }
-        vips_concurrency_set(1);
-        vips_cache_set_max(0);
         const size_t bytes = size_t(w) * h * 3;
         moxbench::Buffer src(bytes);
         VipsImage* in = vips_image_new_from_memory(src.data(), bytes, w, h, 3, VIPS_FORMAT_UCHAR);
@@ -159,7 +154,7 @@ MOXBENCH_REGISTER(HueBench) {
     moxbench::Register("RGBToHLS_32f_C3R", "opencv", OpenCv(cv::COLOR_RGB2HLS, CV_32FC3));
     moxbench::Register("HLSToRGB_32f_C3R", "opencv", OpenCv(cv::COLOR_HLS2RGB, CV_32FC3));
 #endif
-#if MOXBENCH_HAVE_LIBVIPS
+#if MOXBENCH_HAVE_VIPS
     moxbench::Register("RGBToHSV_C3R", "libvips", Vips(vips_sRGB2HSV));
     moxbench::Register("HSVToRGB_C3R", "libvips", Vips(vips_HSV2sRGB));
 #endif

@@ -1026,8 +1026,9 @@ MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int3
  * sample XOR 0x8000 is the 16u value, and a 16s export stores the 16u
  * result XOR 0x8000. 16-bit and float exports shift each byte step right by
  * 1 or 2 (an arithmetic shift: a remainder of the step is dropped, and a
- * 16-bit step of -3 bytes is -2 samples). Minimum 1 x 1. Checks: src null, dst null, width below 1,
- * height below 1, unless a comment says otherwise.
+ * 16-bit step of -3 bytes is -2 samples). Minimum 1 x 1. Checks: src
+ * null, dst null, width below 1, height below 1, unless a comment says
+ * otherwise. No result depends on the VBMI answer.
  *
  * A row converts its first g*floor(w/g) pixels in one form (the group form)
  * and the last w mod g in another (the tail form), as each comment says;
