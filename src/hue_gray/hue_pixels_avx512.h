@@ -23,9 +23,6 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/float_ops.h"
-#include "common/intrinsics.h"
-#include "common/lanes.h"
 #include "common/pixel_io_avx512.h"
 #include "common/plane.h"
 #include "hue_gray/hue_gray_avx512.h"
