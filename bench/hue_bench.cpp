@@ -40,7 +40,7 @@ moxbench::Body Interleaved3(Drive drive, Isa isa) {
             for (size_t i = 0; i < bytes / 4; ++i) f[i] = static_cast<float>(src.data()[i]) / 255.0f;
         }
         const int step = w * 3 * static_cast<int>(sizeof(T));
-        const moxcc::hue_gray::Interleaved2<T> img = {
+        const moxcc::Interleaved2<T> img = {
             .src = moxcc::Interleaved(reinterpret_cast<const T*>(src.data()), step),
             .dst = moxcc::Interleaved(reinterpret_cast<T*>(dst.data()), step),
             .width = w,

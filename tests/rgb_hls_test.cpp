@@ -351,7 +351,7 @@ void ExpectGreyGivesL(int width) {
             src[i * kCh + 2] = 0;
         }
         for (moxcc::Isa isa : moxtest::AllIsas()) {
-            const hg::Interleaved2<T> img = {
+            const moxcc::Interleaved2<T> img = {
                 .src = moxcc::Interleaved(static_cast<const T*>(src.data()), width * kCh * int(sizeof(T))),
                 .dst = moxcc::Interleaved(dst.data(), width * kCh * int(sizeof(T))),
                 .width = width,
@@ -491,10 +491,10 @@ void ExpectModel(const std::vector<std::array<int, 3>>& inputs, Rounding roundin
         for (const auto& in : inputs) {
             for (int i = 0; i < w; ++i)
                 for (int c = 0; c < 3; ++c) src[i * kCh + c] = static_cast<T>(in[c]);
-            const hg::Interleaved2<T> img = {.src = moxcc::Interleaved(static_cast<const T*>(src.data()), 0),
-                                             .dst = moxcc::Interleaved(dst.data(), 0),
-                                             .width = w,
-                                             .height = 1};
+            const moxcc::Interleaved2<T> img = {.src = moxcc::Interleaved(static_cast<const T*>(src.data()), 0),
+                                                .dst = moxcc::Interleaved(dst.data(), 0),
+                                                .width = w,
+                                                .height = 1};
             kToHls ? hg::RGBToHLS<T, kCh>(img, moxcc::Isa::kBase) : hg::HLSToRGB<T, kCh>(img, moxcc::Isa::kBase);
             const std::array<int, 3> want =
                 kToHls ? ModelToHls<T>(in[0], in[1], in[2], path, kCh == 4) : ModelToRgb<T>(in[0], in[1], in[2], path);
@@ -570,7 +570,7 @@ TEST(RgbHls, Hls8uC3TailOverlap) {
                 std::vector<uint8_t> buf(3 * w * 3 + 64, 9);
                 for (int x = 0; x < w; ++x) std::memcpy(&buf[3 * x], in.data(), 3);
                 uint8_t* dst = buf.data() + 3 * w + 16;
-                const hg::Interleaved2<uint8_t> apartImg = {
+                const moxcc::Interleaved2<uint8_t> apartImg = {
                     .src = moxcc::Interleaved(static_cast<const uint8_t*>(buf.data()), 0),
                     .dst = moxcc::Interleaved(dst, 0),
                     .width = w,
@@ -590,7 +590,7 @@ TEST(RgbHls, Hls8uC3TailOverlap) {
                 // pixels are read before they are written, the tail fused.
                 std::vector<uint8_t> over(3 * w + 3, 9);
                 for (int x = 0; x < w; ++x) std::memcpy(&over[3 + 3 * x], in.data(), 3);
-                const hg::Interleaved2<uint8_t> overImg = {
+                const moxcc::Interleaved2<uint8_t> overImg = {
                     .src = moxcc::Interleaved(static_cast<const uint8_t*>(over.data() + 3), 0),
                     .dst = moxcc::Interleaved(over.data(), 0),
                     .width = w,

@@ -47,9 +47,9 @@ template void HSVToRGB<uint16_t, 4>(const Interleaved2<uint16_t>&, Isa);
 
 using namespace moxcc;
 using hue_gray::HSVToRGB;
-using hue_gray::InterleavedExport;
+using moxcc::InterleavedExport;
 using hue_gray::RGBToHSV;
-using hue_gray::StepUnit;
+using moxcc::StepUnit;
 
 extern "C" {
 

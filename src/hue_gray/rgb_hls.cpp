@@ -55,9 +55,9 @@ template void HLSToRGB<float, 4>(const Interleaved2<float>&, Isa);
 
 using namespace moxcc;
 using hue_gray::HLSToRGB;
-using hue_gray::InterleavedExport;
+using moxcc::InterleavedExport;
 using hue_gray::RGBToHLS;
-using hue_gray::StepUnit;
+using moxcc::StepUnit;
 
 extern "C" {
 
