@@ -1017,6 +1017,155 @@ MOXCC_API Status moxiYUV422v210ToBGR_709HDTV_32u16u_C3(const uint32_t* src, int3
                                                        int32_t dstStep, RoiSize roiSize);
 MOXCC_API Status moxiYUV422v210ToRGB_709HDTV_32u16u_C3(const uint32_t* src, int32_t srcStep, uint16_t* dst,
                                                        int32_t dstStep, RoiSize roiSize);
+/* ============================================================ hue models
+ *
+ * HLS and HSV, computed in single-precision float. Integer codes: H is the
+ * hue angle scaled so that 0..Full spans 0 to 360 degrees (Full = 255 for
+ * 8u, 65535 for 16-bit; the top code is 360 degrees, hue 0 again), L, S, V
+ * and R, G, B are 0..Full; float HLS has H in turns (degrees / 360) and
+ * every other sample on 0..1. 16s samples are offset binary: a stored
+ * sample XOR 0x8000 is the 16u value, and a 16s export stores the 16u
+ * result XOR 0x8000. 16-bit and float exports shift each byte step right by
+ * 1 or 2 (an arithmetic shift: a remainder of the step is dropped, and a
+ * 16-bit step of -3 bytes is -2 samples). Minimum 1 x 1. Checks: src
+ * null, dst null, width below 1, height below 1, unless a comment says
+ * otherwise. No result depends on the VBMI answer.
+ *
+ * A row converts its first g*floor(w/g) pixels in one form (the group form)
+ * and the last w mod g in another (the tail form), as each comment says;
+ * the two can differ by one in some codes. Forms marked r0 divide by the
+ * processor's reciprocal estimate (rcpss/rcpps, relative error at most
+ * 1.5 * 2^-12), r1 by that estimate refined by one Newton step: their codes
+ * can differ by one between processor designs whose estimates differ, and
+ * are the same on one processor with or without AVX-512; the other exports
+ * give the same bytes on every processor. "Rounded" follows the thread's
+ * SIMD rounding mode; every integer result is saturated to 0..Full. In
+ * place (src == dst, the same step) gives the result of separate buffers
+ * unless a comment says otherwise; no other overlap is allowed. AC4 exports
+ * neither read the fourth sample nor write it. */
+
+/* ------------------------------------------------- RGB to HLS */
+/* R, G, B to H, L, S: L = (max + min) / 2, S = (max - min) over (max + min)
+ * when L <= Full/2, else over (2 Full - max - min), the hue from the first
+ * of R, G, B that is the maximum; grey pixels (max == min; float: within
+ * 2^-23) give H = S = 0. 8u C3: groups of 8 in r0 rounded, the tail in r1
+ * truncated (pure red: L 128 against 127). 8u AC4: groups of 4 in r0, the
+ * tail in r1, both rounded. 16-bit: groups of 4 in r1 rounded, the tail in
+ * r1 truncated. 32f: every pixel with true divisions, the same bytes on
+ * every processor; values are not clamped, H can reach 1.0, NaN results are
+ * stored as 0x7fc00000. */
+MOXCC_API Status moxiRGBToHLS_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiRGBToHLS_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- HLS to RGB */
+/* H, L, S to R, G, B by the two-ramp model: m2 = L (1 + S) when L <= 1/2,
+ * else L + S - L S, m1 = 2 L - m2; each channel rises from m1 to m2 over 60
+ * degrees of its hue, holds m2, falls back over 60 degrees and holds m1.
+ * 8u: groups of 8 rounded, the tail truncated (H, L, S = 0, 128, 255: R 255
+ * against 254); C3 only: the first four tail pixels of a row round one step
+ * of the falling ramp apart, unless the tail's source and destination bytes
+ * overlap (in place), so in place can differ by one there. 16-bit: groups
+ * of 4 and tail, both rounded, in two operation orders. 32f: groups of 4
+ * and tail in two operation orders, not clamped, NaN results stored as
+ * 0x7fc00000. S == 0 gives R = G = B = L. Same bytes on every processor. */
+MOXCC_API Status moxiHLSToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_32f_C3R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiHLSToRGB_32f_AC4R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- BGR to HLS, 8-bit planar and alpha layouts */
+/* B, G, R to H, L, S as RGB to HLS, every result truncated: L = (max +
+ * min) / 2 rounded down. Groups of 4 divide by r0, the tail by r1 (a fully
+ * saturated colour can get S 254 in either); the P3C3 export divides every
+ * pixel by r1. Planar sides are arrays of 3 or 4 planes (B, G, R, A; H, L,
+ * S, A) with one step. Steps must be at least 1. Checks: src null, dst null,
+ * each src plane null, each dst plane null, srcStep below 1, dstStep below 1
+ * (StatusBadStep), width below 1, height below 1; the AC4 export tests the
+ * sizes before the steps. AC4P4, AP4C4, AP4: the source's fourth byte or
+ * plane is copied to the destination's. */
+MOXCC_API Status moxiBGRToHLS_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4], int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_AP4C4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_AP4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* const dst[4],
+                                      int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiBGRToHLS_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                     int32_t dstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- HLS to BGR, 8-bit planar and alpha layouts */
+/* H, L, S to B, G, R by the two-ramp model of HLS to RGB, every result
+ * truncated: (0, 128, 255) gives (1, 1, 254); S == 0 gives L. Layouts,
+ * steps, checks and the fourth channel as BGR to HLS (no AC4 export; the
+ * sizes are tested after the steps). Same bytes on every processor. */
+MOXCC_API Status moxiHLSToBGR_8u_AC4P4R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[4], int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_AP4C4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                        RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_AP4R(const uint8_t* const src[4], int32_t srcStep, uint8_t* const dst[4],
+                                      int32_t dstStep, RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_C3P3R(const uint8_t* src, int32_t srcStep, uint8_t* const dst[3], int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_P3C3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+MOXCC_API Status moxiHLSToBGR_8u_P3R(const uint8_t* const src[3], int32_t srcStep, uint8_t* const dst[3],
+                                     int32_t dstStep, RoiSize roiSize);
+
+/* ------------------------------------------------- RGB to HSV */
+/* R, G, B to H, S, V: V = max, S = (max - min) / max, the hue from the
+ * channel that is the maximum; black and grey give H = S = 0. 16u: true
+ * divisions, truncated (S and H with one half added), the same bytes on
+ * every processor. 8u: r0, rounded; groups of 4 and the tail break ties at
+ * the maximum in different orders, so yellow and cyan can get H 42 against
+ * 43, 127 against 128. */
+MOXCC_API Status moxiRGBToHSV_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiRGBToHSV_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToHSV_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiRGBToHSV_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
+
+/* ------------------------------------------------- HSV to RGB */
+/* H, S, V to R, G, B by sextants: the top hue code is hue 0; S == 0 gives
+ * (V, V, V); V is copied, the other two channels rounded. Same bytes on
+ * every processor. */
+MOXCC_API Status moxiHSVToRGB_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                     RoiSize roiSize);
+MOXCC_API Status moxiHSVToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiHSVToRGB_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                      RoiSize roiSize);
+MOXCC_API Status moxiHSVToRGB_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
+                                       RoiSize roiSize);
 
 /* ================================================= YCbCr sampling and layout */
 /* The conversions below move YCbCr bytes between the 4:1:1, 4:2:0 and 4:2:2

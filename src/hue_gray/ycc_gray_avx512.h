@@ -6,7 +6,8 @@
 //
 // Include from *_avx512.cpp and *_avx512vbmi.cpp files only; everything
 // lands in moxcc::avx512 (moxcc::avx512vbmi when built with VBMI, whose
-// pixel I/O moves bytes by vpermb).
+// pixel I/O moves bytes by vpermb). The lanes of a sample type and the
+// samples into and out of them come from hue_gray_avx512.h.
 #pragma once
 
 #include "common/require_avx512.h"
@@ -20,6 +21,7 @@
 #include "common/intrinsics.h"
 #include "common/lanes.h"
 #include "common/pixel_io_avx512.h"
+#include "hue_gray/hue_gray_avx512.h"
 #include "hue_gray/ycc_gray_pixels.h"
 
 #if defined(__AVX512VBMI__)
@@ -28,42 +30,14 @@ namespace moxcc::avx512vbmi {
 namespace moxcc::avx512 {
 #endif
 
-#include "common/float_ops_avx512.inc"
-#include "common/lanes_avx512.inc"
-
 namespace {
 
-using VL = fp::VectorLanes<float>;
-using VL64 = fp::VectorLanes<double>;
-
-// The lane of a sample type in 16-pixel blocks.
-template <class T>
-using LaneOf = std::conditional_t<std::is_floating_point_v<T>, T,
-                                  std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>>;
 template <int kChannels>
 inline constexpr Layout kInterleaved = kChannels == 3 ? Layout::kC3 : Layout::kAC4;
 template <class T, int kChannels, class V = LaneOf<T>>
 using Io = PixelIo<kInterleaved<kChannels>, T, V>;
 
 inline __m512i Set(int32_t c) { return _mm512_set1_epi32(c); }
-
-// Integer sample lanes on the unsigned scale (16s: the unsigned view s +
-// 32768), and as floats.
-template <class T>
-[[gnu::always_inline]] inline __m512i UnsignedOf(__m512i v) {
-    if constexpr (std::is_same_v<T, int16_t>) v = _mm512_add_epi32(v, Set(32768));
-    return v;
-}
-template <class T>
-[[gnu::always_inline]] inline __m512 FloatsOf(__m512i v) {
-    return _mm512_cvtepi32_ps(UnsignedOf<T>(v));
-}
-// Unsigned-scale results into the lanes a store narrows (16s: minus 32768).
-template <class T>
-[[gnu::always_inline]] inline __m512i SamplesOf(__m512i v) {
-    if constexpr (std::is_same_v<T, int16_t>) v = _mm512_sub_epi32(v, Set(32768));
-    return v;
-}
 
 // The source lines a block's worth of pixels ahead (PrefetchAhead): on
 // images larger than the caches the loads keep more misses in flight.

@@ -43,8 +43,6 @@ enum class AlphaOut {
 
 namespace {
 
-#define MOXCC_FORM [[gnu::always_inline]] inline
-
 // ------------------------------------------------------- sample access
 template <class T>
 MOXCC_FORM T Get(const T* row, int64_t i) {
@@ -55,35 +53,6 @@ MOXCC_FORM T Get(const T* row, int64_t i) {
 template <class T>
 MOXCC_FORM void Put(T* row, int64_t i, T v) {
     std::memcpy(reinterpret_cast<unsigned char*>(row) + i * int64_t{sizeof(T)}, &v, sizeof v);
-}
-
-// A sample as the forms take it: 8u and 16u as they are, 16s as its unsigned
-// view s + 32768 (exact as a float), floats as they are; and an integer
-// result on the unsigned scale back into a sample (16s: minus 32768, the
-// low 16 bits kept).
-template <class T>
-MOXCC_FORM int32_t UnsignedOf(T s) {
-    if constexpr (std::is_same_v<T, int16_t>) {
-        return FromOffsetBinary(s);
-    } else {
-        return s;
-    }
-}
-template <class T>
-MOXCC_FORM auto FloatOf(T s) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return s;
-    } else {
-        return static_cast<float>(UnsignedOf(s));
-    }
-}
-template <class T>
-MOXCC_FORM T SampleOf(int32_t v) {
-    if constexpr (std::is_same_v<T, int16_t>) {
-        return ToOffsetBinary(v);
-    } else {
-        return static_cast<T>(v);
-    }
 }
 
 // --------------------------------------------------- the documented order
