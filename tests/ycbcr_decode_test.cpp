@@ -176,22 +176,24 @@ FormFn SchemeA(int x, int w) {
     return dec::Bt601Q16Round;
 }
 
-// The sides a driver takes for a call, as its export builds them.
+// The sides a driver takes for a call, as its export builds them; the
+// streaming kernels where the export would stream, or (`alwaysStreamed`) at
+// any size.
 template <Decoder D>
-std::function<Status(const Call<>&, Isa)> Drive(In in, Out out) {
-    return [in, out](const Call<>& c, Isa isa) {
+std::function<Status(const Call<>&, Isa)> Drive(In in, Out out, bool alwaysStreamed = false) {
+    return [in, out, alwaysStreamed](const Call<>& c, Isa isa) {
         const auto run = [&](auto src) {
             const int w = c.w(), h = c.h();
             if (out == Out::kP3) {
                 dec::Decode(D,
                             moxcc::Image<decltype(src), moxcc::DstSide<uint8_t, 3>>{
                                 src, dec::OutPlanes(c.DstPlanes(), c.DstStep()), w, h},
-                            AlphaOf(c), isa);
+                            AlphaOf(c), isa, alwaysStreamed || dec::Streamed(D, w, h));
             } else {
                 dec::Decode(D,
                             moxcc::Image<decltype(src), moxcc::DstSide<uint8_t, 1>>{
                                 src, dec::Pixels(c.Dst(), c.DstStep()), w, h},
-                            AlphaOf(c), isa);
+                            AlphaOf(c), isa, alwaysStreamed || dec::Streamed(D, w, h));
             }
             return Is420(in) && (w % 2 || h % 2) ? StatusOddSize : StatusOk;
         };
@@ -210,6 +212,9 @@ std::function<Status(const Call<>&, Isa)> Drive(In in, Out out) {
     };
 }
 
+// Set while the table of drivers that always stream is built.
+bool gAlwaysStreamed = false;
+
 template <Decoder D>
 ExportCase<> Decoding(std::string name, DecodeModel m, int minWidth, std::vector<Check> checks,
                       std::function<Status(const Call<>&)> call) {
@@ -221,7 +226,7 @@ ExportCase<> Decoding(std::string name, DecodeModel m, int minWidth, std::vector
     e.checks = std::move(checks);
     if (Is420(m.in)) e.blockWidth = e.blockHeight = 2;
     e.call = std::move(call);
-    e.drive = Drive<D>(m.in, m.out);
+    e.drive = Drive<D>(m.in, m.out, gAlwaysStreamed);
     e.edgeFill = EdgeFill(m.in, m.crFirst);
     e.model = [m](const Call<>& c) { return Model(m, c, AlphaOf(c)); };
     return e;
@@ -469,6 +474,16 @@ const std::vector<ExportCase<>>& Table() {
     static const std::vector<ExportCase<>> table = Exports();
     return table;
 }
+// The same exports with drivers that take the streaming kernels at any size.
+const std::vector<ExportCase<>>& StreamingTable() {
+    static const std::vector<ExportCase<>> table = [] {
+        gAlwaysStreamed = true;
+        std::vector<ExportCase<>> t = Exports();
+        gAlwaysStreamed = false;
+        return t;
+    }();
+    return table;
+}
 const ExportCase<>& Export(const std::string& name) {
     for (const auto& e : Table())
         if (e.name == name) return e;
@@ -484,6 +499,57 @@ TEST_P(YCbCrDecode, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetPar
 
 INSTANTIATE_TEST_SUITE_P(Exports, YCbCrDecode, ::testing::ValuesIn(Table()),
                          [](const auto& info) { return info.param.name.substr(4); });
+
+// The narrow runs bring the destination rows to a 64-byte boundary with one
+// shorter step where the rows lie alike and the chroma pairs or groups allow,
+// and store whole lines after it, streamed past the caches for destinations
+// of 16 MiB and more: every destination offset, on the streaming kernels of
+// every export and the cached ones of a decoder of each source and sink; and
+// one streamed image of each kind of sink, through the export.
+// Every destination offset 0..63 at width w, on rows whose step is a multiple
+// of 64 bytes, so the two rows of a 4:2:0 row pair reach a boundary together.
+std::vector<moxtest::SweepCase> AlignedRowOffsets(const ExportCase<>& e, int w) {
+    const int64_t row = e.dst.planes[0].RowBytes(w);
+    std::vector<moxtest::SweepCase> cases;
+    for (size_t offset = 0; offset < 64; ++offset)
+        cases.push_back({w, 4, int((64 - row % 64) % 64), false, offset, moxtest::Guard::kStart});
+    return cases;
+}
+
+TEST(YCbCrDecodeLines, HeadStepAndWholeLines) {
+    for (const auto& e : StreamingTable()) {
+        SCOPED_TRACE(e.name + ", streamed");
+        moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets({130}, 2));
+        moxtest::ExpectVectorSetsOn(e, AlignedRowOffsets(e, 194));
+    }
+    for (const char* name : {"moxiYCbCrToRGB_8u_C3R", "moxiYCbCr420ToBGR_709CSC_8u_P3C3R", "moxiYCbCr411ToBGR_8u_P3C4R",
+                             "moxiYCbCr422ToBGR_8u_C2C4R", "moxiYCbCrToRGB_8u_P3R", "moxiYCbCr420ToRGB_8u_P2C3R"}) {
+        SCOPED_TRACE(name);
+        const ExportCase<>& e = Export(name);
+        std::vector<int> widths;
+        for (int w : {2, 4, 64, 66, 200})
+            if (w >= e.minWidth) widths.push_back(w);
+        moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets(widths, 2));
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // images of 16 MiB: natively only
+TEST(YCbCrDecodeLines, HugeStreamedImages) {
+    // 2400 x 2400 pixels: 17.3 MB of three-byte pixels, 23 MB of four.
+    for (const char* name : {"moxiYCbCrToBGR_8u_P3C3R", "moxiYCbCr420ToBGR_709CSC_8u_P3C3R",
+                             "moxiYCrCb420ToBGR_Filter_8u_P3C4R", "moxiYCbCr411ToBGR_8u_P3C4R",
+                             "moxiYCbCr422ToBGR_8u_C2C4R", "moxiYCbCr422ToRGB_8u_C2P3R"}) {
+        SCOPED_TRACE(name);
+        const ExportCase<>& e = Export(name);
+        const moxtest::SweepCase g = {2400, 2400, 0, false, 3, moxtest::Guard::kStart};
+        moxtest::TestImage ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5, 0, true);
+        ASSERT_EQ(e.drive(moxtest::CallFor(e, ref), Isa::kBase), StatusOk);
+        moxtest::TestImage got = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5, 0, true);
+        ASSERT_EQ(e.call(moxtest::CallFor(e, got)), StatusOk);
+        EXPECT_TRUE(moxtest::SamePlanes(got, ref));
+    }
+}
+#endif
 
 // Row offsets past 2^31 bytes: a row walker (planes on both sides) and the
 // row-pair walker (4:2:0, chroma rows shared).

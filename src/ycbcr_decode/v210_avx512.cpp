@@ -3,8 +3,9 @@
 // word permute per channel picks Y, Cb or Cr of each pixel, and the colour
 // form runs in single-precision lanes with the FMAs and conversion of
 // v210_forms.h (vfmadd without embedded rounding, vcvtps2dq in the MXCSR
-// mode). The last block of a row loads only the words of its groups and
-// stores only its pixels. The same bits as the base kernels.
+// mode). Whole blocks are plain loads and stores; the last block of a row
+// loads only the words of its groups and stores only its pixels. The same
+// bits as the base kernels.
 #include <algorithm>
 #include <array>
 
@@ -47,11 +48,9 @@ inline __m512i Pick(const Fields& f, const std::array<uint16_t, 32>& t) {
     return _mm512_permutex2var_epi16(f.low, _mm512_load_si512(t.data()), f.high);
 }
 
-// The words of the groups holding pixels x .. x + n - 1 (n <= 24), no more;
-// the row's words a little way ahead (pixels x .. w - 1) are prefetched.
-inline Fields LoadBlock(const uint32_t* row, int x, int n, int w) {
+// The words of the groups holding pixels x .. x + n - 1 (n <= 24), no more.
+inline Fields LoadBlock(const uint32_t* row, int x, int n) {
     const uint32_t* p = row + static_cast<ptrdiff_t>(x / kGroupPixels) * kGroupWords;
-    PrefetchAhead<1>(p, static_cast<ptrdiff_t>(w - x + kGroupPixels - 1) / kGroupPixels * kGroupWords * 4);
     if (n == kBlockPixels) return Spread(_mm512_loadu_si512(p));
     const int words = kGroupWords * ((n + kGroupPixels - 1) / kGroupPixels);
     return Spread(_mm512_maskz_loadu_epi32(FirstDwords(words), p));
@@ -99,26 +98,33 @@ inline __m512i Half(__m512i v, int h) {
     return _mm512_cvtepu16_epi32(h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
 }
 
+// Blocks of 24 pixels, step(x, 24), then the rest, step(x, n): whole blocks
+// by plain loads and stores.
+template <class Step>
+[[gnu::always_inline]] inline void Blocks(int w, Step&& step) {
+    int x = 0;
+    for (; w - x >= kBlockPixels; x += kBlockPixels) step(x, kBlockPixels);
+    if (x < w) step(x, w - x);
+}
+
 template <bool kRgb>
 [[gnu::flatten]] void ColourRow(const uint32_t* row, uint16_t* out, int w) {
-    for (int x = 0; x < w; x += kBlockPixels) {
-        const int n = std::min(w - x, kBlockPixels);
-        const Fields f = LoadBlock(row, x, n, w);
+    Blocks(w, [&](int x, int n) __attribute__((always_inline)) {
+        const Fields f = LoadBlock(row, x, n);
         const __m512i y = Pick(f, kPickY), cb = Pick(f, kPickCb), cr = Pick(f, kPickCr);
         // Pixels 0 .. 15 and 16 .. 23 of the block, back to 16-bit lanes.
         const __m256i lo = _mm512_cvtepi32_epi16(Words565<kRgb>(ColourV(Half(y, 0), Half(cb, 0), Half(cr, 0))));
         const __m256i hi = _mm512_cvtepi32_epi16(Words565<kRgb>(ColourV(Half(y, 1), Half(cb, 1), Half(cr, 1))));
         StoreBlock(out, x, n, _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1));
-    }
+    });
 }
 
 }  // namespace
 
 [[gnu::flatten]] void V210ToGrayRow(const uint32_t* const* src, uint16_t* const* dst, int w) {
-    for (int x = 0; x < w; x += kBlockPixels) {
-        const int n = std::min(w - x, kBlockPixels);
-        StoreBlock(dst[0], x, n, Pick(LoadBlock(src[0], x, n, w), kPickY));
-    }
+    Blocks(w, [&](int x, int n) __attribute__((always_inline)) {
+        StoreBlock(dst[0], x, n, Pick(LoadBlock(src[0], x, n), kPickY));
+    });
 }
 
 void V210ToBgrRow(const uint32_t* const* src, uint16_t* const* dst, int w) { ColourRow<false>(src[0], dst[0], w); }
