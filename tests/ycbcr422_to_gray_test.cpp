@@ -39,6 +39,23 @@ TEST(YCbCr422ToGray, KnownPixels) {
     }
 }
 
+// The destination brought to a 64-byte boundary by one shorter step, whole
+// lines after it, cached or streamed: every destination offset.
+TEST(YCbCr422ToGray, HeadStepAndWholeLines) {
+    for (bool streamed : {false, true}) {
+        auto e = Gray();
+        e.drive = [streamed](const Call<>& c, moxcc::Isa isa) {
+            moxcc::ycbcr_decode::YCbCr422ToGrayRows({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                                                     .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
+                                                     .width = c.w(),
+                                                     .height = c.h()},
+                                                    isa, streamed);
+            return StatusOk;
+        };
+        moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets({1, 63, 64, 65, 130, 200}, 2));
+    }
+}
+
 TEST(YCbCr422ToGrayWideRows, FarRows) {
     for (moxcc::Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(Gray(), isa);
 }
