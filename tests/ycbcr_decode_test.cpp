@@ -503,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, YCbCrDecode, ::testing::ValuesIn(Table()),
 // The narrow runs bring the destination rows to a 64-byte boundary with one
 // shorter step where the rows lie alike and the chroma pairs or groups allow,
 // and store whole lines after it, streamed past the caches for destinations
-// of 16 MiB and more: every destination offset, on the streaming kernels of
+// of 8 MiB and more: every destination offset, on the streaming kernels of
 // every export and the cached ones of a decoder of each source and sink; and
 // one streamed image of each kind of sink, through the export.
 // Every destination offset 0..63 at width w, on rows whose step is a multiple
@@ -533,7 +533,7 @@ TEST(YCbCrDecodeLines, HeadStepAndWholeLines) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)  // images of 16 MiB: natively only
+#if !defined(__SANITIZE_ADDRESS__)  // images of 17 MB and more: natively only
 TEST(YCbCrDecodeLines, HugeStreamedImages) {
     // 2400 x 2400 pixels: 17.3 MB of three-byte pixels, 23 MB of four.
     for (const char* name : {"moxiYCbCrToBGR_8u_P3C3R", "moxiYCbCr420ToBGR_709CSC_8u_P3C3R",
