@@ -831,7 +831,11 @@ MOXCC_API Status moxiDemosaicAHD_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, Ro
  * its column (the split is stated per family and is the same on every
  * processor). Zero and negative steps are valid; nothing outside the region is
  * read or written. Same bytes on every processor. C4: the fourth byte of
- * every written pixel is alphaValue; AC4: the fourth byte is left as it was. */
+ * every written pixel is alphaValue; AC4: the fourth byte is left as it was.
+ * A destination of 8 MiB or more is written past the caches (non-temporal
+ * stores, fenced before the return), except by the 4:2:0 functions without a
+ * set word or _Filter (P2, and the four plain P3 ones), which always write
+ * through the caches. */
 
 /* ------------------------------------------------- YCbCr 4:4:4 to RGB and BGR */
 /* Planes Y, Cb, Cr with one step. Minimum 1 x 1; StatusOk for any size.
@@ -993,7 +997,8 @@ MOXCC_API Status moxiYCrCb422ToRGB_8u_C2P3R(const uint8_t* src, int32_t srcStep,
 /* ------------------------------------------------- packed 4:2:2 to grey */
 /* The Y byte of every Y0 Cb Y1 Cr pixel (byte 2x of the row), odd widths
  * included. Minimum 1 x 1; StatusOk. Checks: src, dst null; width, height
- * below 1. */
+ * below 1. A destination of 8 MiB or more is written past the caches, as by
+ * the decoders above. */
 MOXCC_API Status moxiYCbCr422ToGray_8u_C2C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                              RoiSize roiSize);
 

@@ -109,6 +109,37 @@ moxtest::ExportCase<uint16_t, float> Half() {
     return e;
 }
 
+// Luma of packed pairs Y0 C Y1 C (dst x = src byte 2 x), an odd width's last
+// row ending at its luma byte; steps below 1 are a bad size. Its model reads
+// the call as the export does.
+void LumaDriver(const Image<moxcc::SrcSide<uint8_t, 1>, moxcc::DstSide<uint8_t, 1>>& img, Isa) {
+    moxcc::ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
+        for (int x = 0; x < img.width; ++x) d[0][x] = s[0][2 * x];
+    });
+}
+Status LumaExport(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi) {
+    return moxcc::CheckedInterleaved<LumaDriver>(
+        moxcc::Checks(moxcc::NotNull(src), moxcc::NotNull(dst), moxcc::MinSize(roi, 1, 1),
+                      moxcc::Require(StatusBadSize, [=] { return srcStep >= 1 && dstStep >= 1; })),
+        src, srcStep, dst, dstStep, roi);
+}
+
+moxtest::ExportCase<> Luma() {
+    auto e = moxtest::InterleavedExportCase<LumaExport, LumaDriver>(
+        "toy packed luma", 1, 1,
+        {moxtest::Check::kNullSrc, moxtest::Check::kNullDst, moxtest::Check::kSize, moxtest::Check::kBadSrcStep,
+         moxtest::Check::kBadDstStep});
+    e.src.planes[0] = {.channels = 4, .x = {2, true}, .shortLastUnit = 3};
+    e.badStepStatus = StatusBadSize;
+    e.model = [](const moxtest::Call<>& c) {
+        for (int y = 0; y < c.h(); ++y)
+            for (int x = 0; x < c.w(); ++x)
+                c.dst[0][ptrdiff_t{y} * c.dstSteps[0] + x] = c.src[0][ptrdiff_t{y} * c.srcSteps[0] + 2 * x];
+        return StatusOk;
+    };
+    return e;
+}
+
 moxtest::ExportCase<float, float> Double() {
     auto e = moxtest::InterleavedExportCase<DoubleExport, DoubleDriver, float, float>("toy 32f", 1, 1);
     e.minWidth = 2;
@@ -127,6 +158,7 @@ TEST(HarnessToyFamily, WiderSamples) {
 TEST(HarnessToyFamily, FloatsCompareBitwise) {
     moxtest::ExpectCheckOrder(toy::Double());
     moxtest::ExpectSweep(toy::Double());
+    moxtest::ExpectZeroSteps(toy::Double());
     moxtest::ExpectKnownPixels(toy::Double(), false, 9, {.in = {-3}, .block = {-6}, .rest = {-6}});
 }
 
@@ -194,4 +226,26 @@ TEST(HarnessToyFamily, InPlaceExportWithStepAndArgumentChecks) {
             toy::AddInPlace({Check::kNullDst, Check::kNullArgument, Check::kBadDstStep, Check::kSize}));
     }
     EXPECT_GT(failures.size(), 0);
+}
+
+// Rows ending inside their last unit, a model, steps below 1 reported as the
+// export chooses, zero steps.
+TEST(HarnessToyFamily, PackedPairsWithAModel) {
+    const auto e = toy::Luma();
+    EXPECT_EQ(e.src.planes[0].RowBytes(5), 9);  // five pixels: bytes 0 .. 8, the last luma byte last
+    EXPECT_EQ(e.src.planes[0].RowBytes(6), 12);
+    moxtest::ExpectCheckOrder(e);
+    moxtest::ExpectSweep(e);
+    moxtest::ExpectKnownPixels(e, false, 7, {.in = {9, 1, 9, 2}, .block = {9}, .rest = {9}});
+}
+
+TEST(HarnessToyFamily, ZeroStepsAgainstTheModel) {
+    auto e = toy::Luma();
+    e.checks.resize(3);  // steps of 0 valid
+    e.call = [](const moxtest::Call<>& c) {
+        return moxcc::CheckedInterleaved<toy::LumaDriver>(
+            moxcc::Checks(moxcc::NotNull(c.Src()), moxcc::NotNull(c.Dst()), moxcc::MinSize(c.roi, 1, 1)), c.Src(),
+            c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+    };
+    moxtest::ExpectZeroSteps(e);
 }

@@ -1,9 +1,12 @@
-// v210 to grey, BGR and RGB: the unpacking against a plain unpacker of the
-// documented sample table (widths 1 to 50, bits 30 and 31 set, the last used
-// word against a guard page), the colour form against the fused, ordered,
-// mode-rounded definition over every (Cb, Cr) at many Y, inputs where an
-// unfused sum, the other FMA order or rounding half up would differ, every
-// rounding mode (the mode left as it was), steps in elements and the checks.
+// v210 to grey, BGR and RGB: each export on the family harness (its checks,
+// steps counted in elements and below 1 a bad size; the sweep against a
+// plain unpacker of the documented sample table and the colour's definition,
+// bits 30 and 31 random, the last group of the last row against a guard
+// page, samples near the rounding ties of the 5-6-5 fields), known pixels;
+// and the colour form against the fused, ordered, mode-rounded definition
+// over every (Cb, Cr) at many Y, on inputs where an unfused sum, the other FMA
+// order or rounding half up would differ, in every rounding mode (the mode
+// left as it was).
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -13,8 +16,7 @@
 
 #include "frame/utility.h"
 #include "moxcc.h"
-#include "support/harness.h"
-#include "support/kernel_log.h"
+#include "support/family_harness.h"
 #include "support/rounding.h"
 #include "ycbcr_decode/v210_forms.h"
 
@@ -82,59 +84,135 @@ uint16_t Expected(Kind k, const Ycc& p) {
     return k == Kind::kGray ? uint16_t(p.y) : Word(Colour(p), k == Kind::kRgb);
 }
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
+// ------------------------------------------------------------ the harness
+
+using V210Case = moxtest::ExportCase<uint32_t, uint16_t>;
+
+// Samples near the edges of the colour form: a colour a quarter level or less
+// from the rounding tie below a field boundary (a multiple of 32 for R and B,
+// 16 for G, where the 5-6-5 field changes with the rounding) or from the
+// ends of the 10-bit scale; found once by a deterministic search.
+const std::vector<Ycc>& EdgeSamples() {
+    static std::vector<Ycc> found;
+    if (!found.empty()) return found;
+    uint32_t x = 0x2545f491u;
+    const auto next = [&x] {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        return x;
+    };
+    const auto nearTie = [](float v, int field) {
+        const float t = std::fmod(v + 0.5f, float(field));
+        return std::min(t, float(field) - t) < 0.25f || std::fabs(v) < 0.5f || std::fabs(v - 1023.0f) < 0.5f;
+    };
+    for (int tries = 0; tries < 200000 && found.size() < 300; ++tries) {
+        const Ycc p = {int(next() % 1024), int(next() % 1024), int(next() % 1024)};
+        const float y = float(p.y), cb = float(p.cb - 512), cr = float(p.cr - 512);
+        const float r = std::fmaf(1.54f, cr, y), g = std::fmaf(-0.183f, cb, std::fmaf(-0.459f, cr, y));
+        const float b = std::fmaf(1.816f, cb, y);
+        if (nearTie(r, 32) || nearTie(g, 16) || nearTie(b, 32)) found.push_back(p);
+    }
+    return found;
 }
 
-// An image in guarded buffers: rows of exactly the words the width uses
-// (the last word of the last row against the end guard), steps padded.
-struct Image {
-    moxtest::GuardedBuffer src, dst;
-    int w, h, srcStep, dstStep;
-    uint32_t* Src(int y) const { return reinterpret_cast<uint32_t*>(src.data()) + ptrdiff_t(y) * srcStep; }
-    uint16_t* Dst(int y) const { return reinterpret_cast<uint16_t*>(dst.data()) + ptrdiff_t(y) * dstStep; }
-};
-Image MakeImage(int w, int h, int srcPad, int dstPad, moxtest::Random& rng) {
-    const int words = 4 * ((w + 5) / 6);
-    Image im{{}, {}, w, h, words + srcPad, w + dstPad};
-    im.src = moxtest::GuardedBuffer(4 * (size_t(h - 1) * im.srcStep + words));
-    im.dst = moxtest::GuardedBuffer(2 * (size_t(h - 1) * im.dstStep + w), moxtest::Guard::kEnd);
-    rng.Fill(im.src.data(), im.src.size());  // bits 30 and 31 random too
-    rng.Fill(im.dst.data(), im.dst.size());
-    return im;
+// Writes edge samples into about every other pixel pair (both pixels' Y and
+// the pair's chroma), where the row holds them.
+void PutSample(uint32_t* group, int x, int c, int v) {
+    const auto& t = kTable[x % 6][c];
+    uint32_t& w = group[t[0]];
+    w = (w & ~(1023u << (10 * t[1]))) | uint32_t(v) << (10 * t[1]);
 }
-
-// Every export and path against the plain unpacker and the definition;
-// elements past the width untouched.
-TEST(V210, UnpacksByTheSampleTable) {
-    moxtest::Random rng(210);
-    for (Kind k : {Kind::kGray, Kind::kBgr, Kind::kRgb}) {
-        for (int w = 1; w <= 50; ++w) {
-            const int h = 1 + w % 3;
-            for (int path = -1; path < int(AllIsas().size()); ++path) {
-                Image im = MakeImage(w, h, w % 4, 3, rng);
-                const std::vector<uint8_t> before = im.dst.Bytes();
-                if (path < 0) {
-                    ASSERT_EQ(ExportOf(k)(im.Src(0), im.srcStep, im.Dst(0), im.dstStep, {w, h}), StatusOk);
-                } else {
-                    Drive(k, im.Src(0), im.srcStep, im.Dst(0), im.dstStep, w, h, AllIsas()[path]);
-                }
-                for (int y = 0; y < h; ++y) {
-                    for (int x = 0; x < w; ++x) {
-                        const Ycc p = Unpack(im.Src(y), x);
-                        ASSERT_EQ(im.Dst(y)[x], Expected(k, p))
-                            << "kind " << int(k) << " path " << path << " width " << w << " y " << y << " x " << x
-                            << " samples " << p.y << " " << p.cb << " " << p.cr;
-                    }
-                    for (int x = w; x < im.dstStep && y + 1 < h; ++x) {
-                        const size_t i = 2 * (size_t(y) * im.dstStep + x);
-                        ASSERT_EQ(std::memcmp(im.dst.data() + i, before.data() + i, 2), 0) << "gap written, width " << w;
-                    }
-                }
-            }
+void EdgeFill(std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+    const auto& samples = EdgeSamples();
+    for (int64_t y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(planes[0].Row(int(y)));
+        for (int64_t x = 0; x < w; x += 2) {
+            if (rng.Int(0, 1)) continue;
+            const Ycc& p = samples[rng.Int(0, int(samples.size()) - 1)];
+            uint32_t* g = row + 4 * (x / 6);
+            for (int64_t px = x; px < std::min(x + 2, w); ++px) PutSample(g, int(px), 0, p.y);
+            PutSample(g, int(x), 1, p.cb);
+            PutSample(g, int(x), 2, p.cr);
         }
+    }
+}
+
+V210Case Case(Kind k, const char* name) {
+    V210Case e;
+    e.name = name;
+    // Groups of four words (six pixels), the last group whole; steps in words.
+    e.src = {.planes = {moxtest::PlaneLayout{.channels = 4, .elemBytes = 4, .x = {6, true}}}, .elementSteps = true};
+    e.dst = {.planes = {moxtest::PlaneLayout{.elemBytes = 2}}, .elementSteps = true};
+    using C = moxtest::Check;
+    e.checks = {C::kNullSrc, C::kNullDst, C::kSize, C::kBadSrcStep, C::kBadDstStep};
+    e.badStepStatus = StatusBadSize;  // a step below 1 is a bad size here
+    e.call = [k](const moxtest::Call<uint32_t, uint16_t>& c) {
+        return ExportOf(k)(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
+    };
+    e.drive = [k](const moxtest::Call<uint32_t, uint16_t>& c, Isa isa) {
+        Drive(k, c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.w(), c.h(), isa);
+        return StatusOk;
+    };
+    e.edgeFill = EdgeFill;
+    // The plain unpacker of the sample table and the colour's definition.
+    e.model = [k](const moxtest::Call<uint32_t, uint16_t>& c) {
+        for (int64_t y = 0; y < c.h(); ++y)
+            for (int x = 0; x < c.w(); ++x)
+                c.dst[0][y * c.dstStepsL[0] + x] = Expected(k, Unpack(c.src[0] + y * c.srcStepsL[0], x));
+        return StatusOk;
+    };
+    return e;
+}
+
+std::vector<V210Case> Cases() {
+    return {Case(Kind::kGray, "moxiYUV422v210ToGray_709HDTV_32u16u_C3C1"),
+            Case(Kind::kBgr, "moxiYUV422v210ToBGR_709HDTV_32u16u_C3"),
+            Case(Kind::kRgb, "moxiYUV422v210ToRGB_709HDTV_32u16u_C3")};
+}
+
+class V210Export : public ::testing::TestWithParam<V210Case> {};
+
+TEST_P(V210Export, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(V210Export, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(V210Export, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(V210, V210Export, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name.substr(14, info.param.name.find('_') - 14); });
+
+TEST(V210WideRows, FarRows) {
+    for (Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(Cases()[1], isa);
+}
+
+// Steps are not compared with the width: a step smaller than the row is the
+// caller's concern, not an error.
+TEST(V210, SmallStepsAreTheCallersConcern) {
+    std::vector<uint32_t> src(64, 0x20080200u);
+    std::vector<uint16_t> dst(64);
+    for (Kind k : {Kind::kGray, Kind::kBgr, Kind::kRgb})
+        EXPECT_EQ(ExportOf(k)(src.data(), 1, dst.data(), 1, {12, 2}), StatusOk);
+}
+
+// Uniform groups (bits 30 and 31 set, which are ignored): Y 1023 and 0 stay;
+// with Cb = Cr = 512, R = G = B = Y before the fields; Y 512, Cb 0, Cr 1023
+// gives R = 1299 (above full scale), G = 371, B = -418 (below zero).
+TEST(V210, KnownPixels) {
+    const auto group = [](int y, int cb, int cr) -> std::vector<int64_t> {
+        const auto word = [](int a, int b, int c) {
+            return int64_t{0xc0000000u | uint32_t(a) | uint32_t(b) << 10 | uint32_t(c) << 20};
+        };
+        return {word(cb, y, cr), word(y, cb, y), word(cr, y, cb), word(y, cr, y)};
+    };
+    const auto cases = Cases();
+    for (int w : {1, 5, 6, 23, 24, 25, 49}) {
+        moxtest::ExpectKnownPixels(cases[0], false, w, {group(1023, 512, 512), {1023}, {1023}});
+        moxtest::ExpectKnownPixels(cases[0], false, w, {group(0, 0, 1023), {0}, {0}});
+        moxtest::ExpectKnownPixels(cases[1], false, w, {group(1023, 512, 512), {0xffff}, {0xffff}});
+        moxtest::ExpectKnownPixels(cases[1], false, w, {group(0, 512, 512), {0}, {0}});
+        moxtest::ExpectKnownPixels(cases[1], false, w,
+                                   {group(512, 512, 512), {16 << 11 | 32 << 5 | 16}, {16 << 11 | 32 << 5 | 16}});
+        moxtest::ExpectKnownPixels(cases[1], false, w,
+                                   {group(512, 0, 1023), {31 << 11 | 23 << 5 | 0}, {31 << 11 | 23 << 5 | 0}});
+        moxtest::ExpectKnownPixels(cases[2], false, w,
+                                   {group(512, 0, 1023), {0 << 11 | 23 << 5 | 31}, {0 << 11 | 23 << 5 | 31}});
     }
 }
 
@@ -164,7 +242,7 @@ std::vector<uint32_t> PairsRow(const std::vector<Ycc>& pairs) {
     }
     for (Kind k : {Kind::kBgr, Kind::kRgb}) {
         const std::vector<uint16_t>& expect = want[k == Kind::kRgb];
-        for (Isa isa : AllIsas()) {
+        for (Isa isa : moxtest::AllIsas()) {
             std::vector<uint16_t> out(w);
             Drive(k, row.data(), int(row.size()), out.data(), w, w, 1, isa);
             if (out == expect) continue;
@@ -228,69 +306,6 @@ TEST(V210, ExhaustiveColourInputsThatTellTheOrderApart) {
     EXPECT_TRUE(ColourEverywhere(unfused, "unfused sums differ"));
     EXPECT_TRUE(ColourEverywhere(otherOrder, "the other order differs"));
     EXPECT_TRUE(ColourEverywhere(halfUp, "half up differs"));
-}
-
-TEST(V210, GreyAndKnownColours) {
-    // Y 1023 and 0 stay; with Cb = Cr = 512 R = G = B = Y before the fields.
-    const std::vector<Ycc> pairs = {{1023, 512, 512}, {0, 512, 512}, {512, 512, 512}, {512, 0, 1023}};
-    const std::vector<uint32_t> row = PairsRow(pairs);
-    for (Isa isa : AllIsas()) {
-        std::vector<uint16_t> grey(8), bgr(8), rgb(8);
-        Drive(Kind::kGray, row.data(), 8, grey.data(), 8, 8, 1, isa);
-        Drive(Kind::kBgr, row.data(), 8, bgr.data(), 8, 8, 1, isa);
-        Drive(Kind::kRgb, row.data(), 8, rgb.data(), 8, 8, 1, isa);
-        EXPECT_EQ(grey[0], 1023);
-        EXPECT_EQ(grey[2], 0);
-        EXPECT_EQ(bgr[0], 0xffff);  // full-scale white stays white
-        EXPECT_EQ(bgr[2], 0x0000);
-        EXPECT_EQ(bgr[4], (16 << 11) | (32 << 5) | 16);  // Y 512: the middle of every field
-        // Y 512, Cb 0, Cr 1023: R = 1299 above full scale, G = 371, B = -418 below zero.
-        EXPECT_EQ(bgr[6], (31 << 11) | (23 << 5) | 0);
-        EXPECT_EQ(rgb[6], (0 << 11) | (23 << 5) | 31);
-    }
-}
-
-// Each export selects its kernels once, the vector set on an AVX-512 processor.
-TEST(V210, SelectsThisProcessorsKernels) {
-    moxtest::Random rng(4);
-    Image im = MakeImage(30, 2, 0, 0, rng);
-    for (Kind k : {Kind::kGray, Kind::kBgr, Kind::kRgb}) {
-        moxtest::ScopedKernelLog log;
-        ASSERT_EQ(ExportOf(k)(im.Src(0), im.srcStep, im.Dst(0), im.dstStep, {30, 2}), StatusOk);
-        const auto choices = log.Choices();
-        ASSERT_EQ(choices.size(), 1u);
-        if (moxcc::HostIsa() >= Isa::kAvx512) {
-            EXPECT_NE(choices[0].selected, Isa::kBase);
-        }
-    }
-}
-
-// Steps count words and elements; a step below 1 is a bad size. Checks run
-// src, dst, width, height, srcStep, dstStep; nothing is written on failure.
-TEST(V210, ChecksInOrder) {
-    moxtest::Random rng(3);
-    Image im = MakeImage(12, 2, 0, 0, rng);
-    for (Kind k : {Kind::kGray, Kind::kBgr, Kind::kRgb}) {
-        const std::vector<uint8_t> before = im.dst.Bytes();
-        const Export f = ExportOf(k);
-        uint32_t* s = im.Src(0);
-        uint16_t* d = im.Dst(0);
-        const int ss = im.srcStep, ds = im.dstStep;
-        EXPECT_EQ(f(nullptr, ss, d, ds, {12, 2}), StatusNullPointer);
-        EXPECT_EQ(f(nullptr, 0, nullptr, 0, {0, 0}), StatusNullPointer);
-        EXPECT_EQ(f(s, ss, nullptr, ds, {12, 2}), StatusNullPointer);
-        EXPECT_EQ(f(s, ss, nullptr, 0, {0, 2}), StatusNullPointer);
-        EXPECT_EQ(f(s, ss, d, ds, {0, 2}), StatusBadSize);
-        EXPECT_EQ(f(s, ss, d, ds, {-1, 2}), StatusBadSize);
-        EXPECT_EQ(f(s, ss, d, ds, {12, 0}), StatusBadSize);
-        EXPECT_EQ(f(s, 0, d, ds, {12, 2}), StatusBadSize);
-        EXPECT_EQ(f(s, -8, d, ds, {12, 2}), StatusBadSize);
-        EXPECT_EQ(f(s, ss, d, 0, {12, 2}), StatusBadSize);
-        EXPECT_EQ(f(s, ss, d, -12, {12, 2}), StatusBadSize);
-        EXPECT_EQ(im.dst.Bytes(), before) << "written on failure";
-        // A step smaller than the row is the caller's concern, not an error.
-        EXPECT_EQ(f(s, 1, d, 1, {12, 2}), StatusOk);
-    }
 }
 
 }  // namespace

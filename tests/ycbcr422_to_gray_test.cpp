@@ -1,86 +1,63 @@
-// Packed 4:2:2 to grey: byte 2 x of every row on every path and through the
-// export, at widths 1 to 70 and around 96, 128, 192 and 256, with padded
-// and negative steps. The last row of an odd width ends at the last pixel's
-// luma byte, against a guard page: its chroma byte is never read.
+// Packed 4:2:2 to grey on the family harness: byte 2 x of every row, against a
+// model, over the sweep. An odd width's row ends at its last luma byte, so
+// the guard page after the last row shows any read of the chroma byte after
+// it (the harness's short last unit).
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
-
 #include "moxcc.h"
-#include "support/harness.h"
-#include "support/kernel_log.h"
+#include "support/family_harness.h"
 #include "ycbcr_decode/ycbcr422_to_gray.h"
 
 namespace {
 
-using moxcc::Isa;
+using moxtest::Call;
 
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
+moxtest::ExportCase<> Gray() {
+    auto e = moxtest::InterleavedExportCase<moxiYCbCr422ToGray_8u_C2C1R, moxcc::ycbcr_decode::YCbCr422ToGray_8u_C2C1R>(
+        "moxiYCbCr422ToGray_8u_C2C1R", 2, 1);
+    // Pairs Y0 Cb Y1 Cr; the last pair of an odd width read up to its Y0.
+    e.src.planes[0] = {.channels = 4, .x = {2, true}, .shortLastUnit = 3};
+    e.model = [](const Call<>& c) {
+        for (int64_t y = 0; y < c.h(); ++y)
+            for (int64_t x = 0; x < c.w(); ++x) c.dst[0][y * c.dstStepsL[0] + x] = c.src[0][y * c.srcStepsL[0] + 2 * x];
+        return StatusOk;
+    };
+    return e;
 }
 
-std::vector<int> Widths() {
-    std::vector<int> w;
-    for (int i = 1; i <= 70; ++i) w.push_back(i);
-    for (int lo : {95, 127, 190, 254})
-        for (int i = lo; i <= lo + 4; ++i) w.push_back(i);
-    return w;
-}
+TEST(YCbCr422ToGray, CheckOrder) { moxtest::ExpectCheckOrder(Gray()); }
+TEST(YCbCr422ToGray, Sweep) { moxtest::ExpectSweep(Gray()); }
+TEST(YCbCr422ToGray, ZeroSteps) { moxtest::ExpectZeroSteps(Gray()); }
+TEST(YCbCr422ToGray, VectorSetSelected) { moxtest::ExpectVectorSetSelected(Gray()); }
 
-TEST(YCbCr422ToGray, KeepsTheLumaBytes) {
-    moxtest::Random rng(422);
-    int k = 0;
-    for (int w : Widths()) {
-        for (int path = -1; path < int(AllIsas().size()); ++path, ++k) {
-            const int h = 1 + k % 3;
-            const bool negative = k % 4 == 1;
-            // Rows of 2 w bytes, but the odd last byte of an odd width is
-            // outside the buffer of the last row.
-            moxtest::Plane src({2 * int64_t{w} - (w & 1), h, (w & 1) + (k % 3) * 5, negative, moxtest::Guard::kEnd, 0});
-            moxtest::Plane dst({w, h, (k % 2) * 9, !negative, moxtest::Guard::kEnd, 0});
-            src.FillRandom(rng);
-            dst.FillRandom(rng);
-            const std::vector<uint8_t> before = dst.Snapshot();
-            if (path < 0) {
-                ASSERT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src.row0(), src.step(), dst.row0(), dst.step(), {w, h}), StatusOk);
-            } else {
-                moxcc::ycbcr_decode::YCbCr422ToGray_8u_C2C1R(
-                    {.src = moxcc::Interleaved(static_cast<const uint8_t*>(src.row0()), src.step()),
-                     .dst = moxcc::Interleaved(dst.row0(), dst.step()), .width = w, .height = h},
-                    AllIsas()[path]);
-            }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(dst.Row(y)[x], src.Row(y)[2 * x]) << "width " << w << " path " << path << " y " << y << " x " << x;
-            ASSERT_TRUE(dst.GapsUnchanged(before)) << "width " << w;
-        }
+TEST(YCbCr422ToGray, KnownPixels) {
+    // The luma bytes as they are, chroma dropped, at widths 1 to 3 and 5 to 7
+    // (no warning for any width).
+    for (int w : {1, 2, 3, 5, 6, 7, 64, 65}) {
+        moxtest::ExpectKnownPixels(Gray(), false, w, {.in = {200, 17, 200, 240}, .block = {200}, .rest = {200}});
+        moxtest::ExpectKnownPixels(Gray(), false, w, {.in = {0, 255, 0, 255}, .block = {0}, .rest = {0}});
     }
 }
 
-TEST(YCbCr422ToGray, SelectsThisProcessorsKernels) {
-    uint8_t src[128] = {}, dst[64];
-    moxtest::ScopedKernelLog log;
-    ASSERT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src, 128, dst, 64, {64, 1}), StatusOk);
-    const auto choices = log.Choices();
-    ASSERT_EQ(choices.size(), 1u);
-    if (moxcc::HostIsa() >= Isa::kAvx512) {
-        EXPECT_NE(choices[0].selected, Isa::kBase);
+// The destination brought to a 64-byte boundary by one shorter step, whole
+// lines after it, cached or streamed: every destination offset.
+TEST(YCbCr422ToGray, HeadStepAndWholeLines) {
+    for (bool streamed : {false, true}) {
+        auto e = Gray();
+        e.drive = [streamed](const Call<>& c, moxcc::Isa isa) {
+            moxcc::ycbcr_decode::YCbCr422ToGrayRows({.src = moxcc::Interleaved(c.Src(), c.SrcStep()),
+                                                     .dst = moxcc::Interleaved(c.Dst(), c.DstStep()),
+                                                     .width = c.w(),
+                                                     .height = c.h()},
+                                                    isa, streamed);
+            return StatusOk;
+        };
+        moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets({1, 63, 64, 65, 130, 200}, 2));
     }
 }
 
-TEST(YCbCr422ToGray, ChecksInOrder) {
-    uint8_t src[16] = {}, dst[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(moxiYCbCr422ToGray_8u_C2C1R(nullptr, 16, dst, 8, {4, 1}), StatusNullPointer);
-    EXPECT_EQ(moxiYCbCr422ToGray_8u_C2C1R(nullptr, 16, dst, 8, {0, 0}), StatusNullPointer);
-    EXPECT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src, 16, nullptr, 8, {0, 1}), StatusNullPointer);
-    EXPECT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src, 16, dst, 8, {0, 1}), StatusBadSize);
-    EXPECT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src, 16, dst, 8, {4, 0}), StatusBadSize);
-    EXPECT_EQ(moxiYCbCr422ToGray_8u_C2C1R(src, 16, dst, 8, {-4, 1}), StatusBadSize);
-    const uint8_t unchanged[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(std::memcmp(dst, unchanged, 8), 0);
+TEST(YCbCr422ToGrayWideRows, FarRows) {
+    for (moxcc::Isa isa : moxtest::AllIsas()) moxtest::ExpectFarRows(Gray(), isa);
 }
 
 }  // namespace

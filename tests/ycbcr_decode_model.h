@@ -1,18 +1,16 @@
 // A model of every 8-bit YCbCr decoder export, written from the decoders'
 // documented rules (which form each column takes, which chroma each pixel
 // takes, what is left unwritten), independently of the library's plan
-// table; the images the exports run on (planes in guarded buffers with
-// padded, negative or zero steps); and the list of exports with their calls.
+// table. It runs on the arguments of an export's call (moxtest::Call) and
+// writes what the export must write; the family harness holds the base
+// driver, and through it every code path, to it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
 
-#include "frame/isa.h"
 #include "moxcc.h"
-#include "support/harness.h"
+#include "support/family_harness.h"
 #include "ycbcr_decode/decode_sets.h"
 
 namespace ycbcrtest {
@@ -37,88 +35,103 @@ enum class Out { kC3, kC4, kAC4, kP3 };
 // How a pixel gets its chroma beyond the plain rule of its layout.
 enum class Chroma {
     kPlain,
-    kFiltered,      // odd pixels: rounded mean with the next pair, the last pair its own
-    kOddPrevious,   // packed odd last pixel: its half group's byte and the last pair's other byte
-    kOddOwn,        // packed odd last pixel: its half group's byte as both
+    kFiltered,     // odd pixels: rounded mean with the next pair, the last pair its own
+    kOddPrevious,  // packed odd last pixel: its half group's byte and the last pair's other byte
+    kOddOwn,       // packed odd last pixel: its half group's byte as both
 };
 
-// One plane of a test image: rows in a guarded buffer, `step` bytes apart
-// (0: every row is the same memory).
-struct TestPlane {
-    moxtest::Plane plane;
-    int64_t step = 0;
-    uint8_t* row0 = nullptr;
-    uint8_t* Row(int64_t y) const { return row0 + y * step; }
-};
-
-// The geometry of one run.
-enum class Steps { kTight, kPadded, kNegative, kZeroSource, kZeroDestination };
-struct Geometry {
-    int width, height;
-    Steps steps;
-    moxtest::Guard guard;
-    size_t offset;
-    std::string Name() const;
-};
-
-struct TestImage {
-    std::vector<TestPlane> src, dst;
-    int width = 0, height = 0;
-};
-
-// The arguments of one call.
-struct Args {
-    const uint8_t* src[3];
-    int32_t srcStep[3];
-    uint8_t* dst[3];
-    int32_t dstStep[3];
-    RoiSize roi;
-    uint8_t alpha;
-    bool nullSrcArray = false, nullDstArray = false, nullSrcSteps = false;  // argument faults
-    const uint8_t* const* SrcArray() const { return nullSrcArray ? nullptr : src; }
-    uint8_t* const* DstArray() const { return nullDstArray ? nullptr : dst; }
-    const int32_t* SrcSteps() const { return nullSrcSteps ? nullptr : srcStep; }
-};
-
-// The argument checks of an export, in its order: the source (plane array
-// or pointer), the destination (array or pointer), one plane pointer, the
-// size against the minimum, the source step array.
-enum class Check { kSrc, kDst, kSrc0, kSrc1, kSrc2, kDst0, kDst1, kDst2, kSize, kSrcSteps };
-
-struct DecodeCase {
-    std::string name;
+struct DecodeModel {
     In in;
     bool crFirst;  // chroma stored Cr first (YCrCb)
     Out out;
     bool bgr;
-    int minWidth;
-    std::vector<Check> checks;
     Chroma chroma;
     // The form of column x at width w; nullptr: the column is not written.
     std::function<FormFn(int x, int w)> formAt;
-    std::function<Status(const Args&)> call;
-    std::function<Status(const Args&, moxcc::Isa)> drive;
-    friend std::ostream& operator<<(std::ostream& o, const DecodeCase& c) { return o << c.name; }
 };
 
-const std::vector<DecodeCase>& Cases();
-const DecodeCase& CaseNamed(const std::string& name);
+inline bool Is420(In in) { return in == In::kSemi420 || in == In::kPlanes420; }
 
-bool Is420(In in);
-// Planes for the case's sides at `g`, source random (or `fill`), every
-// destination byte a random sentinel.
-TestImage MakeImage(const DecodeCase& c, const Geometry& g, uint32_t rngSeed);
-Args ArgsFor(const TestImage& im, uint8_t alpha);
-// A copy of the destination planes with the same layout, for the model.
-std::vector<TestPlane> CopyPlanes(const std::vector<TestPlane>& planes);
-// The model: writes into `dst` (the planes of `im`'s destination layout)
-// what the export writes, and returns its status.
-Status Model(const DecodeCase& c, const TestImage& im, std::vector<TestPlane>& dst, uint8_t alpha);
-// Every byte of the planes (gaps included) equal; a difference is located.
-::testing::AssertionResult SameBytes(const DecodeCase& c, const std::vector<TestPlane>& got,
-                                     const std::vector<TestPlane>& want, const TestImage& im);
+struct Samples {
+    int y, c1, c2;  // chroma in the layout's order
+};
 
-// The widths of the sweep: 1 to 70 and around 96, 128, 192 and 256.
-std::vector<int> SweepWidths();
+// The samples of pixel x of row r as the layouts and chroma rules state them.
+inline Samples SamplesOf(const DecodeModel& m, const moxtest::Call<>& c, int r, int x) {
+    const int w = c.w();
+    const auto at = [&](int plane, int row, int64_t byte) {
+        return int(c.src[plane][int64_t{row} * c.srcStepsL[plane] + byte]);
+    };
+    switch (m.in) {
+        case In::kPlanes444: return {at(0, r, x), at(1, r, x), at(2, r, x)};
+        case In::kPixels3: return {at(0, r, 3 * x), at(0, r, 3 * x + 1), at(0, r, 3 * x + 2)};
+        case In::kPixels4: return {at(0, r, 4 * x), at(0, r, 4 * x + 1), at(0, r, 4 * x + 2)};
+        case In::kSemi420: return {at(0, r, x), at(1, r / 2, 2 * (x / 2)), at(1, r / 2, 2 * (x / 2) + 1)};
+        case In::kPlanes420: {
+            const int j = x / 2, p = w / 2;
+            if (m.chroma == Chroma::kFiltered && (x & 1) && j < p - 1) {
+                return {at(0, r, x), (at(1, r / 2, j) + at(1, r / 2, j + 1) + 1) / 2,
+                        (at(2, r / 2, j) + at(2, r / 2, j + 1) + 1) / 2};
+            }
+            return {at(0, r, x), at(1, r / 2, j), at(2, r / 2, j)};
+        }
+        case In::kPlanes411: {
+            const int k = std::min(x / 4, w / 4 - 1);  // the remainder takes the last group's
+            return {at(0, r, x), at(1, r, k), at(2, r, k)};
+        }
+        case In::kPlanes422: return {at(0, r, x), at(1, r, x / 2), at(2, r, x / 2)};
+        case In::kPackedYC:
+        case In::kPackedCY: {
+            const bool cy = m.in == In::kPackedCY;
+            const int y = at(0, r, 2 * x + (cy ? 1 : 0));
+            if ((w & 1) && x == w - 1) {
+                const int own = at(0, r, 2 * x + (cy ? 0 : 1));
+                if (m.chroma == Chroma::kOddOwn || w == 1) return {y, own, own};
+                return {y, own, at(0, r, 4 * ((w - 3) / 2) + (cy ? 2 : 3))};
+            }
+            const int64_t pair = 4 * (x / 2);
+            return {y, at(0, r, pair + (cy ? 0 : 1)), at(0, r, pair + (cy ? 2 : 3))};
+        }
+    }
+    return {};
+}
+
+inline void PutPixel(const DecodeModel& m, const moxtest::Call<>& c, int r, int x, Rgb8 v, uint8_t alpha) {
+    const uint8_t first = m.bgr ? v.b : v.r, third = m.bgr ? v.r : v.b;
+    const auto row = [&](int plane) { return c.dst[plane] + int64_t{r} * c.dstStepsL[plane]; };
+    switch (m.out) {
+        case Out::kC3: {
+            uint8_t* p = row(0) + 3 * int64_t{x};
+            p[0] = first, p[1] = v.g, p[2] = third;
+            break;
+        }
+        case Out::kC4:
+        case Out::kAC4: {
+            uint8_t* p = row(0) + 4 * int64_t{x};
+            p[0] = first, p[1] = v.g, p[2] = third;
+            if (m.out == Out::kC4) p[3] = alpha;
+            break;
+        }
+        case Out::kP3: row(0)[x] = v.r, row(1)[x] = v.g, row(2)[x] = v.b; break;
+    }
+}
+
+// Writes what the export writes for the call and returns its status: a
+// 4:2:0 decoder converts the even part of the region and warns of an odd
+// size; a column whose form is null is left.
+inline Status Model(const DecodeModel& m, const moxtest::Call<>& c, uint8_t alpha) {
+    const int w = c.w(), h = c.h();
+    const bool blocks = Is420(m.in);
+    const int rows = blocks ? h / 2 * 2 : h, cols = blocks ? w / 2 * 2 : w;
+    for (int r = 0; r < rows; ++r) {
+        for (int x = 0; x < cols; ++x) {
+            const FormFn form = m.formAt(x, w);
+            if (!form) continue;
+            const Samples s = SamplesOf(m, c, r, x);
+            PutPixel(m, c, r, x, form(s.y, m.crFirst ? s.c2 : s.c1, m.crFirst ? s.c1 : s.c2), alpha);
+        }
+    }
+    return blocks && (w % 2 || h % 2) ? StatusOddSize : StatusOk;
+}
 
 }  // namespace ycbcrtest

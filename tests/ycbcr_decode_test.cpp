@@ -1,287 +1,174 @@
-// The 8-bit YCbCr decoders against a model of each export (which form each
-// column takes, which chroma each pixel takes, what is left unwritten) on
-// every code path and through the export: widths 1 to 70 and around 96,
-// 128, 192 and 256, heights 1 to 5, tight, padded, negative and zero steps,
-// data against guard pages; the known pixels of the documented edge cases;
-// the YCrCb exports against their YCbCr twins on swapped chroma.
+// The 8-bit YCbCr decoders on the family harness: each export declared once
+// with its sides, its check order and an independent model of its rules
+// (ycbcr_decode_model.h: which form each column takes, which chroma each
+// pixel takes, what is left unwritten). The harness runs the check orders,
+// the sweep (base driver against the model, every vector set and the export
+// against the base driver, on random, extreme and boundary-biased samples,
+// both VBMI answers), zero steps, far rows and the kernel-set choice; the
+// documented pixels are hand-derived known values; the filtered decoder's
+// last pair and the YCrCb twins have tests of their own.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
-#include "support/kernel_log.h"
+#include "support/family_harness.h"
 #include "ycbcr_decode/decode_exports.h"
 #include "ycbcr_decode_model.h"
 
-namespace ycbcrtest {
+namespace {
 
+using namespace ycbcrtest;
 namespace dec = moxcc::ycbcr_decode;
 using moxcc::Isa;
 using moxcc::ycbcr_decode::Decoder;
-using moxtest::Guard;
+using moxtest::Call;
+using moxtest::Check;
+using moxtest::ExportCase;
+using moxtest::Extent;
+using moxtest::kUnchanged;
+using moxtest::PlaneLayout;
+using moxtest::SideLayout;
 
-std::string Geometry::Name() const {
-    static const char* kSteps[] = {"tight", "padded", "negative steps", "zero source step", "zero destination step"};
-    std::ostringstream o;
-    o << width << "x" << height << ", " << kSteps[static_cast<int>(steps)]
-      << (guard == Guard::kEnd ? ", end-guarded" : ", start-guarded offset ") ;
-    if (guard == Guard::kStart) o << offset;
-    return o.str();
-}
+// The alpha value of the four-byte exports: from the size, so a kernel that
+// holds on to another value shows.
+uint8_t AlphaOf(const Call<>& c) { return static_cast<uint8_t>(0x5b + 7 * c.roi.width + 3 * c.roi.height); }
 
-bool Is420(In in) { return in == In::kSemi420 || in == In::kPlanes420; }
+// ------------------------------------------------------------------ sides
 
-namespace {
-
-struct PlaneDims {
-    int64_t rowBytes;
-    int rows;
-};
-
-std::vector<PlaneDims> SourceDims(In in, int w, int h) {
+SideLayout SourceSide(In in) {
+    using moxtest::Steps;
     switch (in) {
-        case In::kPlanes444: return {{w, h}, {w, h}, {w, h}};
-        case In::kPixels3: return {{3 * int64_t{w}, h}};
-        case In::kPixels4: return {{4 * int64_t{w}, h}};
-        case In::kSemi420: return {{w, h}, {2 * (w / 2), h / 2}};
-        case In::kPlanes420: return {{w, h}, {w / 2, h / 2}, {w / 2, h / 2}};
-        case In::kPlanes411: return {{w, h}, {w / 4, h}, {w / 4, h}};
-        case In::kPlanes422: return {{w, h}, {w / 2, h}, {w / 2, h}};
+        case In::kPlanes444: return moxtest::PlanarSide(3);
+        case In::kPixels3: return moxtest::InterleavedSide(3);
+        case In::kPixels4: return moxtest::InterleavedSide(4);
+        case In::kSemi420:
+            return moxtest::PlanesSide({PlaneLayout{}, {.channels = 2, .x = {2}, .y = {2}}}, Steps::kPerPlane, false);
+        case In::kPlanes420: return moxtest::PlanesSide(moxtest::YuvPlanes({2}, {2}), Steps::kPerPlane);
+        case In::kPlanes411: return moxtest::PlanesSide(moxtest::YuvPlanes({4}, {}), Steps::kPerPlane);
+        case In::kPlanes422: return moxtest::PlanesSide(moxtest::YuvPlanes({2}, {}), Steps::kPerPlane);
         case In::kPackedYC:
-        case In::kPackedCY: return {{2 * int64_t{w}, h}};
+        case In::kPackedCY:
+            // Pairs of four bytes; an odd width ends with the half group of two.
+            return {.planes = {PlaneLayout{.channels = 4, .x = {2, true}, .shortLastUnit = 2}}};
     }
     return {};
 }
 
-std::vector<PlaneDims> DestinationDims(Out out, int w, int h) {
+SideLayout DestinationSide(Out out) {
     switch (out) {
-        case Out::kC3: return {{3 * int64_t{w}, h}};
+        case Out::kC3: return moxtest::InterleavedSide(3);
         case Out::kC4:
-        case Out::kAC4: return {{4 * int64_t{w}, h}};
-        case Out::kP3: return {{w, h}, {w, h}, {w, h}};
+        case Out::kAC4: return moxtest::InterleavedSide(4);
+        case Out::kP3: return moxtest::PlanarSide(3);
     }
     return {};
 }
 
-// Planes whose steps are one step for all (4:4:4 sources, planar
-// destinations) share their padding.
-bool SharedStep(In in) { return in == In::kPlanes444; }
+// -------------------------------------------------------- boundary data
 
-std::vector<TestPlane> MakeSide(const std::vector<PlaneDims>& dims, bool shared, const Geometry& g, bool zero,
-                                Guard guard, moxtest::Random& rng) {
-    std::vector<TestPlane> side;
-    for (size_t i = 0; i < dims.size(); ++i) {
-        moxtest::PlaneShape s;
-        s.rowBytes = dims[i].rowBytes;
-        s.rows = zero ? std::min(dims[i].rows, 1) : dims[i].rows;
-        s.pad = g.steps == Steps::kTight || zero ? 0 : 5 + (shared ? 0 : 3 * static_cast<int>(i));
-        s.negative = g.steps == Steps::kNegative;
-        s.guard = guard;
-        s.offset = g.offset;
-        TestPlane p{moxtest::Plane(s), 0, nullptr};
-        p.plane.FillRandom(rng);
-        p.row0 = p.plane.row0();
-        p.step = zero ? 0 : p.plane.step();
-        side.push_back(std::move(p));
+// Samples where a rounding term or a weight off by one shows: the sums of the
+// wide forms (weights and offsets as tabled for the sets) and, scaled by 512,
+// of the narrow ones within one of a multiple of their divisor; and the
+// triples the sets' documentation names.
+const std::vector<std::vector<int>>& EdgeTuples() {
+    static std::vector<std::vector<int>> t;
+    if (!t.empty()) return t;
+    uint32_t rngSeed = 1;
+    const auto add = [&](std::vector<int64_t> weights, int64_t bias, int shift) {
+        for (auto& v : moxtest::BoundaryTuples(weights, bias, shift, 0, 255, 6, rngSeed++)) t.push_back(v);
+    };
+    // Wide forms: K_Y Y + K_cb Cb + K_cr Cr + O >> 16 (Q12Floor32: >> 12).
+    const int64_t wide[][10] = {
+        {76284, 104595, -25690, -53281, 132186, -14575936, 8920512, -18107584, 16},
+        {76284, 104595, -25690, -53281, 132186, -14608761, 8887730, -18140365, 16},
+        {76282, 104593, -25689, -53279, 132184, -14575648, 8920160, -18107296, 16},
+        {76294, 104595, -25625, -53281, 132186, -14576096, 8912032, -18107744, 16},
+        {76284, 117506, -13959, -34996, 138609, -16228544, 5078464, -18929728, 16},
+        {65536, 100925, -11993, -30081, 119013, -12885632, 5418240, -15200896, 16},
+        {4769, 6537, -1605, -3330, 8263, -913040, 4769 * -16 + 128 * (1605 + 3330), 4769 * -16 - 128 * 8263, 12},
+        {76284, 104595, -25690, -53281, 132186, -1220544 - 128 * 104595, -1220544 + 128 * (25690 + 53281),
+         -1220544 - 128 * 132186, 16},  // Bt601Q16Floor, its centred sums multiplied out
+    };
+    for (const auto& f : wide) {
+        const int q = int(f[8]);
+        add({f[0], 0, f[1]}, f[5], q);
+        add({f[0], f[2], f[3]}, f[6], q);
+        add({f[0], f[4], 0}, f[7], q);
     }
-    return side;
-}
-
-}  // namespace
-
-TestImage MakeImage(const DecodeCase& c, const Geometry& g, uint32_t rngSeed) {
-    moxtest::Random rng(rngSeed);
-    TestImage im;
-    im.width = g.width;
-    im.height = g.height;
-    im.src = MakeSide(SourceDims(c.in, g.width, g.height), SharedStep(c.in), g, g.steps == Steps::kZeroSource,
-                      g.guard, rng);
-    im.dst = MakeSide(DestinationDims(c.out, g.width, g.height), c.out == Out::kP3, g,
-                      g.steps == Steps::kZeroDestination, g.guard == Guard::kEnd ? Guard::kStart : Guard::kEnd, rng);
-    return im;
-}
-
-Args ArgsFor(const TestImage& im, uint8_t alpha) {
-    Args a{};
-    for (size_t i = 0; i < im.src.size(); ++i) a.src[i] = im.src[i].row0, a.srcStep[i] = int32_t(im.src[i].step);
-    for (size_t i = 0; i < im.dst.size(); ++i) a.dst[i] = im.dst[i].row0, a.dstStep[i] = int32_t(im.dst[i].step);
-    a.roi = {im.width, im.height};
-    a.alpha = alpha;
-    return a;
-}
-
-std::vector<TestPlane> CopyPlanes(const std::vector<TestPlane>& planes) {
-    std::vector<TestPlane> out;
-    for (const TestPlane& p : planes) {
-        TestPlane q{moxtest::Plane(p.plane.shape()), p.step, nullptr};
-        std::memcpy(q.plane.buffer().data(), p.plane.buffer().data(), p.plane.buffer().size());
-        q.row0 = q.plane.buffer().data() + (p.row0 - p.plane.buffer().data());
-        out.push_back(std::move(q));
+    // Narrow forms: 512 L ~ (Y - 16) k_Y, each chroma term ~ (C - 128) k; the
+    // sum of sixteenths (n = 4) or eighths (n = 3) plus the rounding term.
+    const int64_t narrow[][7] = {
+        {9535, 13074, -3211, -6660, 16523, 8, 4}, {9536, 13074, -3203, -6660, 16523, 0, 4},
+        {4769, 6537, -1605, -3330, 8263, 4, 3},   {4769, 6537, -1605, -3330, 8263, 0, 3},
+        {9535, 14688, -1745, -4375, 17326, 4, 4}, {9535, 14688, -1745, -4375, 17326, 0, 4},
+    };
+    for (const auto& f : narrow) {
+        const int64_t base = -16 * f[0] + 512 * f[5];
+        const int shift = 9 + int(f[6]);
+        add({f[0], 0, f[1]}, base - 128 * f[1], shift);
+        add({f[0], f[2], f[3]}, base - 128 * (f[2] + f[3]), shift);
+        add({f[0], f[4], 0}, base - 128 * f[4], shift);
     }
-    return out;
+    // Bt709HdtvQ13 (512 L = 8192 Y) and Bt601Q12Folded (512 L ~ 4769 Y, offsets folded).
+    add({8192, 0, 12616}, 512 * 8 - 128 * 12616, 13);
+    add({8192, -1499, -3760}, 512 * 8 + 128 * (1499 + 3760), 13);
+    add({8192, 14877, 0}, 512 * 8 - 128 * 14877, 13);
+    add({4769, 0, 6537}, -512 * 1779, 12);
+    add({4769, -1605, -3330}, 512 * 1089, 12);
+    add({4769, 8263, 0}, -512 * 2211, 12);
+    const std::vector<std::vector<int>> named = {{16, 128, 128}, {235, 128, 128}, {0, 0, 0},      {255, 255, 255},
+                                                 {128, 0, 255},  {128, 255, 0},   {41, 240, 110}, {1, 128, 180},
+                                                 {1, 185, 128},  {0, 0, 10},      {128, 128, 128}};
+    t.insert(t.end(), named.begin(), named.end());
+    return t;
 }
 
-// ------------------------------------------------------------ the model
-
-namespace {
-
-struct Sample {
-    int y, c1, c2;  // chroma in the layout's order
-};
-
-// The samples of pixel x of row r as the layouts and chroma rules state them.
-Sample SampleOf(const DecodeCase& c, const TestImage& im, int r, int x) {
-    const int w = im.width;
-    const auto at = [&](int plane, int row, int64_t byte) { return int(im.src[plane].Row(row)[byte]); };
-    switch (c.in) {
-        case In::kPlanes444: return {at(0, r, x), at(1, r, x), at(2, r, x)};
-        case In::kPixels3: return {at(0, r, 3 * x), at(0, r, 3 * x + 1), at(0, r, 3 * x + 2)};
-        case In::kPixels4: return {at(0, r, 4 * x), at(0, r, 4 * x + 1), at(0, r, 4 * x + 2)};
-        case In::kSemi420: return {at(0, r, x), at(1, r / 2, 2 * (x / 2)), at(1, r / 2, 2 * (x / 2) + 1)};
-        case In::kPlanes420: {
-            const int j = x / 2, p = w / 2;
-            if (c.chroma == Chroma::kFiltered && (x & 1) && j < p - 1) {
-                return {at(0, r, x), (at(1, r / 2, j) + at(1, r / 2, j + 1) + 1) / 2,
-                        (at(2, r / 2, j) + at(2, r / 2, j + 1) + 1) / 2};
-            }
-            return {at(0, r, x), at(1, r / 2, j), at(2, r / 2, j)};
-        }
-        case In::kPlanes411: {
-            const int k = std::min(x / 4, w / 4 - 1);  // the remainder takes the last group's
-            return {at(0, r, x), at(1, r, k), at(2, r, k)};
-        }
-        case In::kPlanes422: return {at(0, r, x), at(1, r, x / 2), at(2, r, x / 2)};
-        case In::kPackedYC:
-        case In::kPackedCY: {
-            const bool cy = c.in == In::kPackedCY;
-            const int y = at(0, r, 2 * x + (cy ? 1 : 0));
-            if ((w & 1) && x == w - 1) {
-                const int own = at(0, r, 2 * x + (cy ? 0 : 1));
-                if (c.chroma == Chroma::kOddOwn || w == 1) return {y, own, own};
-                return {y, own, at(0, r, 4 * ((w - 3) / 2) + (cy ? 2 : 3))};
-            }
-            const int64_t pair = 4 * (x / 2);
-            return {y, at(0, r, pair + (cy ? 0 : 1)), at(0, r, pair + (cy ? 2 : 3))};
-        }
-    }
-    return {};
-}
-
-void PutPixel(const DecodeCase& c, std::vector<TestPlane>& dst, int r, int x, Rgb8 v, uint8_t alpha) {
-    const uint8_t first = c.bgr ? v.b : v.r, third = c.bgr ? v.r : v.b;
-    switch (c.out) {
-        case Out::kC3: {
-            uint8_t* p = dst[0].Row(r) + 3 * int64_t{x};
-            p[0] = first, p[1] = v.g, p[2] = third;
-            break;
-        }
-        case Out::kC4:
-        case Out::kAC4: {
-            uint8_t* p = dst[0].Row(r) + 4 * int64_t{x};
-            p[0] = first, p[1] = v.g, p[2] = third;
-            if (c.out == Out::kC4) p[3] = alpha;
-            break;
-        }
-        case Out::kP3:
-            dst[0].Row(r)[x] = v.r, dst[1].Row(r)[x] = v.g, dst[2].Row(r)[x] = v.b;
-            break;
-    }
-}
-
-}  // namespace
-
-Status Model(const DecodeCase& c, const TestImage& im, std::vector<TestPlane>& dst, uint8_t alpha) {
-    const int w = im.width, h = im.height;
-    const bool blocks = Is420(c.in);
-    const int rows = blocks ? h / 2 * 2 : h, cols = blocks ? w / 2 * 2 : w;
-    for (int r = 0; r < rows; ++r) {
-        for (int x = 0; x < cols; ++x) {
-            const FormFn form = c.formAt(x, w);
-            if (!form) continue;
-            const Sample s = SampleOf(c, im, r, x);
-            PutPixel(c, dst, r, x, form(s.y, c.crFirst ? s.c2 : s.c1, c.crFirst ? s.c1 : s.c2), alpha);
-        }
-    }
-    return blocks && (w % 2 || h % 2) ? StatusOddSize : StatusOk;
-}
-
-::testing::AssertionResult SameBytes(const DecodeCase& c, const std::vector<TestPlane>& got,
-                                     const std::vector<TestPlane>& want, const TestImage& im) {
-    for (size_t p = 0; p < got.size(); ++p) {
-        const auto& a = got[p].plane.buffer();
-        const auto& b = want[p].plane.buffer();
-        if (std::memcmp(a.data(), b.data(), a.size()) == 0) continue;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (a.data()[i] == b.data()[i]) continue;
-            const int64_t off = static_cast<int64_t>(i) - (got[p].row0 - a.data());
-            std::ostringstream o;
-            o << "destination plane " << p << " byte " << i << ": got " << int(a.data()[i]) << ", expected "
-              << int(b.data()[i]);
-            const int64_t stride = got[p].step < 0 ? -got[p].step : got[p].step;
-            if (stride > 0) {
-                const int64_t y = got[p].step < 0 ? -((off - stride + 1) / stride) : off / stride;
-                const int64_t inRow = off - y * got[p].step;
-                const int bpp = c.out == Out::kC3 ? 3 : c.out == Out::kP3 ? 1 : 4;
-                o << " (row " << y << ", pixel " << inRow / bpp << ", byte " << inRow % bpp << ")";
-                if (inRow / bpp < im.width && y < im.height) {
-                    const Sample s = SampleOf(c, im, int(y), int(inRow / bpp));
-                    o << "; samples Y " << s.y << ", C1 " << s.c1 << ", C2 " << s.c2;
+// Writes (Y, Cb, Cr) tuples into about every other pixel, each sample where
+// the layout keeps it (chroma at the pixel's pair, group or block).
+moxtest::SourceFill EdgeFill(In in, bool crFirst) {
+    return [in, crFirst](std::vector<moxtest::Plane>& planes, int64_t w, int64_t h, moxtest::Random& rng) {
+        const auto& tuples = EdgeTuples();
+        const auto put = [&](size_t plane, int64_t row, int64_t byte, int v) {
+            if (row < planes[plane].shape().rows && byte < planes[plane].shape().rowBytes)
+                planes[plane].Row(int(row))[byte] = uint8_t(v);
+        };
+        for (int64_t y = 0; y < h; ++y) {
+            for (int64_t x = 0; x < w; ++x) {
+                if (rng.Int(0, 1)) continue;
+                const auto& t = tuples[rng.Int(0, int(tuples.size()) - 1)];
+                const int c1 = crFirst ? t[2] : t[1], c2 = crFirst ? t[1] : t[2];
+                switch (in) {
+                    case In::kPlanes444: put(0, y, x, t[0]), put(1, y, x, c1), put(2, y, x, c2); break;
+                    case In::kPixels3:
+                    case In::kPixels4: {
+                        const int64_t n = in == In::kPixels3 ? 3 : 4;
+                        put(0, y, n * x, t[0]), put(0, y, n * x + 1, c1), put(0, y, n * x + 2, c2);
+                        break;
+                    }
+                    case In::kSemi420:
+                        put(0, y, x, t[0]), put(1, y / 2, x / 2 * 2, c1), put(1, y / 2, x / 2 * 2 + 1, c2);
+                        break;
+                    case In::kPlanes420: put(0, y, x, t[0]), put(1, y / 2, x / 2, c1), put(2, y / 2, x / 2, c2); break;
+                    case In::kPlanes411: put(0, y, x, t[0]), put(1, y, x / 4, c1), put(2, y, x / 4, c2); break;
+                    case In::kPlanes422: put(0, y, x, t[0]), put(1, y, x / 2, c1), put(2, y, x / 2, c2); break;
+                    case In::kPackedYC:
+                        put(0, y, 2 * x, t[0]), put(0, y, x / 2 * 4 + 1, c1), put(0, y, x / 2 * 4 + 3, c2);
+                        break;
+                    case In::kPackedCY:
+                        put(0, y, 2 * x + 1, t[0]), put(0, y, x / 2 * 4, c1), put(0, y, x / 2 * 4 + 2, c2);
+                        break;
                 }
             }
-            return ::testing::AssertionFailure() << o.str();
         }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-std::vector<int> SweepWidths() {
-    std::vector<int> w;
-    for (int i = 1; i <= 70; ++i) w.push_back(i);
-    for (int lo : {95, 127, 190, 254})
-        for (int i = lo; i <= lo + (lo == 95 ? 2 : 4); ++i) w.push_back(i);
-    return w;
-}
-
-// ------------------------------------------------------------ the cases
-
-namespace {
-
-using Src3 = moxcc::SrcSide<uint8_t, 3>;
-
-// The driver call of an export: the sides it builds, the status it returns.
-template <Decoder D>
-std::function<Status(const Args&, Isa)> Drive(In in, Out out) {
-    return [in, out](const Args& a, Isa isa) {
-        const auto run = [&](auto src) {
-            const int w = a.roi.width, h = a.roi.height;
-            if (out == Out::kP3) {
-                dec::Decode(D, moxcc::Image<decltype(src), moxcc::DstSide<uint8_t, 3>>{src, dec::OutPlanes(a.dst, a.dstStep[0]), w, h},
-                            a.alpha, isa);
-            } else {
-                dec::Decode(D, moxcc::Image<decltype(src), moxcc::DstSide<uint8_t, 1>>{src, dec::Pixels(a.dst[0], a.dstStep[0]), w, h},
-                            a.alpha, isa);
-            }
-            return Is420(in) && (w % 2 || h % 2) ? StatusOddSize : StatusOk;
-        };
-        switch (in) {
-            case In::kPlanes444: return run(dec::Planes(a.src, a.srcStep[0]));
-            case In::kPixels3:
-            case In::kPixels4:
-            case In::kPackedYC:
-            case In::kPackedCY: return run(dec::Pixels(a.src[0], a.srcStep[0]));
-            case In::kSemi420: return run(dec::SemiPlanar420(a.src[0], a.srcStep[0], a.src[1], a.srcStep[1]));
-            case In::kPlanes420: return run(dec::Planes420(a.src, a.srcStep));
-            case In::kPlanes411:
-            case In::kPlanes422: return run(dec::Planes(a.src, a.srcStep));
-        }
-        return StatusOk;
     };
 }
 
+// ----------------------------------------------------------- the exports
+
 FormFn Split(bool body, FormFn a, FormFn b) { return body ? a : b; }
 
-// 4:2:0 column schemes by block column j = x / 2 of P = w / 2 blocks.
+// 4:2:0 column scheme A by block column j = x / 2 of P = w / 2 blocks.
 FormFn SchemeA(int x, int w) {
     const int j = x / 2, p = w / 2;
     if (j < 16 * (p / 16)) return dec::Bt601Q12Round;
@@ -289,158 +176,273 @@ FormFn SchemeA(int x, int w) {
     return dec::Bt601Q16Round;
 }
 
-std::vector<DecodeCase> MakeCases() {
+// The sides a driver takes for a call, as its export builds them; the
+// streaming kernels where the export would stream, or (`alwaysStreamed`) at
+// any size.
+template <Decoder D>
+std::function<Status(const Call<>&, Isa)> Drive(In in, Out out, bool alwaysStreamed = false) {
+    return [in, out, alwaysStreamed](const Call<>& c, Isa isa) {
+        const auto run = [&](auto src) {
+            const int w = c.w(), h = c.h();
+            if (out == Out::kP3) {
+                dec::Decode(D,
+                            moxcc::Image<decltype(src), moxcc::DstSide<uint8_t, 3>>{
+                                src, dec::OutPlanes(c.DstPlanes(), c.DstStep()), w, h},
+                            AlphaOf(c), isa, alwaysStreamed || dec::Streamed(D, w, h));
+            } else {
+                dec::Decode(D,
+                            moxcc::Image<decltype(src), moxcc::DstSide<uint8_t, 1>>{
+                                src, dec::Pixels(c.Dst(), c.DstStep()), w, h},
+                            AlphaOf(c), isa, alwaysStreamed || dec::Streamed(D, w, h));
+            }
+            return Is420(in) && (w % 2 || h % 2) ? StatusOddSize : StatusOk;
+        };
+        switch (in) {
+            case In::kPlanes444: return run(dec::Planes(c.SrcPlanes(), c.SrcStep()));
+            case In::kPixels3:
+            case In::kPixels4:
+            case In::kPackedYC:
+            case In::kPackedCY: return run(dec::Pixels(c.Src(), c.SrcStep()));
+            case In::kSemi420: return run(dec::SemiPlanar420(c.Src(0), c.SrcStep(0), c.Src(1), c.SrcStep(1)));
+            case In::kPlanes420: return run(dec::Planes420(c.SrcPlanes(), c.SrcStepArray()));
+            case In::kPlanes411:
+            case In::kPlanes422: return run(dec::Planes(c.SrcPlanes(), c.SrcStepArray()));
+        }
+        return StatusOk;
+    };
+}
+
+// Set while the table of drivers that always stream is built.
+bool gAlwaysStreamed = false;
+
+template <Decoder D>
+ExportCase<> Decoding(std::string name, DecodeModel m, int minWidth, std::vector<Check> checks,
+                      std::function<Status(const Call<>&)> call) {
+    ExportCase<> e;
+    e.name = std::move(name);
+    e.src = SourceSide(m.in);
+    e.dst = DestinationSide(m.out);
+    e.minWidth = minWidth;
+    e.checks = std::move(checks);
+    if (Is420(m.in)) e.blockWidth = e.blockHeight = 2;
+    e.call = std::move(call);
+    e.drive = Drive<D>(m.in, m.out, gAlwaysStreamed);
+    e.edgeFill = EdgeFill(m.in, m.crFirst);
+    e.model = [m](const Call<>& c) { return Model(m, c, AlphaOf(c)); };
+    return e;
+}
+
+// Export calls by argument list.
+template <class Fn>
+std::function<Status(const Call<>&)> PlanesOneStep(Fn fn) {  // src[3], srcStep, dst, dstStep, roi
+    return [fn](const Call<>& c) { return fn(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> PlanesOneStepAlpha(Fn fn) {
+    return [fn](const Call<>& c) { return fn(c.SrcPlanes(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, AlphaOf(c)); };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> PlanesStepArray(Fn fn) {  // src[3], srcStep[3], dst, dstStep, roi
+    return [fn](const Call<>& c) { return fn(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi); };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> PlanesStepArrayAlpha(Fn fn) {
+    return
+        [fn](const Call<>& c) { return fn(c.SrcPlanes(), c.SrcStepArray(), c.Dst(), c.DstStep(), c.roi, AlphaOf(c)); };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> SemiPlanar(Fn fn) {  // srcY, step, srcUV, step, dst, dstStep, roi
+    return [fn](const Call<>& c) {
+        return fn(c.Src(0), c.SrcStep(0), c.Src(1), c.SrcStep(1), c.Dst(), c.DstStep(), c.roi);
+    };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> SemiPlanarAlpha(Fn fn) {
+    return [fn](const Call<>& c) {
+        return fn(c.Src(0), c.SrcStep(0), c.Src(1), c.SrcStep(1), c.Dst(), c.DstStep(), c.roi, AlphaOf(c));
+    };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> Pixels(Fn fn) {  // src, srcStep, dst, dstStep, roi
+    return [fn](const Call<>& c) { return fn(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); };
+}
+template <class Fn>
+std::function<Status(const Call<>&)> PixelsAlpha(Fn fn) {
+    return [fn](const Call<>& c) { return fn(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi, AlphaOf(c)); };
+}
+
+std::vector<ExportCase<>> Exports() {
     using enum In;
     using enum Out;
     using enum Chroma;
-    const auto all = [](FormFn f) { return [f](int, int) { return f; }; };
-    std::vector<DecodeCase> v;
-    const auto add = [&](DecodeCase c) { v.push_back(std::move(c)); };
-    // Check orders.
     using C = Check;
-    const std::vector<Check> kPointersFirst444 = {C::kSrc, C::kDst, C::kSrc0, C::kSrc1, C::kSrc2, C::kSize};
-    const std::vector<Check> kP3c4 = {C::kSrc, C::kDst, C::kSize, C::kSrc0, C::kSrc1, C::kSrc2};
-    const std::vector<Check> kP3r = {C::kSrc, C::kDst, C::kSize, C::kDst0, C::kDst1, C::kDst2, C::kSrc0, C::kSrc1, C::kSrc2};
-    const std::vector<Check> kPix = {C::kSrc0, C::kDst, C::kSize};
-    const std::vector<Check> kP2 = {C::kSrc0, C::kSrc1, C::kDst, C::kSize};
-    const std::vector<Check> kP2size = {C::kSize, C::kSrc0, C::kSrc1, C::kDst};
-    const std::vector<Check> kPlanar420 = {C::kSrc, C::kDst, C::kSize, C::kSrc0, C::kSrc1, C::kSrc2, C::kSrcSteps};
-    const std::vector<Check> kP411 = {C::kSrc, C::kDst, C::kSrc0, C::kSrc1, C::kSrc2, C::kSize, C::kSrcSteps};
-    const std::vector<Check> kP422 = {C::kSrc, C::kSrc0, C::kDst, C::kSrc1, C::kSrc2, C::kSize, C::kSrcSteps};
-    const std::vector<Check> kC2p3 = {C::kSrc0, C::kDst, C::kSize, C::kDst0, C::kDst1, C::kDst2};
+    // Check orders, as the exports document them.
+    const std::vector<Check> kPointersFirst444 = {C::kNullSrc, C::kNullDst, C::kSrcPlanes, C::kSize};
+    const std::vector<Check> kP3c4 = {C::kNullSrc, C::kNullDst, C::kSize, C::kSrcPlanes};
+    const std::vector<Check> kP3r = {C::kNullSrc, C::kNullDst, C::kSize, C::kDstPlanes, C::kSrcPlanes};
+    const std::vector<Check> kPix = {C::kNullSrc, C::kNullDst, C::kSize};
+    const std::vector<Check> kP2 = {C::kSrcPlanes, C::kNullDst, C::kSize};  // srcY, srcUV, dst, size
+    const std::vector<Check> kP2size = {C::kSize, C::kSrcPlanes, C::kNullDst};
+    const std::vector<Check> kPlanar420 = {C::kNullSrc, C::kNullDst, C::kSize, C::kSrcPlanes, C::kSrcSteps};
+    const std::vector<Check> kP411 = {C::kNullSrc, C::kNullDst, C::kSrcPlanes, C::kSize, C::kSrcSteps};
+    // src, src[0], dst, src[1], src[2]: all StatusNullPointer, so the null
+    // destination may be tested with the source array.
+    const std::vector<Check> kP422 = {C::kNullSrc, C::kNullDst, C::kSrcPlanes, C::kSize, C::kSrcSteps};
+    const std::vector<Check> kC2p3 = {C::kNullSrc, C::kNullDst, C::kSize, C::kDstPlanes};
 
-    // ---- 4:4:4
-    const auto p444 = [](auto fn) {
-        return [fn](const Args& a) { return fn(a.SrcArray(), a.srcStep[0], a.dst[0], a.dstStep[0], a.roi); };
-    };
-    const auto p444a = [](auto fn) {
-        return [fn](const Args& a) { return fn(a.SrcArray(), a.srcStep[0], a.dst[0], a.dstStep[0], a.roi, a.alpha); };
-    };
-    const auto csc = [](int x, int w) { return Split(x < (w & ~15), dec::Bt709CscQ13, dec::Bt709CscQ16Round); };
-    const auto q12 = [](int x, int w) { return Split(x < (w & ~3), dec::Bt601Q12Round, dec::Bt601Q16Round76282); };
-    add({"moxiYCbCrToBGR_709CSC_8u_P3C3R", kPlanes444, false, kC3, true, 1, kPointersFirst444, kPlain, csc,
-         p444(moxiYCbCrToBGR_709CSC_8u_P3C3R), Drive<Decoder::kYCbCrToBGR_709CSC_8u_P3C3R>(kPlanes444, kC3)});
-    add({"moxiYCbCrToBGR_709CSC_8u_P3C4R", kPlanes444, false, kC4, true, 1, kPointersFirst444, kPlain, csc,
-         p444a(moxiYCbCrToBGR_709CSC_8u_P3C4R), Drive<Decoder::kYCbCrToBGR_709CSC_8u_P3C4R>(kPlanes444, kC4)});
-    add({"moxiYCbCrToBGR_8u_P3C3R", kPlanes444, false, kC3, true, 1, kPointersFirst444, kPlain, q12, p444(moxiYCbCrToBGR_8u_P3C3R),
-         Drive<Decoder::kYCbCrToBGR_8u_P3C3R>(kPlanes444, kC3)});
-    add({"moxiYCbCrToBGR_8u_P3C4R", kPlanes444, false, kC4, true, 1, kPointersFirst444, kPlain, all(dec::Bt601Q13Round),
-         p444a(moxiYCbCrToBGR_8u_P3C4R), Drive<Decoder::kYCbCrToBGR_8u_P3C4R>(kPlanes444, kC4)});
-    add({"moxiYCbCrToRGB_8u_AC4R", kPixels4, false, kAC4, false, 1, kPix, kPlain, all(dec::Bt601Q16Floor),
-         [](const Args& a) { return moxiYCbCrToRGB_8u_AC4R(a.src[0], a.srcStep[0], a.dst[0], a.dstStep[0], a.roi); },
-         Drive<Decoder::kYCbCrToRGB_8u_AC4R>(kPixels4, kAC4)});
-    add({"moxiYCbCrToRGB_8u_C3R", kPixels3, false, kC3, false, 1, kPix, kPlain,
-         [](int x, int w) {
-             const int body = (w & 4) ? (w & ~15) + 4 : (w & ~3);
-             return Split(x < body, dec::Bt601Q12Round, dec::Bt601Q16Round76282);
-         },
-         [](const Args& a) { return moxiYCbCrToRGB_8u_C3R(a.src[0], a.srcStep[0], a.dst[0], a.dstStep[0], a.roi); },
-         Drive<Decoder::kYCbCrToRGB_8u_C3R>(kPixels3, kC3)});
-    add({"moxiYCbCrToRGB_8u_P3C3R", kPlanes444, false, kC3, false, 1, kPointersFirst444, kPlain, q12, p444(moxiYCbCrToRGB_8u_P3C3R),
-         Drive<Decoder::kYCbCrToRGB_8u_P3C3R>(kPlanes444, kC3)});
-    add({"moxiYCbCrToRGB_8u_P3C4R", kPlanes444, false, kC4, false, 1, kP3c4, kPlain,
-         [](int x, int w) { return Split(x < (w & ~7), dec::Bt601Q13Round, dec::Bt601Q16Round76282); },
-         p444a(moxiYCbCrToRGB_8u_P3C4R), Drive<Decoder::kYCbCrToRGB_8u_P3C4R>(kPlanes444, kC4)});
-    add({"moxiYCbCrToRGB_8u_P3R", kPlanes444, false, kP3, false, 1, kP3r, kPlain,
-         [](int x, int w) { return Split(x < (w & ~3), dec::Bt601Q13Floor, dec::Bt601Q16Round); },
-         [](const Args& a) { return moxiYCbCrToRGB_8u_P3R(a.SrcArray(), a.srcStep[0], a.DstArray(), a.dstStep[0], a.roi); },
-         Drive<Decoder::kYCbCrToRGB_8u_P3R>(kPlanes444, kP3)});
-
-    // ---- 4:2:0
-    const auto p2 = [](auto fn) {
-        return [fn](const Args& a) { return fn(a.src[0], a.srcStep[0], a.src[1], a.srcStep[1], a.dst[0], a.dstStep[0], a.roi); };
-    };
-    const auto p2a = [](auto fn) {
-        return [fn](const Args& a) {
-            return fn(a.src[0], a.srcStep[0], a.src[1], a.srcStep[1], a.dst[0], a.dstStep[0], a.roi, a.alpha);
-        };
-    };
-    const auto p3 = [](auto fn) { return [fn](const Args& a) { return fn(a.SrcArray(), a.SrcSteps(), a.dst[0], a.dstStep[0], a.roi); }; };
-    const auto p3a = [](auto fn) {
-        return [fn](const Args& a) { return fn(a.SrcArray(), a.SrcSteps(), a.dst[0], a.dstStep[0], a.roi, a.alpha); };
-    };
-    add({"moxiYCbCr420ToBGR_8u_P2C3R", kSemi420, false, kC3, true, 1, kP2, kPlain, SchemeA, p2(moxiYCbCr420ToBGR_8u_P2C3R),
-         Drive<Decoder::kYCbCr420ToBGR_8u_P2C3R>(kSemi420, kC3)});
-    add({"moxiYCbCr420ToRGB_8u_P2C3R", kSemi420, false, kC3, false, 1, kP2, kPlain, SchemeA, p2(moxiYCbCr420ToRGB_8u_P2C3R),
-         Drive<Decoder::kYCbCr420ToRGB_8u_P2C3R>(kSemi420, kC3)});
-    add({"moxiYCrCb420ToBGR_8u_P2C3R", kSemi420, true, kC3, true, 1, kP2, kPlain, SchemeA, p2(moxiYCrCb420ToBGR_8u_P2C3R),
-         Drive<Decoder::kYCrCb420ToBGR_8u_P2C3R>(kSemi420, kC3)});
-    add({"moxiYCrCb420ToRGB_8u_P2C3R", kSemi420, true, kC3, false, 1, kP2, kPlain, SchemeA, p2(moxiYCrCb420ToRGB_8u_P2C3R),
-         Drive<Decoder::kYCrCb420ToRGB_8u_P2C3R>(kSemi420, kC3)});
-    add({"moxiYCbCr420ToBGR_8u_P2C4R", kSemi420, false, kC4, true, 1, kP2, kPlain, SchemeA, p2a(moxiYCbCr420ToBGR_8u_P2C4R),
-         Drive<Decoder::kYCbCr420ToBGR_8u_P2C4R>(kSemi420, kC4)});
-    add({"moxiYCbCr420ToRGB_8u_P2C4R", kSemi420, false, kC4, false, 1, kP2, kPlain, SchemeA, p2a(moxiYCbCr420ToRGB_8u_P2C4R),
-         Drive<Decoder::kYCbCr420ToRGB_8u_P2C4R>(kSemi420, kC4)});
-    add({"moxiYCrCb420ToBGR_8u_P2C4R", kSemi420, true, kC4, true, 1, kP2size, kPlain, SchemeA, p2a(moxiYCrCb420ToBGR_8u_P2C4R),
-         Drive<Decoder::kYCrCb420ToBGR_8u_P2C4R>(kSemi420, kC4)});
-    add({"moxiYCrCb420ToRGB_8u_P2C4R", kSemi420, true, kC4, false, 1, kP2size, kPlain, SchemeA, p2a(moxiYCrCb420ToRGB_8u_P2C4R),
-         Drive<Decoder::kYCrCb420ToRGB_8u_P2C4R>(kSemi420, kC4)});
-    add({"moxiYCbCr420ToBGR_8u_P3C3R", kPlanes420, false, kC3, true, 1, kPlanar420, kPlain, SchemeA, p3(moxiYCbCr420ToBGR_8u_P3C3R),
-         Drive<Decoder::kYCbCr420ToBGR_8u_P3C3R>(kPlanes420, kC3)});
-    add({"moxiYCbCr420ToRGB_8u_P3C3R", kPlanes420, false, kC3, false, 1, kPlanar420, kPlain,
-         [](int x, int w) { return Split(x / 2 < 16 * (w / 2 / 16), dec::Bt601Q12Round, dec::Bt601Q16Round); },
-         p3(moxiYCbCr420ToRGB_8u_P3C3R), Drive<Decoder::kYCbCr420ToRGB_8u_P3C3R>(kPlanes420, kC3)});
-    add({"moxiYCbCr420ToBGR_8u_P3C4R", kPlanes420, false, kC4, true, 1, kPlanar420, kPlain, all(dec::Bt601Q12Folded),
-         p3a(moxiYCbCr420ToBGR_8u_P3C4R), Drive<Decoder::kYCbCr420ToBGR_8u_P3C4R>(kPlanes420, kC4)});
-    add({"moxiYCrCb420ToRGB_8u_P3C4R", kPlanes420, true, kC4, false, 1, kPlanar420, kPlain,
-         [](int x, int w) { return Split(x / 2 < 4 * (w / 2 / 4), dec::Bt601Q13Round, dec::Bt601Q16Round); },
-         p3a(moxiYCrCb420ToRGB_8u_P3C4R), Drive<Decoder::kYCrCb420ToRGB_8u_P3C4R>(kPlanes420, kC4)});
-    add({"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", kPlanes420, false, kC3, true, 1, kPlanar420, kPlain,
-         [](int x, int w) { return Split(x < 16 * (w / 16), dec::Bt709CscQ13Floor, dec::Bt709CscQ16Round); },
-         p3(moxiYCbCr420ToBGR_709CSC_8u_P3C3R), Drive<Decoder::kYCbCr420ToBGR_709CSC_8u_P3C3R>(kPlanes420, kC3)});
-    add({"moxiYCbCr420ToBGR_709HDTV_8u_P3C4R", kPlanes420, false, kC4, true, 1, kPlanar420, kPlain,
-         [](int x, int w) { return Split(x < 16 * (w / 16), dec::Bt709HdtvQ13, dec::Bt709HdtvQ16Round); },
-         p3a(moxiYCbCr420ToBGR_709HDTV_8u_P3C4R), Drive<Decoder::kYCbCr420ToBGR_709HDTV_8u_P3C4R>(kPlanes420, kC4)});
-    add({"moxiYCrCb420ToBGR_Filter_8u_P3C4R", kPlanes420, true, kC4, true, 1, kPlanar420, kFiltered,
-         [](int x, int w) {
-             const int k = (w / 2 - 1) & ~7;  // w >= 2 here
-             return Split(x / 2 < k, dec::Bt601Q12Floor, dec::Bt601Q12Floor32);
-         },
-         p3a(moxiYCrCb420ToBGR_Filter_8u_P3C4R), Drive<Decoder::kYCrCb420ToBGR_Filter_8u_P3C4R>(kPlanes420, kC4)});
-
-    // ---- 4:1:1
-    const auto q411 = [](int x, int w) { return Split(x < 4 * (w / 4), dec::Bt601Q12Round, dec::Bt601Q16Round76294); };
-    add({"moxiYCbCr411ToBGR_8u_P3C3R", kPlanes411, false, kC3, true, 4, kP411, kPlain, q411, p3(moxiYCbCr411ToBGR_8u_P3C3R),
-         Drive<Decoder::kYCbCr411ToBGR_8u_P3C3R>(kPlanes411, kC3)});
-    add({"moxiYCbCr411ToBGR_8u_P3C4R", kPlanes411, false, kC4, true, 4, kP411, kPlain, q411, p3a(moxiYCbCr411ToBGR_8u_P3C4R),
-         Drive<Decoder::kYCbCr411ToBGR_8u_P3C4R>(kPlanes411, kC4)});
-
-    // ---- packed 4:2:2
-    const auto c2 = [](auto fn) { return [fn](const Args& a) { return fn(a.src[0], a.srcStep[0], a.dst[0], a.dstStep[0], a.roi); }; };
-    const auto c2a = [](auto fn) {
-        return [fn](const Args& a) { return fn(a.src[0], a.srcStep[0], a.dst[0], a.dstStep[0], a.roi, a.alpha); };
-    };
+    const auto all = [](FormFn f) { return [f](int, int) { return f; }; };
     const auto lead = [](int block, FormFn narrow, FormFn wide) {
         return [=](int x, int w) { return Split(x < block * (w / block), narrow, wide); };
     };
+    std::vector<ExportCase<>> v;
+    // ---- 4:4:4
+    const auto csc = lead(16, dec::Bt709CscQ13, dec::Bt709CscQ16Round);
+    const auto q12 = lead(4, dec::Bt601Q12Round, dec::Bt601Q16Round76282);
+    v.push_back(Decoding<Decoder::kYCbCrToBGR_709CSC_8u_P3C3R>(
+        "moxiYCbCrToBGR_709CSC_8u_P3C3R", {kPlanes444, false, kC3, true, kPlain, csc}, 1, kPointersFirst444,
+        PlanesOneStep(moxiYCbCrToBGR_709CSC_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCrToBGR_709CSC_8u_P3C4R>(
+        "moxiYCbCrToBGR_709CSC_8u_P3C4R", {kPlanes444, false, kC4, true, kPlain, csc}, 1, kPointersFirst444,
+        PlanesOneStepAlpha(moxiYCbCrToBGR_709CSC_8u_P3C4R)));
+    v.push_back(Decoding<Decoder::kYCbCrToBGR_8u_P3C3R>("moxiYCbCrToBGR_8u_P3C3R",
+                                                        {kPlanes444, false, kC3, true, kPlain, q12}, 1,
+                                                        kPointersFirst444, PlanesOneStep(moxiYCbCrToBGR_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCrToBGR_8u_P3C4R>(
+        "moxiYCbCrToBGR_8u_P3C4R", {kPlanes444, false, kC4, true, kPlain, all(dec::Bt601Q13Round)}, 1,
+        kPointersFirst444, PlanesOneStepAlpha(moxiYCbCrToBGR_8u_P3C4R)));
+    v.push_back(Decoding<Decoder::kYCbCrToRGB_8u_AC4R>("moxiYCbCrToRGB_8u_AC4R",
+                                                       {kPixels4, false, kAC4, false, kPlain, all(dec::Bt601Q16Floor)},
+                                                       1, kPix, Pixels(moxiYCbCrToRGB_8u_AC4R)));
+    v.push_back(Decoding<Decoder::kYCbCrToRGB_8u_C3R>("moxiYCbCrToRGB_8u_C3R",
+                                                      {kPixels3, false, kC3, false, kPlain,
+                                                       [](int x, int w) {
+                                                           const int body = (w & 4) ? (w & ~15) + 4 : (w & ~3);
+                                                           return Split(x < body, dec::Bt601Q12Round,
+                                                                        dec::Bt601Q16Round76282);
+                                                       }},
+                                                      1, kPix, Pixels(moxiYCbCrToRGB_8u_C3R)));
+    v.push_back(Decoding<Decoder::kYCbCrToRGB_8u_P3C3R>("moxiYCbCrToRGB_8u_P3C3R",
+                                                        {kPlanes444, false, kC3, false, kPlain, q12}, 1,
+                                                        kPointersFirst444, PlanesOneStep(moxiYCbCrToRGB_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCrToRGB_8u_P3C4R>(
+        "moxiYCbCrToRGB_8u_P3C4R",
+        {kPlanes444, false, kC4, false, kPlain, lead(8, dec::Bt601Q13Round, dec::Bt601Q16Round76282)}, 1, kP3c4,
+        PlanesOneStepAlpha(moxiYCbCrToRGB_8u_P3C4R)));
+    v.push_back(Decoding<Decoder::kYCbCrToRGB_8u_P3R>(
+        "moxiYCbCrToRGB_8u_P3R",
+        {kPlanes444, false, kP3, false, kPlain, lead(4, dec::Bt601Q13Floor, dec::Bt601Q16Round)}, 1, kP3r,
+        [](const Call<>& c) {
+            return moxiYCbCrToRGB_8u_P3R(c.SrcPlanes(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi);
+        }));
+
+    // ---- 4:2:0
+    v.push_back(Decoding<Decoder::kYCbCr420ToBGR_8u_P2C3R>("moxiYCbCr420ToBGR_8u_P2C3R",
+                                                           {kSemi420, false, kC3, true, kPlain, SchemeA}, 1, kP2,
+                                                           SemiPlanar(moxiYCbCr420ToBGR_8u_P2C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToRGB_8u_P2C3R>("moxiYCbCr420ToRGB_8u_P2C3R",
+                                                           {kSemi420, false, kC3, false, kPlain, SchemeA}, 1, kP2,
+                                                           SemiPlanar(moxiYCbCr420ToRGB_8u_P2C3R)));
+    v.push_back(Decoding<Decoder::kYCrCb420ToBGR_8u_P2C3R>("moxiYCrCb420ToBGR_8u_P2C3R",
+                                                           {kSemi420, true, kC3, true, kPlain, SchemeA}, 1, kP2,
+                                                           SemiPlanar(moxiYCrCb420ToBGR_8u_P2C3R)));
+    v.push_back(Decoding<Decoder::kYCrCb420ToRGB_8u_P2C3R>("moxiYCrCb420ToRGB_8u_P2C3R",
+                                                           {kSemi420, true, kC3, false, kPlain, SchemeA}, 1, kP2,
+                                                           SemiPlanar(moxiYCrCb420ToRGB_8u_P2C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToBGR_8u_P2C4R>("moxiYCbCr420ToBGR_8u_P2C4R",
+                                                           {kSemi420, false, kC4, true, kPlain, SchemeA}, 1, kP2,
+                                                           SemiPlanarAlpha(moxiYCbCr420ToBGR_8u_P2C4R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToRGB_8u_P2C4R>("moxiYCbCr420ToRGB_8u_P2C4R",
+                                                           {kSemi420, false, kC4, false, kPlain, SchemeA}, 1, kP2,
+                                                           SemiPlanarAlpha(moxiYCbCr420ToRGB_8u_P2C4R)));
+    v.push_back(Decoding<Decoder::kYCrCb420ToBGR_8u_P2C4R>("moxiYCrCb420ToBGR_8u_P2C4R",
+                                                           {kSemi420, true, kC4, true, kPlain, SchemeA}, 1, kP2size,
+                                                           SemiPlanarAlpha(moxiYCrCb420ToBGR_8u_P2C4R)));
+    v.push_back(Decoding<Decoder::kYCrCb420ToRGB_8u_P2C4R>("moxiYCrCb420ToRGB_8u_P2C4R",
+                                                           {kSemi420, true, kC4, false, kPlain, SchemeA}, 1, kP2size,
+                                                           SemiPlanarAlpha(moxiYCrCb420ToRGB_8u_P2C4R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToBGR_8u_P3C3R>("moxiYCbCr420ToBGR_8u_P3C3R",
+                                                           {kPlanes420, false, kC3, true, kPlain, SchemeA}, 1,
+                                                           kPlanar420, PlanesStepArray(moxiYCbCr420ToBGR_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToRGB_8u_P3C3R>(
+        "moxiYCbCr420ToRGB_8u_P3C3R",
+        {kPlanes420, false, kC3, false, kPlain,
+         [](int x, int w) { return Split(x / 2 < 16 * (w / 2 / 16), dec::Bt601Q12Round, dec::Bt601Q16Round); }},
+        1, kPlanar420, PlanesStepArray(moxiYCbCr420ToRGB_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToBGR_8u_P3C4R>(
+        "moxiYCbCr420ToBGR_8u_P3C4R", {kPlanes420, false, kC4, true, kPlain, all(dec::Bt601Q12Folded)}, 1, kPlanar420,
+        PlanesStepArrayAlpha(moxiYCbCr420ToBGR_8u_P3C4R)));
+    v.push_back(Decoding<Decoder::kYCrCb420ToRGB_8u_P3C4R>(
+        "moxiYCrCb420ToRGB_8u_P3C4R",
+        {kPlanes420, true, kC4, false, kPlain,
+         [](int x, int w) { return Split(x / 2 < 4 * (w / 2 / 4), dec::Bt601Q13Round, dec::Bt601Q16Round); }},
+        1, kPlanar420, PlanesStepArrayAlpha(moxiYCrCb420ToRGB_8u_P3C4R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToBGR_709CSC_8u_P3C3R>(
+        "moxiYCbCr420ToBGR_709CSC_8u_P3C3R",
+        {kPlanes420, false, kC3, true, kPlain, lead(16, dec::Bt709CscQ13Floor, dec::Bt709CscQ16Round)}, 1, kPlanar420,
+        PlanesStepArray(moxiYCbCr420ToBGR_709CSC_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr420ToBGR_709HDTV_8u_P3C4R>(
+        "moxiYCbCr420ToBGR_709HDTV_8u_P3C4R",
+        {kPlanes420, false, kC4, true, kPlain, lead(16, dec::Bt709HdtvQ13, dec::Bt709HdtvQ16Round)}, 1, kPlanar420,
+        PlanesStepArrayAlpha(moxiYCbCr420ToBGR_709HDTV_8u_P3C4R)));
+    v.push_back(Decoding<Decoder::kYCrCb420ToBGR_Filter_8u_P3C4R>(
+        "moxiYCrCb420ToBGR_Filter_8u_P3C4R",
+        {kPlanes420, true, kC4, true, kFiltered,
+         [](int x, int w) {
+             const int k = (w / 2 - 1) & ~7;  // w >= 2 here
+             return Split(x / 2 < k, dec::Bt601Q12Floor, dec::Bt601Q12Floor32);
+         }},
+        1, kPlanar420, PlanesStepArrayAlpha(moxiYCrCb420ToBGR_Filter_8u_P3C4R)));
+
+    // ---- 4:1:1
+    const auto q411 = lead(4, dec::Bt601Q12Round, dec::Bt601Q16Round76294);
+    v.push_back(Decoding<Decoder::kYCbCr411ToBGR_8u_P3C3R>("moxiYCbCr411ToBGR_8u_P3C3R",
+                                                           {kPlanes411, false, kC3, true, kPlain, q411}, 4, kP411,
+                                                           PlanesStepArray(moxiYCbCr411ToBGR_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr411ToBGR_8u_P3C4R>("moxiYCbCr411ToBGR_8u_P3C4R",
+                                                           {kPlanes411, false, kC4, true, kPlain, q411}, 4, kP411,
+                                                           PlanesStepArrayAlpha(moxiYCbCr411ToBGR_8u_P3C4R)));
+
+    // ---- packed 4:2:2
     const auto v601 = lead(16, dec::Bt601Q12Round, dec::Bt601Q16Round76282);
     const auto hdtv = lead(8, dec::Bt709HdtvQ13, dec::Bt709HdtvQ16Round);
-    add({"moxiYCbCr422ToBGR_8u_C2C3R", kPackedYC, false, kC3, true, 2, kPix, kOddPrevious, v601, c2(moxiYCbCr422ToBGR_8u_C2C3R),
-         Drive<Decoder::kYCbCr422ToBGR_8u_C2C3R>(kPackedYC, kC3)});
-    add({"moxiYCbCr422ToRGB_8u_C2C3R", kPackedYC, false, kC3, false, 1, kPix, kOddPrevious, v601, c2(moxiYCbCr422ToRGB_8u_C2C3R),
-         Drive<Decoder::kYCbCr422ToRGB_8u_C2C3R>(kPackedYC, kC3)});
-    add({"moxiYCrCb422ToBGR_8u_C2C3R", kPackedYC, true, kC3, true, 1, kPix, kOddPrevious, v601, c2(moxiYCrCb422ToBGR_8u_C2C3R),
-         Drive<Decoder::kYCrCb422ToBGR_8u_C2C3R>(kPackedYC, kC3)});
-    add({"moxiYCrCb422ToRGB_8u_C2C3R", kPackedYC, true, kC3, false, 1, kPix, kOddPrevious, v601, c2(moxiYCrCb422ToRGB_8u_C2C3R),
-         Drive<Decoder::kYCrCb422ToRGB_8u_C2C3R>(kPackedYC, kC3)});
-    add({"moxiCbYCr422ToRGB_8u_C2C3R", kPackedCY, false, kC3, false, 1, kPix, kOddPrevious,
-         lead(32, dec::Bt601Q12Round, dec::Bt601Q16Round76282), c2(moxiCbYCr422ToRGB_8u_C2C3R),
-         Drive<Decoder::kCbYCr422ToRGB_8u_C2C3R>(kPackedCY, kC3)});
-    add({"moxiCbYCr422ToBGR_709HDTV_8u_C2C3R", kPackedCY, false, kC3, true, 1, kPix, kOddPrevious, hdtv,
-         c2(moxiCbYCr422ToBGR_709HDTV_8u_C2C3R), Drive<Decoder::kCbYCr422ToBGR_709HDTV_8u_C2C3R>(kPackedCY, kC3)});
-    add({"moxiYCbCr422ToBGR_8u_C2C4R", kPackedYC, false, kC4, true, 1, kPix, kOddOwn, v601, c2a(moxiYCbCr422ToBGR_8u_C2C4R),
-         Drive<Decoder::kYCbCr422ToBGR_8u_C2C4R>(kPackedYC, kC4)});
-    add({"moxiYCbCr422ToRGB_8u_C2C4R", kPackedYC, false, kC4, false, 1, kPix, kOddOwn, v601, c2a(moxiYCbCr422ToRGB_8u_C2C4R),
-         Drive<Decoder::kYCbCr422ToRGB_8u_C2C4R>(kPackedYC, kC4)});
-    add({"moxiYCrCb422ToBGR_8u_C2C4R", kPackedYC, true, kC4, true, 1, kPix, kOddPrevious, v601, c2a(moxiYCrCb422ToBGR_8u_C2C4R),
-         Drive<Decoder::kYCrCb422ToBGR_8u_C2C4R>(kPackedYC, kC4)});
-    add({"moxiYCrCb422ToRGB_8u_C2C4R", kPackedYC, true, kC4, false, 1, kPix, kOddPrevious, v601, c2a(moxiYCrCb422ToRGB_8u_C2C4R),
-         Drive<Decoder::kYCrCb422ToRGB_8u_C2C4R>(kPackedYC, kC4)});
-    add({"moxiCbYCr422ToBGR_8u_C2C4R", kPackedCY, false, kC4, true, 1, kPix, kOddPrevious,
-         lead(8, dec::Bt601Q13Round, dec::Bt601Q16Round76282), c2a(moxiCbYCr422ToBGR_8u_C2C4R),
-         Drive<Decoder::kCbYCr422ToBGR_8u_C2C4R>(kPackedCY, kC4)});
-    add({"moxiCbYCr422ToBGR_709HDTV_8u_C2C4R", kPackedCY, false, kC4, true, 1, kPix, kOddPrevious, hdtv,
-         c2a(moxiCbYCr422ToBGR_709HDTV_8u_C2C4R), Drive<Decoder::kCbYCr422ToBGR_709HDTV_8u_C2C4R>(kPackedCY, kC4)});
+    v.push_back(Decoding<Decoder::kYCbCr422ToBGR_8u_C2C3R>("moxiYCbCr422ToBGR_8u_C2C3R",
+                                                           {kPackedYC, false, kC3, true, kOddPrevious, v601}, 2, kPix,
+                                                           Pixels(moxiYCbCr422ToBGR_8u_C2C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr422ToRGB_8u_C2C3R>("moxiYCbCr422ToRGB_8u_C2C3R",
+                                                           {kPackedYC, false, kC3, false, kOddPrevious, v601}, 1, kPix,
+                                                           Pixels(moxiYCbCr422ToRGB_8u_C2C3R)));
+    v.push_back(Decoding<Decoder::kYCrCb422ToBGR_8u_C2C3R>("moxiYCrCb422ToBGR_8u_C2C3R",
+                                                           {kPackedYC, true, kC3, true, kOddPrevious, v601}, 1, kPix,
+                                                           Pixels(moxiYCrCb422ToBGR_8u_C2C3R)));
+    v.push_back(Decoding<Decoder::kYCrCb422ToRGB_8u_C2C3R>("moxiYCrCb422ToRGB_8u_C2C3R",
+                                                           {kPackedYC, true, kC3, false, kOddPrevious, v601}, 1, kPix,
+                                                           Pixels(moxiYCrCb422ToRGB_8u_C2C3R)));
+    v.push_back(Decoding<Decoder::kCbYCr422ToRGB_8u_C2C3R>(
+        "moxiCbYCr422ToRGB_8u_C2C3R",
+        {kPackedCY, false, kC3, false, kOddPrevious, lead(32, dec::Bt601Q12Round, dec::Bt601Q16Round76282)}, 1, kPix,
+        Pixels(moxiCbYCr422ToRGB_8u_C2C3R)));
+    v.push_back(Decoding<Decoder::kCbYCr422ToBGR_709HDTV_8u_C2C3R>("moxiCbYCr422ToBGR_709HDTV_8u_C2C3R",
+                                                                   {kPackedCY, false, kC3, true, kOddPrevious, hdtv}, 1,
+                                                                   kPix, Pixels(moxiCbYCr422ToBGR_709HDTV_8u_C2C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr422ToBGR_8u_C2C4R>("moxiYCbCr422ToBGR_8u_C2C4R",
+                                                           {kPackedYC, false, kC4, true, kOddOwn, v601}, 1, kPix,
+                                                           PixelsAlpha(moxiYCbCr422ToBGR_8u_C2C4R)));
+    v.push_back(Decoding<Decoder::kYCbCr422ToRGB_8u_C2C4R>("moxiYCbCr422ToRGB_8u_C2C4R",
+                                                           {kPackedYC, false, kC4, false, kOddOwn, v601}, 1, kPix,
+                                                           PixelsAlpha(moxiYCbCr422ToRGB_8u_C2C4R)));
+    v.push_back(Decoding<Decoder::kYCrCb422ToBGR_8u_C2C4R>("moxiYCrCb422ToBGR_8u_C2C4R",
+                                                           {kPackedYC, true, kC4, true, kOddPrevious, v601}, 1, kPix,
+                                                           PixelsAlpha(moxiYCrCb422ToBGR_8u_C2C4R)));
+    v.push_back(Decoding<Decoder::kYCrCb422ToRGB_8u_C2C4R>("moxiYCrCb422ToRGB_8u_C2C4R",
+                                                           {kPackedYC, true, kC4, false, kOddPrevious, v601}, 1, kPix,
+                                                           PixelsAlpha(moxiYCrCb422ToRGB_8u_C2C4R)));
+    v.push_back(Decoding<Decoder::kCbYCr422ToBGR_8u_C2C4R>(
+        "moxiCbYCr422ToBGR_8u_C2C4R",
+        {kPackedCY, false, kC4, true, kOddPrevious, lead(8, dec::Bt601Q13Round, dec::Bt601Q16Round76282)}, 1, kPix,
+        PixelsAlpha(moxiCbYCr422ToBGR_8u_C2C4R)));
+    v.push_back(Decoding<Decoder::kCbYCr422ToBGR_709HDTV_8u_C2C4R>(
+        "moxiCbYCr422ToBGR_709HDTV_8u_C2C4R", {kPackedCY, false, kC4, true, kOddPrevious, hdtv}, 1, kPix,
+        PixelsAlpha(moxiCbYCr422ToBGR_709HDTV_8u_C2C4R)));
 
     // ---- 4:2:2 with a planar side
     const auto planar422 = [](int block) {
@@ -449,345 +451,228 @@ std::vector<DecodeCase> MakeCases() {
             return Split(x < block * (w / block), dec::Bt601Q12Round, dec::Bt601Q16FloorDecimal);
         };
     };
-    add({"moxiYCbCr422ToBGR_8u_P3C3R", kPlanes422, false, kC3, true, 2, kP422, kPlain, planar422(16),
-         p3(moxiYCbCr422ToBGR_8u_P3C3R), Drive<Decoder::kYCbCr422ToBGR_8u_P3C3R>(kPlanes422, kC3)});
-    add({"moxiYCbCr422ToRGB_8u_P3C3R", kPlanes422, false, kC3, false, 2, kP422, kPlain, planar422(32),
-         p3(moxiYCbCr422ToRGB_8u_P3C3R), Drive<Decoder::kYCbCr422ToRGB_8u_P3C3R>(kPlanes422, kC3)});
+    v.push_back(Decoding<Decoder::kYCbCr422ToBGR_8u_P3C3R>("moxiYCbCr422ToBGR_8u_P3C3R",
+                                                           {kPlanes422, false, kC3, true, kPlain, planar422(16)}, 2,
+                                                           kP422, PlanesStepArray(moxiYCbCr422ToBGR_8u_P3C3R)));
+    v.push_back(Decoding<Decoder::kYCbCr422ToRGB_8u_P3C3R>("moxiYCbCr422ToRGB_8u_P3C3R",
+                                                           {kPlanes422, false, kC3, false, kPlain, planar422(32)}, 2,
+                                                           kP422, PlanesStepArray(moxiYCbCr422ToRGB_8u_P3C3R)));
     const auto toPlanes = lead(4, dec::Bt601Q13Floor, dec::Bt601Q16FloorDecimal);
-    const auto c2p3 = [](auto fn) { return [fn](const Args& a) { return fn(a.src[0], a.srcStep[0], a.DstArray(), a.dstStep[0], a.roi); }; };
-    add({"moxiYCbCr422ToRGB_8u_C2P3R", kPackedYC, false, kP3, false, 1, kC2p3, kOddPrevious, toPlanes,
-         c2p3(moxiYCbCr422ToRGB_8u_C2P3R), Drive<Decoder::kYCbCr422ToRGB_8u_C2P3R>(kPackedYC, kP3)});
-    add({"moxiYCrCb422ToRGB_8u_C2P3R", kPackedYC, true, kP3, false, 1, kC2p3, kOddPrevious, toPlanes,
-         c2p3(moxiYCrCb422ToRGB_8u_C2P3R), Drive<Decoder::kYCrCb422ToRGB_8u_C2P3R>(kPackedYC, kP3)});
+    const auto c2p3 = [](auto fn) {
+        return [fn](const Call<>& c) { return fn(c.Src(), c.SrcStep(), c.DstPlanes(), c.DstStep(), c.roi); };
+    };
+    v.push_back(Decoding<Decoder::kYCbCr422ToRGB_8u_C2P3R>("moxiYCbCr422ToRGB_8u_C2P3R",
+                                                           {kPackedYC, false, kP3, false, kOddPrevious, toPlanes}, 1,
+                                                           kC2p3, c2p3(moxiYCbCr422ToRGB_8u_C2P3R)));
+    v.push_back(Decoding<Decoder::kYCrCb422ToRGB_8u_C2P3R>("moxiYCrCb422ToRGB_8u_C2P3R",
+                                                           {kPackedYC, true, kP3, false, kOddPrevious, toPlanes}, 1,
+                                                           kC2p3, c2p3(moxiYCrCb422ToRGB_8u_C2P3R)));
     return v;
 }
 
-}  // namespace
+const std::vector<ExportCase<>>& Table() {
+    static const std::vector<ExportCase<>> table = Exports();
+    return table;
+}
+// The same exports with drivers that take the streaming kernels at any size.
+const std::vector<ExportCase<>>& StreamingTable() {
+    static const std::vector<ExportCase<>> table = [] {
+        gAlwaysStreamed = true;
+        std::vector<ExportCase<>> t = Exports();
+        gAlwaysStreamed = false;
+        return t;
+    }();
+    return table;
+}
+const ExportCase<>& Export(const std::string& name) {
+    for (const auto& e : Table())
+        if (e.name == name) return e;
+    throw std::runtime_error("no export " + name);
+}
 
-const std::vector<DecodeCase>& Cases() {
-    static const std::vector<DecodeCase> cases = MakeCases();
+class YCbCrDecode : public ::testing::TestWithParam<ExportCase<>> {};
+
+TEST_P(YCbCrDecode, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
+TEST_P(YCbCrDecode, Sweep) { moxtest::ExpectSweep(GetParam()); }
+TEST_P(YCbCrDecode, ZeroSteps) { moxtest::ExpectZeroSteps(GetParam()); }
+TEST_P(YCbCrDecode, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Exports, YCbCrDecode, ::testing::ValuesIn(Table()),
+                         [](const auto& info) { return info.param.name.substr(4); });
+
+// The narrow runs bring the destination rows to a 64-byte boundary with one
+// shorter step where the rows lie alike and the chroma pairs or groups allow,
+// and store whole lines after it, streamed past the caches for destinations
+// of 8 MiB and more: every destination offset, on the streaming kernels of
+// every export and the cached ones of a decoder of each source and sink; and
+// one streamed image of each kind of sink, through the export.
+// Every destination offset 0..63 at width w, on rows whose step is a multiple
+// of 64 bytes, so the two rows of a 4:2:0 row pair reach a boundary together.
+std::vector<moxtest::SweepCase> AlignedRowOffsets(const ExportCase<>& e, int w) {
+    const int64_t row = e.dst.planes[0].RowBytes(w);
+    std::vector<moxtest::SweepCase> cases;
+    for (size_t offset = 0; offset < 64; ++offset)
+        cases.push_back({w, 4, int((64 - row % 64) % 64), false, offset, moxtest::Guard::kStart});
     return cases;
 }
 
-const DecodeCase& CaseNamed(const std::string& name) {
-    for (const DecodeCase& c : Cases())
-        if (c.name == name) return c;
-    throw std::runtime_error("no case " + name);
+TEST(YCbCrDecodeLines, HeadStepAndWholeLines) {
+    for (const auto& e : StreamingTable()) {
+        SCOPED_TRACE(e.name + ", streamed");
+        moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets({130}, 2));
+        moxtest::ExpectVectorSetsOn(e, AlignedRowOffsets(e, 194));
+    }
+    for (const char* name : {"moxiYCbCrToRGB_8u_C3R", "moxiYCbCr420ToBGR_709CSC_8u_P3C3R", "moxiYCbCr411ToBGR_8u_P3C4R",
+                             "moxiYCbCr422ToBGR_8u_C2C4R", "moxiYCbCrToRGB_8u_P3R", "moxiYCbCr420ToRGB_8u_P2C3R"}) {
+        SCOPED_TRACE(name);
+        const ExportCase<>& e = Export(name);
+        std::vector<int> widths;
+        for (int w : {2, 4, 64, 66, 200})
+            if (w >= e.minWidth) widths.push_back(w);
+        moxtest::ExpectVectorSetsOn(e, moxtest::DestinationOffsets(widths, 2));
+    }
 }
 
-}  // namespace ycbcrtest
-
-// ------------------------------------------------------------------ tests
-
-namespace {
-
-using namespace ycbcrtest;
-
-class YCbCrDecode : public ::testing::TestWithParam<DecodeCase> {};
-
-std::vector<Isa> AllIsas() {
-    std::vector<Isa> v = {Isa::kBase};
-    for (Isa i : moxtest::VectorIsas()) v.push_back(i);
-    return v;
+#if !defined(__SANITIZE_ADDRESS__)  // images of 17 MB and more: natively only
+TEST(YCbCrDecodeLines, HugeStreamedImages) {
+    // 2400 x 2400 pixels: 17.3 MB of three-byte pixels, 23 MB of four.
+    for (const char* name : {"moxiYCbCrToBGR_8u_P3C3R", "moxiYCbCr420ToBGR_709CSC_8u_P3C3R",
+                             "moxiYCrCb420ToBGR_Filter_8u_P3C4R", "moxiYCbCr411ToBGR_8u_P3C4R",
+                             "moxiYCbCr422ToBGR_8u_C2C4R", "moxiYCbCr422ToRGB_8u_C2P3R"}) {
+        SCOPED_TRACE(name);
+        const ExportCase<>& e = Export(name);
+        const moxtest::SweepCase g = {2400, 2400, 0, false, 3, moxtest::Guard::kStart};
+        moxtest::TestImage ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5, 0, true);
+        ASSERT_EQ(e.drive(moxtest::CallFor(e, ref), Isa::kBase), StatusOk);
+        moxtest::TestImage got = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5, 0, true);
+        ASSERT_EQ(e.call(moxtest::CallFor(e, got)), StatusOk);
+        EXPECT_TRUE(moxtest::SamePlanes(got, ref));
+    }
 }
-
-// Every path and the export write exactly the model's bytes (gaps and
-// guards included) and return its status; the source is left as it was.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kWidthStride = 3;  // sampled under the sanitizers
-#else
-constexpr size_t kWidthStride = 1;
 #endif
 
-TEST_P(YCbCrDecode, EveryPathMatchesTheModel) {
-    const DecodeCase& c = GetParam();
-    const size_t offsets[] = {0, 1, 3, 17, 33};
-    const std::vector<int> widths = SweepWidths();
-    int k = 0;
-    for (size_t i = 0; i < widths.size(); i += kWidthStride) {
-        const int w = widths[i];
-        if (w < c.minWidth) continue;
-        // Two heights of 1 to 5 a width, every height at every width class.
-        for (const int h : {1 + int(i % 5), 1 + int((i + 2) % 5)}) {
-            ++k;
-            const Geometry g = {w, h, static_cast<Steps>(k % 5), k % 2 ? Guard::kStart : Guard::kEnd,
-                                offsets[k % 5]};
-            const uint8_t alpha = static_cast<uint8_t>(37 * k);
-            const uint32_t rngSeed = static_cast<uint32_t>(1000 * w + h);
-            const TestImage ref = MakeImage(c, g, rngSeed);
-            std::vector<TestPlane> want = CopyPlanes(ref.dst);
-            const Status status = Model(c, ref, want, alpha);
-            for (int path = -1; path < static_cast<int>(AllIsas().size()); ++path) {
-                const TestImage im = MakeImage(c, g, rngSeed);
-                const auto srcBefore = CopyPlanes(im.src);
-                const Args a = ArgsFor(im, alpha);
-                const Status got = path < 0 ? c.call(a) : c.drive(a, AllIsas()[path]);
-                const std::string where = c.name + " " + (path < 0 ? "export" : moxtest::IsaName(AllIsas()[path])) +
-                                          ", " + g.Name();
-                ASSERT_EQ(got, status) << where;
-                ASSERT_TRUE(SameBytes(c, im.dst, want, im)) << where;
-                for (size_t p = 0; p < im.src.size(); ++p)
-                    ASSERT_TRUE(im.src[p].plane.Unchanged(srcBefore[p].plane.Snapshot())) << where << ": source written";
-            }
-        }
+// Row offsets past 2^31 bytes: a row walker (planes on both sides) and the
+// row-pair walker (4:2:0, chroma rows shared).
+TEST(YCbCrDecodeWideRows, FarRows) {
+    for (Isa isa : moxtest::AllIsas()) {
+        moxtest::ExpectFarRows(Export("moxiYCbCrToRGB_8u_P3R"), isa);
+        moxtest::ExpectFarRows(Export("moxiYCbCr420ToRGB_8u_P3C3R"), isa, 4);
     }
 }
-
-// A valid call selects its kernels once, from this processor's code path:
-// the vector set on an AVX-512 processor.
-TEST_P(YCbCrDecode, SelectsThisProcessorsKernels) {
-    const DecodeCase& c = GetParam();
-    const TestImage im = MakeImage(c, {c.minWidth + 40, 2, Steps::kTight, Guard::kEnd, 0}, 6);
-    moxtest::ScopedKernelLog log;
-    (void)c.call(ArgsFor(im, 1));
-    const auto choices = log.Choices();
-    ASSERT_EQ(choices.size(), 1u) << c.name;
-    EXPECT_EQ(choices[0].requested, moxcc::HostIsa()) << c.name;
-    if (moxcc::HostIsa() >= Isa::kAvx512) {
-        EXPECT_NE(choices[0].selected, Isa::kBase) << c.name;
-    }
-}
-
-// One way of failing a check, applied to valid arguments.
-using Fault = std::function<void(Args&)>;
-std::vector<std::pair<std::string, Fault>> FaultsOf(Check k, int minWidth) {
-    switch (k) {
-        case Check::kSrc: return {{"null source array", [](Args& a) { a.nullSrcArray = true; }}};
-        case Check::kDst:
-            return {{"null destination", [](Args& a) { a.nullDstArray = true, a.dst[0] = nullptr; }}};
-        case Check::kSrc0: return {{"null source plane 0", [](Args& a) { a.src[0] = nullptr; }}};
-        case Check::kSrc1: return {{"null source plane 1", [](Args& a) { a.src[1] = nullptr; }}};
-        case Check::kSrc2: return {{"null source plane 2", [](Args& a) { a.src[2] = nullptr; }}};
-        case Check::kDst0: return {{"null destination plane 0", [](Args& a) { a.dst[0] = nullptr; }}};
-        case Check::kDst1: return {{"null destination plane 1", [](Args& a) { a.dst[1] = nullptr; }}};
-        case Check::kDst2: return {{"null destination plane 2", [](Args& a) { a.dst[2] = nullptr; }}};
-        case Check::kSize:
-            return {{"width below the minimum", [minWidth](Args& a) { a.roi.width = minWidth - 1; }},
-                    {"height 0", [](Args& a) { a.roi.height = 0; }},
-                    {"negative width", [](Args& a) { a.roi.width = -5; }},
-                    {"negative height", [](Args& a) { a.roi.height = -1; }}};
-        case Check::kSrcSteps: return {{"null source step array", [](Args& a) { a.nullSrcSteps = true; }}};
-    }
-    return {};
-}
-
-// Each check fails alone and with every later check failing too: the first
-// in the export's order decides the status, and nothing is written.
-TEST_P(YCbCrDecode, ChecksInOrder) {
-    const DecodeCase& c = GetParam();
-    const Geometry g = {c.minWidth + 5, 3, Steps::kPadded, Guard::kEnd, 0};
-    const TestImage im = MakeImage(c, g, 5);
-    const auto dstBefore = CopyPlanes(im.dst), srcBefore = CopyPlanes(im.src);
-    for (size_t k = 0; k < c.checks.size(); ++k) {
-        const Status want = c.checks[k] == Check::kSize ? StatusBadSize : StatusNullPointer;
-        for (const auto& [what, fault] : FaultsOf(c.checks[k], c.minWidth)) {
-            for (bool withLater : {false, true}) {
-                Args a = ArgsFor(im, 9);
-                fault(a);
-                std::string label = what;
-                for (size_t l = k + 1; withLater && l < c.checks.size(); ++l) {
-                    const auto later = FaultsOf(c.checks[l], c.minWidth).front();
-                    later.second(a);
-                    label += ", " + later.first;
-                }
-                EXPECT_EQ(c.call(a), want) << c.name << ": " << label;
-            }
-        }
-    }
-    EXPECT_TRUE(SameBytes(c, im.dst, dstBefore, im)) << c.name << ": written on failure";
-    EXPECT_TRUE(SameBytes(c, im.src, srcBefore, im)) << c.name << ": source written";
-}
-
-INSTANTIATE_TEST_SUITE_P(Exports, YCbCrDecode, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name.substr(4); });
 
 // ------------------------------------------------------- known pixels
 
-// Every pixel of the source (Y, Cb, Cr); the chroma planes, pairs and
-// bytes in the export's order.
-void FillUniform(const DecodeCase& c, TestImage& im, int y, int cb, int cr) {
-    const int c1 = c.crFirst ? cr : cb, c2 = c.crFirst ? cb : cr;
-    const auto rows = [&](size_t plane, auto&& fill) {
-        const TestPlane& p = im.src[plane];
-        const int n = p.plane.shape().rows;
-        for (int r = 0; r < n; ++r) fill(p.Row(r), p.plane.shape().rowBytes);
-    };
-    const auto repeat = [&](size_t plane, std::vector<int> unit) {
-        rows(plane, [&](uint8_t* row, int64_t bytes) {
-            for (int64_t i = 0; i < bytes; ++i) row[i] = uint8_t(unit[i % unit.size()]);
-        });
-    };
-    switch (c.in) {
-        case In::kPixels3: repeat(0, {y, cb, cr}); break;
-        case In::kPixels4: repeat(0, {y, cb, cr, 77}); break;
-        case In::kSemi420: repeat(0, {y}), repeat(1, {c1, c2}); break;
-        case In::kPackedYC: repeat(0, {y, c1, y, c2}); break;
-        case In::kPackedCY: repeat(0, {c1, y, c2, y}); break;
-        default: repeat(0, {y}), repeat(1, {c1}), repeat(2, {c2}); break;
-    }
-}
-
-// Destination bytes of columns [x0, x1) of every converted row: one value a
-// channel in memory order (planes R, G, B for planar destinations), -1 for
-// a byte not checked, or `kKeep` for pixels left as they were.
-constexpr int kKeep = -2;
-struct Columns {
-    int x0, x1;
-    std::vector<int> bytes;
-};
-struct Ycc {
-    int y, cb, cr;
-};
+// Values worked out by hand from the forms' definitions; `in` holds one
+// sample per channel of each source plane (a packed pair Y0 C Y1 C), the
+// results one per channel of each destination plane.
 struct Known {
-    std::string name;
-    int width, height;
-    Ycc in;
-    std::vector<Columns> want;
-    uint8_t alpha = 200;
+    const char* name;
+    int width;
+    moxtest::KnownPixel k;
 };
 
-::testing::AssertionResult HasKnown(const DecodeCase& c, const TestImage& im, const std::vector<TestPlane>& before,
-                                    const Known& k) {
-    const int bpp = c.out == Out::kC3 ? 3 : c.out == Out::kP3 ? 1 : 4;
-    // The odd last row of a 4:2:0 decoder is left as it was.
-    const int rows = Is420(c.in) ? k.height / 2 * 2 : k.height;
-    for (size_t p = 0; p < im.dst.size(); ++p)
-        for (int r = rows; r < k.height; ++r)
-            if (std::memcmp(im.dst[p].Row(r), before[p].Row(r), size_t(k.width * bpp)) != 0)
-                return ::testing::AssertionFailure() << k.name << ": row " << r << " written";
-    for (const Columns& col : k.want) {
-        for (int r = 0; r < rows; ++r) {
-            for (int x = col.x0; x < col.x1; ++x) {
-                for (int ch = 0; ch < (c.out == Out::kP3 ? 3 : bpp); ++ch) {
-                    const size_t plane = c.out == Out::kP3 ? ch : 0;
-                    const int64_t at = int64_t{x} * bpp + (c.out == Out::kP3 ? 0 : ch);
-                    const int got = im.dst[plane].Row(r)[at], old = before[plane].Row(r)[at];
-                    const int want = col.bytes.size() == 1 && col.bytes[0] == kKeep ? old : col.bytes[ch];
-                    if (want >= 0 && got != want)
-                        return ::testing::AssertionFailure() << k.name << " width " << k.width << ": row " << r << " pixel "
-                                                             << x << " byte " << ch << " is " << got << ", expected " << want;
-                }
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+// A uniform (Y, Cb, Cr) in the sample order of each source layout.
+std::vector<int64_t> In444(int y, int cb, int cr) { return {y, cb, cr}; }
+std::vector<int64_t> InPacked(int y, int c1, int c2) { return {y, c1, y, c2}; }
+std::vector<int64_t> InPackedCY(int y, int cb, int cr) { return {cb, y, cr, y}; }
+constexpr int64_t kA = -1;  // the alpha the export was called with (filled in below)
 
 TEST(YCbCrDecodeKnown, DocumentedPixels) {
+    const int64_t U = kUnchanged;
     const std::vector<Known> table = {
         // 4:4:4: the column splits.
-        {"moxiYCbCrToRGB_8u_P3C4R", 9, 1, {1, 128, 180}, {{0, 8, {65, 0, 0, 200}}, {8, 9, {66, 0, 0, 200}}}},
-        {"moxiYCbCrToBGR_8u_P3C4R", 9, 1, {1, 128, 180}, {{0, 9, {0, 0, 65, 200}}}},
-        {"moxiYCbCrToRGB_8u_P3C3R", 5, 1, {0, 128, 140}, {{0, 4, {0, 0, 0}}, {4, 5, {1, 0, 0}}}},
-        {"moxiYCbCrToRGB_8u_C3R", 12, 1, {0, 128, 140}, {{0, 4, {0, -1, -1}}, {4, 12, {1, -1, -1}}}},
-        {"moxiYCbCrToRGB_8u_C3R", 8, 1, {0, 128, 140}, {{0, 8, {0, -1, -1}}}},
-        {"moxiYCbCrToRGB_8u_C3R", 7, 1, {0, 128, 140}, {{0, 4, {0, -1, -1}}, {4, 7, {1, -1, -1}}}},
-        {"moxiYCbCrToRGB_8u_P3R", 5, 1, {235, 128, 128}, {{0, 4, {254, 254, 254}}, {4, 5, {255, 255, 255}}}},
-        {"moxiYCbCrToBGR_709CSC_8u_P3C3R", 17, 1, {128, 255, 0}, {{0, 16, {255, 171, 0}}, {16, 17, {255, 172, 0}}}},
-        {"moxiYCbCrToRGB_8u_AC4R", 3, 1, {235, 128, 128}, {{0, 3, {254, 254, 254, -1}}, {0, 3, {-1, -1, -1, kKeep}}}},
+        {"moxiYCbCrToRGB_8u_P3C4R", 9, {In444(1, 128, 180), {65, 0, 0, kA}, {66, 0, 0, kA}, 8}},
+        {"moxiYCbCrToBGR_8u_P3C4R", 9, {In444(1, 128, 180), {0, 0, 65, kA}, {0, 0, 65, kA}, 9}},
+        {"moxiYCbCrToRGB_8u_P3C3R", 5, {In444(0, 128, 140), {0, 0, 0}, {1, 0, 0}, 4}},
+        {"moxiYCbCrToRGB_8u_C3R", 12, {In444(0, 128, 140), {0, 0, 0}, {1, 0, 0}, 4}},
+        {"moxiYCbCrToRGB_8u_C3R", 8, {In444(0, 128, 140), {0, 0, 0}, {0, 0, 0}, 8}},
+        {"moxiYCbCrToRGB_8u_C3R", 7, {In444(0, 128, 140), {0, 0, 0}, {1, 0, 0}, 4}},
+        {"moxiYCbCrToRGB_8u_P3R", 5, {In444(235, 128, 128), {254, 254, 254}, {255, 255, 255}, 4}},
+        {"moxiYCbCrToBGR_709CSC_8u_P3C3R", 17, {In444(128, 255, 0), {255, 171, 0}, {255, 172, 0}, 16}},
+        {"moxiYCbCrToRGB_8u_AC4R", 3, {{235, 128, 128, 77}, {254, 254, 254, U}, {254, 254, 254, U}, 3}},
         // 4:2:0: schemes A and B at widths 48, 40, 16 and 17; one block.
-        {"moxiYCbCr420ToRGB_8u_P2C3R", 48, 2, {235, 128, 128}, {{0, 32, {255, 255, 255}}, {32, 48, {254, 254, 254}}}},
-        {"moxiYCbCr420ToBGR_8u_P3C3R", 48, 2, {235, 128, 128}, {{0, 32, {255, 255, 255}}, {32, 48, {254, 254, 254}}}},
-        {"moxiYCbCr420ToRGB_8u_P3C3R", 48, 2, {235, 128, 128}, {{0, 48, {255, 255, 255}}}},
-        {"moxiYCrCb420ToBGR_8u_P2C4R", 40, 2, {235, 128, 128}, {{0, 40, {255, 255, 255, 200}}}},
-        {"moxiYCbCr420ToBGR_8u_P2C3R", 16, 2, {235, 128, 128}, {{0, 16, {254, 254, 254}}}},
-        {"moxiYCbCr420ToBGR_8u_P2C3R", 17, 3, {235, 128, 128}, {{0, 16, {254, 254, 254}}, {16, 17, {kKeep}}}},
-        {"moxiYCbCr420ToBGR_8u_P3C4R", 2, 2, {128, 128, 128}, {{0, 2, {130, 131, 130, 200}}}},
-        {"moxiYCrCb420ToRGB_8u_P3C4R", 2, 2, {128, 128, 128}, {{0, 2, {130, 130, 130, 200}}}},
-        {"moxiYCbCr420ToBGR_8u_P3C4R", 5, 3, {16, 128, 128}, {{0, 4, {0, 0, 0, 200}}, {4, 5, {kKeep}}}},
-        // 4:2:0 with the 709 sets and the filtered decoder.
-        {"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", 16, 2, {235, 128, 128}, {{0, 16, {254, 254, 254}}}},
-        {"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", 14, 2, {235, 128, 128}, {{0, 14, {255, 255, 255}}}},
-        {"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", 18, 2, {235, 128, 128}, {{0, 16, {254, 254, 254}}, {16, 18, {255, 255, 255}}}},
-        {"moxiYCbCr420ToBGR_709HDTV_8u_P3C4R", 18, 2, {255, 255, 255}, {{0, 16, {-1, 174, -1, 200}}, {16, 18, {-1, 173, -1, 200}}}},
-        {"moxiYCbCr420ToBGR_709HDTV_8u_P3C4R", 18, 2, {77, 128, 128}, {{0, 18, {77, 77, 77, 200}}}},
-        {"moxiYCrCb420ToBGR_Filter_8u_P3C4R", 18, 2, {16, 128, 21}, {{0, 16, {-1, 87, -1, 200}}, {16, 18, {-1, 86, -1, 200}}}},
-        {"moxiYCrCb420ToBGR_Filter_8u_P3C4R", 16, 2, {16, 128, 21}, {{0, 16, {-1, 86, -1, 200}}}},
+        {"moxiYCbCr420ToRGB_8u_P2C3R", 48, {In444(235, 128, 128), {255, 255, 255}, {254, 254, 254}, 32}},
+        {"moxiYCbCr420ToBGR_8u_P3C3R", 48, {In444(235, 128, 128), {255, 255, 255}, {254, 254, 254}, 32}},
+        {"moxiYCbCr420ToRGB_8u_P3C3R", 48, {In444(235, 128, 128), {255, 255, 255}, {255, 255, 255}, 48}},
+        {"moxiYCrCb420ToBGR_8u_P2C4R", 40, {In444(235, 128, 128), {255, 255, 255, kA}, {255, 255, 255, kA}, 40}},
+        {"moxiYCbCr420ToBGR_8u_P2C3R", 16, {In444(235, 128, 128), {254, 254, 254}, {254, 254, 254}, 16}},
+        {"moxiYCbCr420ToBGR_8u_P2C3R", 17, {In444(235, 128, 128), {254, 254, 254}, {U, U, U}, 16}},
+        {"moxiYCbCr420ToBGR_8u_P3C4R", 2, {In444(128, 128, 128), {130, 131, 130, kA}, {130, 131, 130, kA}, 2}},
+        {"moxiYCrCb420ToRGB_8u_P3C4R", 2, {In444(128, 128, 128), {130, 130, 130, kA}, {130, 130, 130, kA}, 2}},
+        {"moxiYCbCr420ToBGR_8u_P3C4R", 5, {In444(16, 128, 128), {0, 0, 0, kA}, {U, U, U, U}, 4}},
+        // 4:2:0 with the 709 sets and the filtered decoder (planes Y, Cr, Cb).
+        {"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", 16, {In444(235, 128, 128), {254, 254, 254}, {254, 254, 254}, 16}},
+        {"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", 14, {In444(235, 128, 128), {255, 255, 255}, {255, 255, 255}, 14}},
+        {"moxiYCbCr420ToBGR_709CSC_8u_P3C3R", 18, {In444(235, 128, 128), {254, 254, 254}, {255, 255, 255}, 16}},
+        {"moxiYCbCr420ToBGR_709HDTV_8u_P3C4R",
+         18,
+         {In444(255, 255, 255), {255, 174, 255, kA}, {255, 173, 255, kA}, 16}},
+        {"moxiYCbCr420ToBGR_709HDTV_8u_P3C4R", 18, {In444(77, 128, 128), {77, 77, 77, kA}, {77, 77, 77, kA}, 18}},
+        {"moxiYCrCb420ToBGR_Filter_8u_P3C4R", 18, {{16, 21, 128}, {0, 87, 0, kA}, {0, 86, 0, kA}, 16}},
+        {"moxiYCrCb420ToBGR_Filter_8u_P3C4R", 16, {{16, 21, 128}, {0, 86, 0, kA}, {0, 86, 0, kA}, 16}},
         // 4:1:1: the remainder's form.
-        {"moxiYCbCr411ToBGR_8u_P3C3R", 8, 1, {128, 0, 255}, {{0, 8, {0, 78, 255}}}},
-        {"moxiYCbCr411ToBGR_8u_P3C4R", 9, 1, {128, 0, 255}, {{0, 8, {0, 78, 255, 200}}, {8, 9, {0, 77, 255, 200}}}},
+        {"moxiYCbCr411ToBGR_8u_P3C3R", 8, {In444(128, 0, 255), {0, 78, 255}, {0, 78, 255}, 8}},
+        {"moxiYCbCr411ToBGR_8u_P3C4R", 9, {In444(128, 0, 255), {0, 78, 255, kA}, {0, 77, 255, kA}, 8}},
         // Packed 4:2:2: the leading runs.
-        {"moxiYCbCr422ToRGB_8u_C2C3R", 16, 1, {128, 0, 255}, {{0, 16, {255, 78, 0}}}},
-        {"moxiYCbCr422ToRGB_8u_C2C3R", 15, 1, {128, 0, 255}, {{0, 15, {255, 77, 0}}}},
-        {"moxiYCbCr422ToRGB_8u_C2C3R", 17, 1, {128, 0, 255}, {{0, 16, {255, 78, 0}}, {16, 17, {255, 77, 0}}}},
-        {"moxiCbYCr422ToBGR_709HDTV_8u_C2C3R", 8, 1, {255, 255, 255}, {{0, 8, {255, 174, 255}}}},
-        {"moxiCbYCr422ToBGR_709HDTV_8u_C2C3R", 7, 1, {255, 255, 255}, {{0, 7, {255, 173, 255}}}},
-        {"moxiCbYCr422ToBGR_8u_C2C4R", 9, 1, {1, 128, 180}, {{0, 8, {-1, -1, 65, 200}}, {8, 9, {-1, -1, 66, 200}}}},
+        {"moxiYCbCr422ToRGB_8u_C2C3R", 16, {InPacked(128, 0, 255), {255, 78, 0}, {255, 78, 0}, 16}},
+        {"moxiYCbCr422ToRGB_8u_C2C3R", 15, {InPacked(128, 0, 255), {255, 77, 0}, {255, 77, 0}, 15}},
+        {"moxiYCbCr422ToRGB_8u_C2C3R", 17, {InPacked(128, 0, 255), {255, 78, 0}, {255, 77, 0}, 16}},
+        {"moxiCbYCr422ToBGR_709HDTV_8u_C2C3R", 8, {InPackedCY(255, 255, 255), {255, 174, 255}, {255, 174, 255}, 8}},
+        {"moxiCbYCr422ToBGR_709HDTV_8u_C2C3R", 7, {InPackedCY(255, 255, 255), {255, 173, 255}, {255, 173, 255}, 7}},
+        {"moxiCbYCr422ToBGR_8u_C2C4R", 9, {InPackedCY(1, 128, 180), {0, 0, 65, kA}, {0, 0, 66, kA}, 8}},
+        // Odd last pixels at widths 1 and 3: with Cb 0 and Cr 255, the
+        // previous-pair rule takes Cr from pair 0 (or, at width 1, the Cb byte
+        // as both), the own-byte rule the Cb byte as both.
+        {"moxiYCbCr422ToRGB_8u_C2C3R", 3, {InPacked(128, 0, 255), {255, 77, 0}, {255, 77, 0}, 3}},
+        {"moxiYCbCr422ToRGB_8u_C2C3R", 1, {InPacked(128, 0, 255), {0, 255, 0}, {0, 255, 0}, 1}},
+        {"moxiYCbCr422ToRGB_8u_C2C4R", 3, {InPacked(128, 0, 255), {255, 77, 0, kA}, {0, 255, 0, kA}, 2}},
+        {"moxiYCbCr422ToBGR_8u_C2C4R", 1, {InPacked(128, 0, 255), {0, 255, 0, kA}, {0, 255, 0, kA}, 1}},
+        {"moxiYCrCb422ToRGB_8u_C2C4R", 3, {InPacked(128, 255, 0), {255, 77, 0, kA}, {255, 77, 0, kA}, 3}},
+        {"moxiCbYCr422ToBGR_8u_C2C4R", 3, {InPackedCY(128, 0, 255), {0, 77, 255, kA}, {0, 77, 255, kA}, 3}},
         // 4:2:2 with a planar side.
-        {"moxiYCbCr422ToRGB_8u_P3C3R", 32, 1, {128, 0, 255}, {{0, 32, {255, 78, 0}}}},
-        {"moxiYCbCr422ToRGB_8u_P3C3R", 30, 1, {128, 0, 255}, {{0, 30, {255, 77, 0}}}},
-        {"moxiYCbCr422ToRGB_8u_P3C3R", 31, 1, {128, 0, 255}, {{0, 30, {255, 77, 0}}, {30, 31, {kKeep}}}},
-        {"moxiYCbCr422ToRGB_8u_C2P3R", 4, 1, {41, 240, 110}, {{0, 4, {-1, -1, 254}}}},
-        {"moxiYCbCr422ToRGB_8u_C2P3R", 6, 1, {41, 240, 110}, {{0, 4, {-1, -1, 254}}, {4, 6, {-1, -1, 255}}}},
-        {"moxiYCbCr422ToRGB_8u_C2P3R", 5, 1, {41, 240, 110}, {{4, 5, {-1, -1, 255}}}},
-        {"moxiYCrCb422ToRGB_8u_C2P3R", 7, 1, {235, 128, 128}, {{0, 7, {254, 254, 254}}}},
-        {"moxiYCbCr422ToBGR_8u_P3C3R", 20, 1, {235, 128, 128}, {{0, 16, {255, 255, 255}}, {16, 20, {254, 254, 254}}}},
+        {"moxiYCbCr422ToRGB_8u_P3C3R", 32, {In444(128, 0, 255), {255, 78, 0}, {255, 78, 0}, 32}},
+        {"moxiYCbCr422ToRGB_8u_P3C3R", 30, {In444(128, 0, 255), {255, 77, 0}, {255, 77, 0}, 30}},
+        {"moxiYCbCr422ToRGB_8u_P3C3R", 31, {In444(128, 0, 255), {255, 77, 0}, {U, U, U}, 30}},
+        {"moxiYCbCr422ToRGB_8u_C2P3R", 4, {InPacked(41, 240, 110), {0, 0, 254}, {0, 0, 254}, 4}},
+        {"moxiYCbCr422ToRGB_8u_C2P3R", 6, {InPacked(41, 240, 110), {0, 0, 254}, {0, 0, 255}, 4}},
+        {"moxiYCbCr422ToRGB_8u_C2P3R", 5, {InPacked(41, 240, 110), {0, 0, 254}, {0, 0, 255}, 4}},
+        {"moxiYCrCb422ToRGB_8u_C2P3R", 7, {InPacked(235, 128, 128), {254, 254, 254}, {254, 254, 254}, 7}},
+        {"moxiYCbCr422ToBGR_8u_P3C3R", 20, {In444(235, 128, 128), {255, 255, 255}, {254, 254, 254}, 16}},
+        {"moxiYCbCr422ToBGR_8u_P3C3R", 3, {In444(235, 128, 128), {254, 254, 254}, {U, U, U}, 2}},
     };
-    for (const Known& k : table) {
-        const DecodeCase& c = CaseNamed(k.name);
-        for (int path = -1; path < int(AllIsas().size()); ++path) {
-            TestImage im = MakeImage(c, {k.width, k.height, Steps::kPadded, Guard::kEnd, 0}, 11);
-            FillUniform(c, im, k.in.y, k.in.cb, k.in.cr);
-            const auto before = CopyPlanes(im.dst);
-            const Args a = ArgsFor(im, k.alpha);
-            (void)(path < 0 ? c.call(a) : c.drive(a, AllIsas()[path]));
-            EXPECT_TRUE(HasKnown(c, im, before, k)) << (path < 0 ? "export" : moxtest::IsaName(AllIsas()[path]));
-        }
+    for (const Known& row : table) {
+        const ExportCase<>& e = Export(row.name);
+        // The known-pixel images are width x 2: the alpha the call derives.
+        const uint8_t alpha = AlphaOf({.roi = {row.width, std::max(2, int(e.minHeight))}});
+        moxtest::KnownPixel k = row.k;
+        for (auto* v : {&k.block, &k.rest})
+            for (int64_t& s : *v)
+                if (s == kA) s = alpha;
+        SCOPED_TRACE(row.name + std::string(" width ") + std::to_string(row.width));
+        moxtest::ExpectKnownPixels(e, false, row.width, k);
     }
 }
 
-// The filtered decoder's chroma at width 4: Cr 0 and 255 in the two pairs.
+// The filtered decoder at width 4 with Cr 0 and 255 in the two pairs (Cb
+// 128): pixel 0 takes Cr 0, pixel 1 the rounded mean 128, pixels 2 and 3 the
+// last pair's own 255, in both rows.
 TEST(YCbCrDecodeKnown, FilteredChromaOfTheLastPair) {
-    const DecodeCase& c = CaseNamed("moxiYCrCb420ToBGR_Filter_8u_P3C4R");
-    for (int path = -1; path < int(AllIsas().size()); ++path) {
-        TestImage im = MakeImage(c, {4, 2, Steps::kTight, Guard::kEnd, 0}, 12);
-        FillUniform(c, im, 100, 128, 0);
-        im.src[1].Row(0)[1] = 255;  // Cr of pair 1
-        (void)(path < 0 ? c.call(ArgsFor(im, 9)) : c.drive(ArgsFor(im, 9), AllIsas()[path]));
+    const ExportCase<>& e = Export("moxiYCrCb420ToBGR_Filter_8u_P3C4R");
+    for (int path = -1; path < int(moxtest::AllIsas().size()); ++path) {
+        moxtest::TestImage im = moxtest::MakeImage(e.src, e.dst, {4, 2, 0, false, 0, moxtest::Guard::kEnd},
+                                                   moxtest::Input::kRandom, nullptr, 12);
+        moxtest::FillKnown(im, {100, 0, 128});  // Y, Cr, Cb
+        im.src[1].Row(0)[1] = 255;              // Cr of pair 1
+        const Call<> c = moxtest::CallFor(e, im);
+        (void)(path < 0 ? e.call(c) : e.drive(c, moxtest::AllIsas()[path]));
         const int crs[4] = {0, 128, 255, 255};
         for (int r = 0; r < 2; ++r)
             for (int x = 0; x < 4; ++x) {
                 const Rgb8 v = dec::Bt601Q12Floor32(100, 128, crs[x]);
                 const uint8_t* p = im.dst[0].Row(r) + 4 * x;
-                EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{v.b, v.g, v.r, 9}))
+                EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{v.b, v.g, v.r, AlphaOf(c)}))
                     << "path " << path << " row " << r << " pixel " << x;
             }
-    }
-}
-
-// The odd last pixel of packed 4:2:2 at widths 1 to 3: its half group's Y
-// and chroma byte, and the other chroma of pair 0 (previous-pair rule) or
-// the same byte again (own-byte rule).
-TEST(YCbCrDecodeKnown, OddPixelOfPackedRows) {
-    for (const DecodeCase& c : Cases()) {
-        if (c.in != In::kPackedYC && c.in != In::kPackedCY) continue;
-        for (int w = c.minWidth == 1 ? 1 : 3; w <= 3; w += 2) {
-            for (int path = -1; path < int(AllIsas().size()); ++path) {
-                TestImage im = MakeImage(c, {w, 1, Steps::kTight, Guard::kEnd, 0}, 13);
-                uint8_t* row = const_cast<uint8_t*>(im.src[0].Row(0));
-                const bool cy = c.in == In::kPackedCY;
-                const uint8_t pair[4] = {uint8_t(cy ? 90 : 100), uint8_t(cy ? 100 : 90), uint8_t(cy ? 200 : 110),
-                                         uint8_t(cy ? 110 : 200)};  // Y 100 and 110, first chroma 90, second 200
-                if (w == 3) std::memcpy(row, pair, 4);
-                row[2 * (w - 1) + (cy ? 1 : 0)] = 60;   // the half group's Y
-                row[2 * (w - 1) + (cy ? 0 : 1)] = 150;  // and its chroma byte
-                const Args a = ArgsFor(im, 5);
-                (void)(path < 0 ? c.call(a) : c.drive(a, AllIsas()[path]));
-                const int other = c.chroma == Chroma::kOddPrevious && w == 3 ? 200 : 150;
-                const int cb = c.crFirst ? other : 150, cr = c.crFirst ? 150 : other;
-                const Rgb8 v = c.formAt(w - 1, w)(60, cb, cr);
-                const int bpp = c.out == Out::kC3 ? 3 : 4;
-                const uint8_t* p = im.dst[0].Row(0) + (c.out == Out::kP3 ? w - 1 : bpp * (w - 1));
-                const int got[3] = {p[0], c.out == Out::kP3 ? im.dst[1].Row(0)[w - 1] : p[1],
-                                    c.out == Out::kP3 ? im.dst[2].Row(0)[w - 1] : p[2]};
-                const int first = c.out != Out::kP3 && c.bgr ? v.b : v.r, third = c.out != Out::kP3 && c.bgr ? v.r : v.b;
-                EXPECT_EQ((std::vector<int>{got[0], got[1], got[2]}), (std::vector<int>{first, v.g, third}))
-                    << c.name << " width " << w << " path " << path;
-                if (c.out == Out::kC4) {
-                    EXPECT_EQ(p[3], 5) << c.name << " width " << w;
-                }
-            }
-        }
     }
 }
 
@@ -795,38 +680,45 @@ TEST(YCbCrDecodeKnown, OddPixelOfPackedRows) {
 // swapped (but for an odd last pixel, which takes its chroma by other rules).
 TEST(YCbCrDecodeKnown, YCrCbEqualsYCbCrOnSwappedChroma) {
     const std::pair<const char*, const char*> twins[] = {
-        {"moxiYCrCb420ToBGR_8u_P2C3R", "moxiYCbCr420ToBGR_8u_P2C3R"}, {"moxiYCrCb420ToRGB_8u_P2C3R", "moxiYCbCr420ToRGB_8u_P2C3R"},
-        {"moxiYCrCb420ToBGR_8u_P2C4R", "moxiYCbCr420ToBGR_8u_P2C4R"}, {"moxiYCrCb420ToRGB_8u_P2C4R", "moxiYCbCr420ToRGB_8u_P2C4R"},
-        {"moxiYCrCb422ToBGR_8u_C2C3R", "moxiYCbCr422ToBGR_8u_C2C3R"}, {"moxiYCrCb422ToRGB_8u_C2C3R", "moxiYCbCr422ToRGB_8u_C2C3R"},
-        {"moxiYCrCb422ToBGR_8u_C2C4R", "moxiYCbCr422ToBGR_8u_C2C4R"}, {"moxiYCrCb422ToRGB_8u_C2C4R", "moxiYCbCr422ToRGB_8u_C2C4R"},
+        {"moxiYCrCb420ToBGR_8u_P2C3R", "moxiYCbCr420ToBGR_8u_P2C3R"},
+        {"moxiYCrCb420ToRGB_8u_P2C3R", "moxiYCbCr420ToRGB_8u_P2C3R"},
+        {"moxiYCrCb420ToBGR_8u_P2C4R", "moxiYCbCr420ToBGR_8u_P2C4R"},
+        {"moxiYCrCb420ToRGB_8u_P2C4R", "moxiYCbCr420ToRGB_8u_P2C4R"},
+        {"moxiYCrCb422ToBGR_8u_C2C3R", "moxiYCbCr422ToBGR_8u_C2C3R"},
+        {"moxiYCrCb422ToRGB_8u_C2C3R", "moxiYCbCr422ToRGB_8u_C2C3R"},
+        {"moxiYCrCb422ToBGR_8u_C2C4R", "moxiYCbCr422ToBGR_8u_C2C4R"},
+        {"moxiYCrCb422ToRGB_8u_C2C4R", "moxiYCbCr422ToRGB_8u_C2C4R"},
         {"moxiYCrCb422ToRGB_8u_C2P3R", "moxiYCbCr422ToRGB_8u_C2P3R"},
     };
     for (const auto& [crName, cbName] : twins) {
-        const DecodeCase& cr = CaseNamed(crName);
-        const DecodeCase& cb = CaseNamed(cbName);
+        const ExportCase<>& cr = Export(crName);
+        const ExportCase<>& cb = Export(cbName);
+        const bool packed = cb.src.planes.size() == 1;
         for (int w : {2, 3, 17, 33, 64, 97}) {
-            const Geometry g = {w, 4, Steps::kPadded, Guard::kEnd, 0};
-            TestImage a = MakeImage(cb, g, uint32_t(w)), b = MakeImage(cr, g, uint32_t(w));
+            const moxtest::SweepCase g = {w, 4, 5, false, 0, moxtest::Guard::kEnd};
+            moxtest::TestImage a = moxtest::MakeImage(cb.src, cb.dst, g, moxtest::Input::kRandom, nullptr, w);
+            moxtest::TestImage b = moxtest::MakeImage(cr.src, cr.dst, g, moxtest::Input::kRandom, nullptr, w);
             // b: a's source with the two chroma bytes of every pair swapped.
             for (size_t p = 0; p < a.src.size(); ++p)
-                for (int r = 0; r < a.src[p].plane.shape().rows; ++r) {
-                    const int64_t n = a.src[p].plane.shape().rowBytes;
+                for (int r = 0; r < a.src[p].shape().rows; ++r) {
+                    const int64_t n = a.src[p].shape().rowBytes;
                     uint8_t* to = b.src[p].Row(r);
-                    const uint8_t* from = a.src[p].Row(r);
-                    std::memcpy(to, from, size_t(n));
-                    const bool chromaPairs = cb.in == In::kSemi420 ? p == 1 : cb.in == In::kPackedYC;
-                    const int64_t first = cb.in == In::kPackedYC ? 1 : 0, step = cb.in == In::kPackedYC ? 4 : 2;
-                    for (int64_t i = first; chromaPairs && i + 2 < n + (cb.in == In::kPackedYC ? 0 : 1); i += step)
-                        std::swap(to[i], to[i + (cb.in == In::kPackedYC ? 2 : 1)]);
+                    std::memcpy(to, a.src[p].Row(r), size_t(n));
+                    if (packed) {
+                        for (int64_t i = 1; i + 2 < n; i += 4) std::swap(to[i], to[i + 2]);
+                    } else if (p == 1) {
+                        for (int64_t i = 0; i + 1 < n; i += 2) std::swap(to[i], to[i + 1]);
+                    }
                 }
-            (void)cb.call(ArgsFor(a, 3));
-            (void)cr.call(ArgsFor(b, 3));
+            (void)cb.call(moxtest::CallFor(cb, a));
+            (void)cr.call(moxtest::CallFor(cr, b));
             const int cols = (w & 1) ? w - 1 : w;  // the odd last pixel aside
-            const int bpp = cb.out == Out::kC3 ? 3 : cb.out == Out::kP3 ? 1 : 4;
-            for (size_t p = 0; p < a.dst.size(); ++p)
-                for (int r = 0; r < (Is420(cb.in) ? 4 : 4); ++r)
-                    ASSERT_EQ(std::memcmp(a.dst[p].Row(r), b.dst[p].Row(r), size_t(cols * bpp)), 0)
+            for (size_t p = 0; p < a.dst.size(); ++p) {
+                const int64_t bytes = a.dstLayout[p].RowBytes(cols);
+                for (int r = 0; r < 4; ++r)
+                    ASSERT_EQ(std::memcmp(a.dst[p].Row(r), b.dst[p].Row(r), size_t(bytes)), 0)
                         << crName << " width " << w << " plane " << p << " row " << r;
+            }
         }
     }
 }

@@ -3,9 +3,10 @@
 
 namespace moxcc::ycbcr_decode {
 
-constexpr KernelSets<DecodeKernelTable> kDecodeKernelSets = {
-    .base = &base::kDecodeKernels,
-    .avx512 = &avx512::kDecodeKernels,
+constexpr KernelSets<DecodeKernelTables> kDecodeKernelSets = {
+    .base = {&base::kDecodeKernels, &base::kDecodeKernels},
+    .avx512 = {&avx512::kDecodeKernels, &avx512::kDecodeStreamingKernels},
+    .avx512vbmi = DecodeKernelTables{&avx512vbmi::kDecodeKernels, &avx512vbmi::kDecodeStreamingKernels},
 };
 
 }  // namespace moxcc::ycbcr_decode

@@ -36,7 +36,8 @@ template <Decoder D, class Sides>
 Status Decoded(Status checks, RoiSize roi, Sides sides, uint8_t alpha = 0) {
     return Checked(checks, [&](Isa isa) {
         auto [src, dst] = sides();
-        Decode(D, Image<decltype(src), decltype(dst)>{src, dst, roi.width, roi.height}, alpha, isa);
+        Decode(D, Image<decltype(src), decltype(dst)>{src, dst, roi.width, roi.height}, alpha, isa,
+               Streamed(D, roi.width, roi.height));
         return kPlan<D>.rows == 2 ? OddSizeStatus(roi, 2, 2) : StatusOk;
     });
 }

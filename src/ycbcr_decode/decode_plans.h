@@ -21,6 +21,7 @@
 
 #include "common/kernel_sets.h"
 #include "common/plane.h"
+#include "common/streaming.h"
 #include "frame/isa.h"
 #include "ycbcr_decode/decode_sets.h"
 
@@ -90,6 +91,10 @@ struct Plan {
     Run runs[3];
     End end;
     Form endForm;
+    // A destination far larger than the caches may be written by
+    // non-temporal stores. The plain 4:2:0 decoders (schemes A to D) always
+    // store through the caches, as they are documented to.
+    bool streams = true;
 };
 
 // ------------------------------------------------------------ the splits
@@ -189,6 +194,7 @@ constexpr Plan Rows(Source s, bool c1IsCr, Sink d, bool bgr, Run r0, Run r1 = {}
     return {s, c1IsCr, 1, d, bgr, r2.end ? 3 : r1.end ? 2 : 1, {r0, r1, r2}, End::kNone, {}};
 }
 constexpr Plan Pairs(Plan p) { return p.rows = 2, p; }
+constexpr Plan Cached(Plan p) { return p.streams = false, p; }
 constexpr Plan Ending(Plan p, End e, Form f) { return p.end = e, p.endForm = f, p; }
 
 constexpr bool kRgb = false, kBgr = true, kCbFirst = false, kCrFirst = true;
@@ -196,7 +202,9 @@ constexpr bool kRgb = false, kBgr = true, kCbFirst = false, kCrFirst = true;
 // The form runs of the 4:2:0 schemes.
 constexpr Run kA1 = {Narrow(kBt601Q12Round), SchemeABody}, kA2 = {Narrow(kBt601Q12Floor), SchemeAMiddle},
               kA3 = {Wide(kBt601Q16Round), EvenPart};
-constexpr Plan SchemeA(Source s, bool c1IsCr, Sink d, bool bgr) { return Pairs(Rows(s, c1IsCr, d, bgr, kA1, kA2, kA3)); }
+constexpr Plan SchemeA(Source s, bool c1IsCr, Sink d, bool bgr) {
+    return Cached(Pairs(Rows(s, c1IsCr, d, bgr, kA1, kA2, kA3)));
+}
 
 // Packed 4:2:2 with a narrow leading run, the wide form after it and for
 // the odd pixel.
@@ -237,11 +245,11 @@ constexpr Plan PlanOf(Decoder d) {
         case kYCrCb420ToRGB_8u_P2C4R: return SchemeA(kSemiPlanar, kCrFirst, kC4, kRgb);
         case kYCbCr420ToBGR_8u_P3C3R: return SchemeA(kPlanes422, kCbFirst, kC3, kBgr);
         case kYCbCr420ToRGB_8u_P3C3R:
-            return Pairs(Rows(kPlanes422, kCbFirst, kC3, kRgb, {Narrow(kBt601Q12Round), SchemeBBody}, {Wide(kBt601Q16Round), EvenPart}));
+            return Cached(Pairs(Rows(kPlanes422, kCbFirst, kC3, kRgb, {Narrow(kBt601Q12Round), SchemeBBody}, {Wide(kBt601Q16Round), EvenPart})));
         case kYCbCr420ToBGR_8u_P3C4R:
-            return Pairs(Rows(kPlanes422, kCbFirst, kC4, kBgr, {Narrow(kBt601Q12Folded), EvenPart}));
+            return Cached(Pairs(Rows(kPlanes422, kCbFirst, kC4, kBgr, {Narrow(kBt601Q12Folded), EvenPart})));
         case kYCrCb420ToRGB_8u_P3C4R:
-            return Pairs(Rows(kPlanes422, kCrFirst, kC4, kRgb, {Narrow(kBt601Q13Round), SchemeDBody}, {Wide(kBt601Q16Round), EvenPart}));
+            return Cached(Pairs(Rows(kPlanes422, kCrFirst, kC4, kRgb, {Narrow(kBt601Q13Round), SchemeDBody}, {Wide(kBt601Q16Round), EvenPart})));
         case kYCbCr420ToBGR_709CSC_8u_P3C3R:
             return Pairs(Rows(kPlanes422, kCbFirst, kC3, kBgr, {Narrow(kBt709CscQ13Floor), Multiple16}, {Wide(kBt709CscQ16Round), EvenPart}));
         case kYCbCr420ToBGR_709HDTV_8u_P3C4R:
@@ -432,7 +440,13 @@ inline constexpr const Plan& kPlan = kPlans.p[static_cast<int>(D)];
 using DecodeKernel = void (*)(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
 // The kernels of one code path, indexed by Decoder.
 using DecodeKernels = std::array<DecodeKernel, kDecoderCount>;
-using DecodeKernelTable = const DecodeKernels*;
+// A code path's kernels storing through the caches, and those that stream
+// their whole lines (the same kernels where a plan never streams, and on the
+// base path).
+struct DecodeKernelTables {
+    const DecodeKernels* cached;
+    const DecodeKernels* streaming;
+};
 
 // A code path's table: make.template operator()<i>() gives the kernel of
 // decoder i (its row kernel instantiated for kPlans.p[i]).
@@ -449,21 +463,41 @@ namespace moxcc::base {
 extern const ycbcr_decode::DecodeKernels kDecodeKernels;
 }
 namespace moxcc::avx512 {
-extern const ycbcr_decode::DecodeKernels kDecodeKernels;
+extern const ycbcr_decode::DecodeKernels kDecodeKernels, kDecodeStreamingKernels;
+}
+namespace moxcc::avx512vbmi {
+extern const ycbcr_decode::DecodeKernels kDecodeKernels, kDecodeStreamingKernels;
 }
 
 namespace moxcc::ycbcr_decode {
 
-extern const KernelSets<DecodeKernelTable> kDecodeKernelSets;
+extern const KernelSets<DecodeKernelTables> kDecodeKernelSets;
 
 // ------------------------------------------------------------- drivers
+
+// The bytes a plan writes at a size: every converted pixel (a 4:2:0 decoder
+// converts the even part), three or four bytes, or one in each of three planes.
+constexpr int64_t DestinationBytes(const Plan& p, int64_t w, int64_t h) {
+    const int64_t rows = p.rows == 2 ? h / 2 * 2 : h, cols = p.rows == 2 ? w / 2 * 2 : w;
+    return rows * cols * (p.dst == kC3 || p.dst == kP3 ? 3 : 4);
+}
+
+// Whether a call streams its destination: where the plan allows, once the
+// destination is far larger than the caches (common/streaming.h).
+constexpr bool Streamed(Decoder d, int64_t w, int64_t h) {
+    const Plan& p = kPlans.p[static_cast<int>(d)];
+    return p.streams && StreamsDestination(DestinationBytes(p, w, h));
+}
+
 // Called after an export's checks: converts the region row by row (a 4:2:0
 // decoder: row pair by row pair, the even part only) with the kernels `isa`
-// selects. Sides: the source planes in the export's order (a 4:2:0 side with
+// selects, streaming ones when `streamed` (then a store fence ends the
+// call). Sides: the source planes in the export's order (a 4:2:0 side with
 // its chroma subsampled vertically), the destination pixels or planes.
 template <class S, class D>
-void Decode(Decoder d, const Image<S, D>& img, uint8_t alpha, Isa isa) {
-    const DecodeKernel kernel = (*kDecodeKernelSets.Select(isa))[static_cast<int>(d)];
+void Decode(Decoder d, const Image<S, D>& img, uint8_t alpha, Isa isa, bool streamed) {
+    const DecodeKernelTables& tables = kDecodeKernelSets.Select(isa);
+    const DecodeKernel kernel = (*(streamed ? tables.streaming : tables.cached))[static_cast<int>(d)];
     const int w = img.width;
     if (kPlans.p[static_cast<int>(d)].rows == 2) {
         ForEachRowPair(img.height / 2, img.src, img.dst, [&](const auto& s, const auto& o, int64_t) {
@@ -475,6 +509,7 @@ void Decode(Decoder d, const Image<S, D>& img, uint8_t alpha, Isa isa) {
     } else {
         ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& o) { kernel(s.row, o.row, w, alpha); });
     }
+    if (streamed) StoreFence();
 }
 
 }  // namespace moxcc::ycbcr_decode

@@ -1,10 +1,12 @@
-// v210 AVX-512 kernels (F/BW/DQ/VL): four groups (24 pixels, 16 words) a
-// block. The three fields of every word are spread to 16-bit lanes, one
-// word permute per channel picks Y, Cb or Cr of each pixel, and the colour
-// form runs in single-precision lanes with the FMAs and conversion of
-// v210_forms.h (vfmadd without embedded rounding, vcvtps2dq in the MXCSR
-// mode). The last block of a row loads only the words of its groups and
-// stores only its pixels. The same bits as the base kernels.
+// v210 AVX-512 kernels (F/BW/DQ/VL). Grey: four groups (24 pixels, 16
+// words) a block, the three fields of every word spread to 16-bit lanes and
+// one word permute picking the Y of each pixel. Colour: eight groups (48
+// pixels) a step, each sample picked from its word by a dword permute and a
+// shift, the colour form in three vectors of 16 single-precision lanes with
+// the FMAs and conversion of v210_forms.h (vfmadd without embedded rounding,
+// vcvtps2dq in the MXCSR mode). Whole blocks are plain loads and stores; the last block of a row
+// loads only the words of its groups and stores only its pixels. The same
+// bits as the base kernels.
 #include <algorithm>
 #include <array>
 
@@ -31,27 +33,21 @@ inline Fields Spread(__m512i w) {
     return {_mm512_or_si512(f0, _mm512_slli_epi32(f1, 16)), _mm512_and_si512(_mm512_srli_epi32(w, 20), m)};
 }
 
-// vpermt2w indices (low: 0 .. 31, high: 32 .. 63) of the sample each pixel
-// of a block takes: Y sample 2 j + 1, Cb sample 4 (j / 2), Cr 4 (j / 2) + 2.
+// vpermt2w indices (low: 0 .. 31, high: 32 .. 63) of the Y sample each pixel
+// j of a block takes, sample 2 j + 1.
 constexpr uint16_t LaneOfSample(int s) { return static_cast<uint16_t>(s % 3 < 2 ? 2 * (s / 3) + s % 3 : 32 + 2 * (s / 3)); }
-template <int kWhich>
-constexpr std::array<uint16_t, 32> PickTable() {
+alignas(64) constexpr std::array<uint16_t, 32> kPickY = [] {
     std::array<uint16_t, 32> t{};
-    for (int j = 0; j < kBlockPixels; ++j)
-        t[j] = LaneOfSample(kWhich == 0 ? 2 * j + 1 : 4 * (j / 2) + (kWhich == 1 ? 0 : 2));
+    for (int j = 0; j < kBlockPixels; ++j) t[j] = LaneOfSample(2 * j + 1);
     return t;
-}
-alignas(64) constexpr std::array<uint16_t, 32> kPickY = PickTable<0>(), kPickCb = PickTable<1>(),
-                                               kPickCr = PickTable<2>();
+}();
 inline __m512i Pick(const Fields& f, const std::array<uint16_t, 32>& t) {
     return _mm512_permutex2var_epi16(f.low, _mm512_load_si512(t.data()), f.high);
 }
 
-// The words of the groups holding pixels x .. x + n - 1 (n <= 24), no more;
-// the row's words a little way ahead (pixels x .. w - 1) are prefetched.
-inline Fields LoadBlock(const uint32_t* row, int x, int n, int w) {
+// The words of the groups holding pixels x .. x + n - 1 (n <= 24), no more.
+inline Fields LoadBlock(const uint32_t* row, int x, int n) {
     const uint32_t* p = row + static_cast<ptrdiff_t>(x / kGroupPixels) * kGroupWords;
-    PrefetchAhead<1>(p, static_cast<ptrdiff_t>(w - x + kGroupPixels - 1) / kGroupPixels * kGroupWords * 4);
     if (n == kBlockPixels) return Spread(_mm512_loadu_si512(p));
     const int words = kGroupWords * ((n + kGroupPixels - 1) / kGroupPixels);
     return Spread(_mm512_maskz_loadu_epi32(FirstDwords(words), p));
@@ -91,34 +87,79 @@ inline __m512i Top(__m512i v) {
 template <bool kRgb>
 inline __m512i Words565(const Colour16& c) {
     const __m512i high = kRgb ? c.b : c.r, low = kRgb ? c.r : c.b;
-    return _mm512_or_si512(_mm512_or_si512(Top<5, 11>(high), Top<6, 5>(c.g)), Top<5, 0>(low));
+    return _mm512_ternarylogic_epi32(Top<5, 11>(high), Top<6, 5>(c.g), Top<5, 0>(low), 0xfe);  // a | b | c
 }
 
-// Half h (pixels 16 h ..) of 32 word lanes as 16 dword lanes.
-inline __m512i Half(__m512i v, int h) {
-    return _mm512_cvtepu16_epi32(h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
+// The colour path takes two blocks, 48 pixels (eight groups, 32 words) a
+// step, as three vectors of 16 pixels: each sample of a pixel is picked from
+// its word by one two-source dword permute, then shifted down to its field.
+inline constexpr int kColourPixels = 2 * kBlockPixels;
+
+// For channel kWhich (0 Y, 1 Cb, 2 Cr) and vector v (pixels 16 v ..): the
+// word of each lane's sample among the 32 (vpermt2d index) and its shift.
+struct Picks {
+    alignas(64) uint32_t word[3][16];
+    alignas(64) uint32_t shift[3][16];
+};
+template <int kWhich>
+constexpr Picks PicksOf() {
+    Picks t{};
+    for (int v = 0; v < 3; ++v)
+        for (int j = 0; j < 16; ++j) {
+            const int x = 16 * v + j, g = x / kGroupPixels, p = x % kGroupPixels;
+            const int sample = kWhich == 0 ? 2 * p + 1 : 4 * (p / 2) + (kWhich == 1 ? 0 : 2);
+            t.word[v][j] = static_cast<uint32_t>(kGroupWords * g + sample / 3);
+            t.shift[v][j] = static_cast<uint32_t>(10 * (sample % 3));
+        }
+    return t;
+}
+alignas(64) constexpr Picks kPicksY = PicksOf<0>(), kPicksCb = PicksOf<1>(), kPicksCr = PicksOf<2>();
+
+inline __m512i Sample(__m512i a, __m512i b, const Picks& t, int v) {
+    const __m512i w = _mm512_permutex2var_epi32(a, _mm512_load_si512(t.word[v]), b);
+    return _mm512_and_si512(_mm512_srlv_epi32(w, _mm512_load_si512(t.shift[v])), _mm512_set1_epi32(0x3ff));
+}
+
+// Blocks of 24 pixels, step(x, 24), then the rest, step(x, n): whole blocks
+// by plain loads and stores.
+template <class Step>
+[[gnu::always_inline]] inline void Blocks(int w, Step&& step) {
+    int x = 0;
+    for (; w - x >= kBlockPixels; x += kBlockPixels) step(x, kBlockPixels);
+    if (x < w) step(x, w - x);
 }
 
 template <bool kRgb>
 [[gnu::flatten]] void ColourRow(const uint32_t* row, uint16_t* out, int w) {
-    for (int x = 0; x < w; x += kBlockPixels) {
-        const int n = std::min(w - x, kBlockPixels);
-        const Fields f = LoadBlock(row, x, n, w);
-        const __m512i y = Pick(f, kPickY), cb = Pick(f, kPickCb), cr = Pick(f, kPickCr);
-        // Pixels 0 .. 15 and 16 .. 23 of the block, back to 16-bit lanes.
-        const __m256i lo = _mm512_cvtepi32_epi16(Words565<kRgb>(ColourV(Half(y, 0), Half(cb, 0), Half(cr, 0))));
-        const __m256i hi = _mm512_cvtepi32_epi16(Words565<kRgb>(ColourV(Half(y, 1), Half(cb, 1), Half(cr, 1))));
-        StoreBlock(out, x, n, _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1));
-    }
+    const auto step = [&](int x, int n) __attribute__((always_inline)) {
+        const uint32_t* p = row + static_cast<ptrdiff_t>(x / kGroupPixels) * kGroupWords;
+        __m512i a, b;
+        if (n == kColourPixels) {
+            a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 16);
+        } else {  // the words of the groups holding the n pixels, no more
+            const int words = kGroupWords * ((n + kGroupPixels - 1) / kGroupPixels);
+            a = _mm512_maskz_loadu_epi32(FirstDwords(words), p);
+            b = _mm512_maskz_loadu_epi32(FirstDwords(words - 16), p + 16);
+        }
+        for (int v = 0; v < 3 && 16 * v < n; ++v) {
+            const __m256i px = _mm512_cvtepi32_epi16(Words565<kRgb>(
+                ColourV(Sample(a, b, kPicksY, v), Sample(a, b, kPicksCb, v), Sample(a, b, kPicksCr, v))));
+            uint16_t* o = out + x + 16 * v;
+            if (n == kColourPixels) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), px);
+            else _mm256_mask_storeu_epi16(o, FirstLanes<__mmask16>(n - 16 * v), px);
+        }
+    };
+    int x = 0;
+    for (; w - x >= kColourPixels; x += kColourPixels) step(x, kColourPixels);
+    if (x < w) step(x, w - x);
 }
 
 }  // namespace
 
 [[gnu::flatten]] void V210ToGrayRow(const uint32_t* const* src, uint16_t* const* dst, int w) {
-    for (int x = 0; x < w; x += kBlockPixels) {
-        const int n = std::min(w - x, kBlockPixels);
-        StoreBlock(dst[0], x, n, Pick(LoadBlock(src[0], x, n, w), kPickY));
-    }
+    Blocks(w, [&](int x, int n) __attribute__((always_inline)) {
+        StoreBlock(dst[0], x, n, Pick(LoadBlock(src[0], x, n), kPickY));
+    });
 }
 
 void V210ToBgrRow(const uint32_t* const* src, uint16_t* const* dst, int w) { ColourRow<false>(src[0], dst[0], w); }

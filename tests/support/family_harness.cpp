@@ -206,12 +206,14 @@ std::string SourceSamples(const TestImage& im, int64_t x, int64_t y) {
         const PlaneLayout& s = im.srcLayout[p];
         const int64_t px = x / s.x.div, py = y / s.y.div;
         o << " source plane " << p << " (" << px << ", " << py << "):";
-        if (py >= im.src[p].shape().rows || (px + 1) * s.channels * s.elemBytes > im.src[p].shape().rowBytes) {
+        const int64_t first = px * s.channels * s.elemBytes;
+        if (py >= im.src[p].shape().rows || first + s.elemBytes > im.src[p].shape().rowBytes) {
             o << " outside";
             continue;
         }
-        for (int c = 0; c < s.channels; ++c)
-            o << " " << FormatElem(im.src[p].Row(int(py)) + (px * s.channels + c) * s.elemBytes, s);
+        // The samples of the pixel that lie in the row (a short last unit holds fewer).
+        for (int c = 0; c < s.channels && first + (c + 1) * s.elemBytes <= im.src[p].shape().rowBytes; ++c)
+            o << " " << FormatElem(im.src[p].Row(int(py)) + first + c * s.elemBytes, s);
     }
     return o.str();
 }
@@ -408,11 +410,15 @@ void FillKnown(TestImage& im, const std::vector<int64_t>& in, bool bits) {
     size_t first = 0;
     for (size_t p = 0; p < im.src.size(); ++p) {
         const PlaneLayout& s = im.srcLayout[p];
+        const int64_t rowBytes = s.RowBytes(im.width);
         for (int y = 0; y < im.src[p].shape().rows; ++y) {
             uint8_t* row = im.src[p].Row(y);
             for (int64_t x = 0; x < s.x.Of(im.width); ++x) {
-                for (int c = 0; c < s.channels; ++c)
-                    PutElem(row + (x * s.channels + c) * s.elemBytes, s.elemBytes, ElemBits(s, in.at(first + c), bits));
+                for (int c = 0; c < s.channels; ++c) {
+                    const int64_t at = (x * s.channels + c) * s.elemBytes;
+                    if (at + s.elemBytes <= rowBytes)
+                        PutElem(row + at, s.elemBytes, ElemBits(s, in.at(first + c), bits));
+                }
             }
         }
         first += static_cast<size_t>(s.channels);

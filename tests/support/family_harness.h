@@ -15,7 +15,11 @@
 //                          derived by hand or from a documented value, with the
 //                          column split between two forms;
 //   ExpectFarRows          a step near 2^30 on a sparse mapping: row offsets past
-//                          2^31 bytes reach the right rows.
+//                          2^31 bytes reach the right rows;
+//   ExpectZeroSteps        steps of 0 (every row of a side is its first row): the
+//                          export and every code path agree with the reference.
+// With a `model` (an independent model of the export) the sweep and the
+// zero-step runs also hold the base driver to it.
 // Failures name the export, code path, VBMI answer, case, pixel x, y and
 // channel, the source samples of that pixel and both results.
 #pragma once
@@ -61,7 +65,12 @@ struct PlaneLayout {
     int elemBytes = 1;  // 1 (8u), 2 (16u/16s), 4 (32s/32f), 8 (64f)
     Sample kind = Sample::kUnsigned;
     Extent x, y;  // subsampling against the image
-    int64_t RowBytes(int64_t w) const { return x.Of(w) * channels * elemBytes; }
+    // Bytes the row lacks when its last unit of x.div pixels (rounded up) is
+    // incomplete: the row ends inside that unit. Packed 4:2:2 pairs (four
+    // samples a unit of two pixels) end an odd width after the last pixel's
+    // two bytes (2), or after its luma byte for a reader of luma alone (3).
+    int shortLastUnit = 0;
+    int64_t RowBytes(int64_t w) const { return x.Of(w) * channels * elemBytes - (w % x.div != 0 ? shortLastUnit : 0); }
 };
 
 enum class Steps {
@@ -98,8 +107,8 @@ enum class Check {
     kSrcSteps,      // the source step array
     kDstSteps,      // the destination step array
     kNullArgument,  // a further pointer argument (a matrix, a table): `call` passes Call::Arg(p)
-    kBadSrcStep,    // a source step (each plane's) below 1: StatusBadStep
-    kBadDstStep,    // a destination step (each plane's) below 1: StatusBadStep
+    kBadSrcStep,    // a source step (each plane's) below 1: ExportCase::badStepStatus
+    kBadDstStep,    // a destination step (each plane's) below 1
 };
 
 // What an export or driver is called with. Pointers are row 0 of each plane;
@@ -160,6 +169,10 @@ struct ExportCase {
     // leaves the destination alone): every run must give the base driver's
     // status, and valid calls of the check-order test succeed or warn.
     bool dataStatus = false;
+    // Optional: an independent model of the export, called as the export is;
+    // it writes what the export must write and returns its status.
+    std::function<Status(const Call<S, D>&)> model;
+    Status badStepStatus = StatusBadStep;  // a step below 1 (some exports count it a bad size)
     friend std::ostream& operator<<(std::ostream& o, const ExportCase& e) { return o << e.name; }
 };
 
@@ -320,9 +333,9 @@ void ExpectCheckOrder(const ExportCase<S, D>& e) {
         }
         return f;
     };
-    const auto status = [](Check k) {
+    const auto status = [&](Check k) {
         return k == Check::kSize                                    ? StatusBadSize
-               : k == Check::kBadSrcStep || k == Check::kBadDstStep ? StatusBadStep
+               : k == Check::kBadSrcStep || k == Check::kBadDstStep ? e.badStepStatus
                                                                     : StatusNullPointer;
     };
     const auto expectNothingDone = [&](const std::string& what) {
@@ -437,6 +450,11 @@ void ExpectSweep(const ExportCase<S, D>& e) {
                 ASSERT_EQ(refStatus, expected) << where;
                 ASSERT_EQ(FeatureCalls(), e.vbmiQueries) << where;
                 ASSERT_TRUE(GapsAndSourceKept(ref, dstBefore, srcBefore)) << where;
+                if (e.model) {
+                    TestImage modelled = fresh();
+                    ASSERT_EQ(e.model(CallFor(e, modelled)), expected) << "model, " << where;
+                    ASSERT_TRUE(SamePlanes(ref, modelled)) << "base driver against the model, " << where;
+                }
 
                 TestImage viaExport = fresh();
                 ASSERT_EQ(CallExport(e, viaExport), expected) << "export, " << where;
@@ -653,6 +671,41 @@ void ExpectFarRows(const ExportCase<S, D>& e, moxcc::Isa isa, int height = 3) {
         (void)e.drive(CallFor(e, compact), moxcc::Isa::kBase);
         EXPECT_TRUE(SameFarRows(dst, compact.dst, compact.dstLayout, w, height))
             << e.name << " " << IsaName(isa) << (negative ? " negative steps" : " positive steps");
+    }
+}
+
+// Steps of 0 on one side, then on the other: every row of that side is its
+// first row (the source read h times, or the destination written h times,
+// the last row's bytes remaining). The export and every code path give the
+// reference's bytes: the model's where there is one, else the base driver's.
+template <class S, class D>
+void ExpectZeroSteps(const ExportCase<S, D>& e) {
+    const int h = static_cast<int>(std::max<int64_t>(e.minHeight, 4));
+    for (int w : {int(e.minWidth), int(e.minWidth) + 1, 33, 64, 131}) {
+        if (w < e.minWidth) continue;
+        for (bool srcSide : {true, false}) {
+            const SweepCase g = {w, h, 0, false, 0, Guard::kEnd};
+            const uint32_t rngSeed = static_cast<uint32_t>(97 * w + srcSide);
+            const auto zeroCall = [&](const TestImage& im) {
+                Call<S, D> c = CallFor(e, im);
+                (srcSide ? c.srcSteps : c.dstSteps).fill(0);
+                (srcSide ? c.srcStepsL : c.dstStepsL).fill(0);
+                return c;
+            };
+            const std::string where = e.name + ", " + std::to_string(w) + "x" + std::to_string(h) +
+                                      (srcSide ? ", source steps 0" : ", destination steps 0");
+            const Status expected = OddSizeExpected(w, h, e.blockWidth, e.blockHeight);
+            TestImage ref = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, rngSeed);
+            ASSERT_EQ(e.model ? e.model(zeroCall(ref)) : e.drive(zeroCall(ref), moxcc::Isa::kBase), expected) << where;
+            TestImage viaExport = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, rngSeed);
+            ASSERT_EQ(e.call(zeroCall(viaExport)), expected) << "export, " << where;
+            ASSERT_TRUE(SamePlanes(viaExport, ref)) << "export, " << where;
+            for (moxcc::Isa isa : AllIsas()) {
+                TestImage im = MakeImage(e.src, e.dst, g, Input::kRandom, nullptr, rngSeed);
+                ASSERT_EQ(e.drive(zeroCall(im), isa), expected) << IsaName(isa) << ", " << where;
+                ASSERT_TRUE(SamePlanes(im, ref)) << IsaName(isa) << ", " << where;
+            }
+        }
     }
 }
 
