@@ -261,7 +261,10 @@ ExportCase<T, T> GrayCase(std::string name, std::function<Status(const moxtest::
     e.name = std::move(name);
     if (!w->empty()) {
         e.name += " weights";
-        for (auto v : *w) e.name += " " + std::to_string(v);
+        for (auto v : *w) {
+            e.name += ' ';
+            e.name += std::to_string(v);
+        }
     }
     e.src = moxtest::InterleavedSide(kChannels, sizeof(T), kind);
     e.dst = moxtest::InterleavedSide(1, sizeof(T), kind);
