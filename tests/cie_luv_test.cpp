@@ -164,10 +164,13 @@ TEST(LuvForms, FloatInverseNamedValues) {
         EXPECT_EQ(f(nan, 0, 0), (F3{0, 0, 0}));
         for (float c : f(50, nan, 0)) EXPECT_TRUE(std::isnan(c));  // clamped, NaN kept
     }
-    const F3 white = group(100, 0, 0);  // unclamped
+    // Unclamped. The group form divides through the reciprocal estimate, which
+    // processor designs round differently: G and B hold within a few units of
+    // the last place, not to one.
+    const F3 white = group(100, 0, 0);
     EXPECT_NEAR(white[0], 0.99999434, 5e-7);
-    EXPECT_NEAR(white[1], 1.0000017, 2e-7);
-    EXPECT_NEAR(white[2], 1.0000026, 2e-7);
+    EXPECT_NEAR(white[1], 1.0000017, 2e-6);
+    EXPECT_NEAR(white[2], 1.0000026, 2e-6);
     for (float c : group(0, 0, 0)) EXPECT_NEAR(c, 1e-7, 2e-8);
     const F3 guarded = group(10, 0, -60.88446f);
     EXPECT_NEAR(guarded[0], 2.616, 1e-3);
