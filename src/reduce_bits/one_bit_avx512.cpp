@@ -1,0 +1,47 @@
+// One-bit destination, AVX-512 threshold kernel (F/BW): 64 pixels make
+// eight whole bytes by one comparison. The samples of every group of eight
+// are put in reverse order first, so bit i of the comparison mask is bit
+// 7 - (i & 7) of byte i >> 3: most significant bit first, as the row wants.
+// The partial first and last bytes go through the bit writer, as the base
+// kernel writes them.
+#include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
+#include "reduce_bits/one_bit.h"
+
+namespace moxcc::avx512 {
+
+using namespace reduce_bits;
+
+namespace {
+
+// vpshufb within 128-bit lanes: each group of eight bytes reversed.
+alignas(64) constexpr uint8_t kReverseEights[64] = {
+    7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+    7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8};
+
+}  // namespace
+
+void OneBitThresholdRow(const uint8_t* src, uint8_t* dst, int width, int bitOffset, uint8_t threshold) {
+    // The rest of the first byte, then whole bytes, then the last bits.
+    const int64_t lead = LeadingPixels(width, bitOffset);
+    BitRowWriter head(dst, bitOffset);
+    for (int64_t x = 0; x < lead; ++x) head.Put(src[x] > threshold);
+    head.Flush();
+    uint8_t* out = (bitOffset & 7) != 0 ? dst + 1 : dst;
+    const int64_t bytes = (width - lead) >> 3;
+    const __m512i reverse = _mm512_load_si512(kReverseEights);
+    const __m512i thr = _mm512_set1_epi8(static_cast<char>(threshold));
+    const uint8_t* s = src + lead;
+    for (int64_t b = 0; b < bytes; b += 8) {
+        const int64_t n = bytes - b < 8 ? bytes - b : 8;  // whole bytes of this block
+        PrefetchAhead<2>(s + 8 * b, 8 * (bytes - b));
+        const __m512i v = _mm512_maskz_loadu_epi8(FirstBytes(8 * n), s + 8 * b);
+        const uint64_t bits = _mm512_cmpgt_epu8_mask(_mm512_shuffle_epi8(v, reverse), thr);
+        _mm_mask_storeu_epi8(out + b, static_cast<__mmask16>(FirstBytes(n)), _mm_cvtsi64_si128(static_cast<long long>(bits)));
+    }
+    BitRowWriter tail(out + bytes, 0);
+    for (int64_t x = lead + 8 * bytes; x < width; ++x) tail.Put(src[x] > threshold);
+    tail.Flush();
+}
+
+}  // namespace moxcc::avx512
