@@ -45,10 +45,11 @@ Rows are named <family>/<implementation>/<width>x<height>:
   implementation  moxcc          the export (or service), on this processor's path
                   memcpy         a memcpy that reads and writes as many bytes as
                                  the conversion: the memory-bound yardstick
-                  libyuv, opencv, libraw
+                  libyuv, opencv, libraw, libimagequant
                                  a peer library's equivalent, when its Debian
-                                 package (libyuv-dev, libopencv-dev, libraw-dev)
-                                 was installed at build time; single-threaded
+                                 package (libyuv-dev, libopencv-dev, libraw-dev,
+                                 libimagequant-dev) was installed at build
+                                 time; single-threaded
                   opencv-vng     OpenCV's VNG demosaicing, beside its edge-aware
                                  one, for the 8-bit AHD family
                   kernel-base, kernel-avx512, kernel-vbmi
