@@ -4,6 +4,8 @@
 // 7 - (i & 7) of byte i >> 3: most significant bit first, as the row wants.
 // The partial first and last bytes go through the bit writer, as the base
 // kernel writes them.
+#include <cstring>
+
 #include "common/intrinsics.h"
 #include "common/pixel_io_avx512.h"
 #include "reduce_bits/one_bit.h"
@@ -32,11 +34,20 @@ void OneBitThresholdRow(const uint8_t* src, uint8_t* dst, int width, int bitOffs
     const __m512i reverse = _mm512_load_si512(kReverseEights);
     const __m512i thr = _mm512_set1_epi8(static_cast<char>(threshold));
     const uint8_t* s = src + lead;
-    for (int64_t b = 0; b < bytes; b += 8) {
-        const int64_t n = bytes - b < 8 ? bytes - b : 8;  // whole bytes of this block
-        PrefetchAhead<2>(s + 8 * b, 8 * (bytes - b));
-        const __m512i v = _mm512_maskz_loadu_epi8(FirstBytes(8 * n), s + 8 * b);
-        const uint64_t bits = _mm512_cmpgt_epu8_mask(_mm512_shuffle_epi8(v, reverse), thr);
+    const auto bitsOf = [&](__m512i v) {
+        return static_cast<uint64_t>(_mm512_cmpgt_epu8_mask(_mm512_shuffle_epi8(v, reverse), thr));
+    };
+    // Whole blocks of 64 pixels: one load, eight bytes stored.
+    int64_t b = 0;
+    for (; b + 8 <= bytes; b += 8) {
+        PrefetchAhead<1>(s + 8 * b, 8 * (bytes - b));
+        const uint64_t bits = bitsOf(_mm512_loadu_si512(s + 8 * b));
+        std::memcpy(out + b, &bits, 8);
+    }
+    // The last whole bytes, fewer than eight: masked.
+    if (b < bytes) {
+        const int64_t n = bytes - b;
+        const uint64_t bits = bitsOf(_mm512_maskz_loadu_epi8(FirstBytes(8 * n), s + 8 * b));
         _mm_mask_storeu_epi8(out + b, static_cast<__mmask16>(FirstBytes(n)), _mm_cvtsi64_si128(static_cast<long long>(bits)));
     }
     BitRowWriter tail(out + bytes, 0);

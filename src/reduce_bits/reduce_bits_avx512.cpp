@@ -41,6 +41,17 @@ __m512 Fraction(R lanes) {
     else return _mm512_mul_ps(Working<P>(lanes), _mm512_set1_ps(sizeof(typename P::Src) == 1 ? kInv255 : kInv65535));
 }
 
+// Prefetches the lines ahead of a run read `kBlockBytes` a step: every
+// step for blocks of a line or more, else at the steps that start a line.
+template <int64_t kBlockBytes>
+[[gnu::always_inline]] inline void PrefetchRun(const void* p, int64_t block, int64_t bytesLeft) {
+    if constexpr (kBlockBytes >= 64) {
+        PrefetchAhead<static_cast<int>(kBlockBytes / 64)>(p, bytesLeft);
+    } else if (block % (64 / kBlockBytes) == 0) {
+        PrefetchAhead<1>(p, bytesLeft);
+    }
+}
+
 struct PlainConstants {
     __m512 lf, inv, half;
 };
@@ -52,7 +63,7 @@ template <Layout L, class P>
     constexpr int kC = L == Layout::kC1 ? 1 : 4;  // samples per pixel in memory
     for (int64_t x = 0; x < pixels; x += 16) {
         const int n = static_cast<int>(pixels - x < 16 ? pixels - x : 16);
-        PrefetchAhead<2>(src + kC * x, (pixels - x) * kC * int64_t{sizeof(*src)});
+        PrefetchRun<16 * kC * int64_t{sizeof(*src)}>(src + kC * x, x / 16, (pixels - x) * kC * int64_t{sizeof(*src)});
         const typename In::Pixels s = In::Load(src + kC * x, n);
         typename Out::Pixels r;
         for (int c = 0; c < In::kChannels; ++c) r.c[c] = PlainCode<P, O>(Fraction<P>(s.c[c]), k.lf, k.inv, k.half);
@@ -88,12 +99,8 @@ __m512 Thresholds(const RowThresholds& t, const OrderedArgs<P>& a, int64_t x) {
     }
 }
 
-template <Layout L, bool kNoise, bool kRounded, class P>
-[[gnu::flatten]] void OrderedPixels(const typename P::Src* src, typename P::Dst* dst, int width, int64_t y,
-                                    const OrderedArgs<P>& a) {
-    using In = SrcIo<L, P>;
-    using Out = DstIo<L, P>;
-    constexpr int kC = LayoutStride(L == Layout::kC1 ? kLayoutC1 : L == Layout::kC3 ? kLayoutC3 : kLayoutC4);
+template <class P>
+RowThresholds MakeRowThresholds(const OrderedArgs<P>& a, int64_t y) {
     const int phase = static_cast<int>(y & 3);
     RowThresholds t;
     t.fixed = _mm512_broadcast_f32x4(_mm_loadu_ps(a.thresholds[phase]));
@@ -101,10 +108,21 @@ template <Layout L, bool kNoise, bool kRounded, class P>
         _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kBayerBits[phase]))));
     t.rowLanes = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(NoiseRowOffset(y))),
                                   _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    return t;
+}
+
+// C1, C3 and AC4: 16 pixels a block, one register per channel.
+template <Layout L, bool kNoise, bool kRounded, class P>
+[[gnu::flatten]] void OrderedPixels(const typename P::Src* src, typename P::Dst* dst, int width, int64_t y,
+                                    const OrderedArgs<P>& a) {
+    using In = SrcIo<L, P>;
+    using Out = DstIo<L, P>;
+    constexpr int kC = LayoutStride(L == Layout::kC1 ? kLayoutC1 : L == Layout::kC3 ? kLayoutC3 : kLayoutC4);
+    const RowThresholds t = MakeRowThresholds(a, y);
     const __m512 step = _mm512_set1_ps(a.lv.step), inv = _mm512_set1_ps(a.lv.inv);
     for (int64_t x = 0; x < width; x += 16) {
         const int n = static_cast<int>(width - x < 16 ? width - x : 16);
-        PrefetchAhead<2>(src + kC * x, (width - x) * kC * int64_t{sizeof(*src)});
+        PrefetchRun<16 * kC * int64_t{sizeof(*src)}>(src + kC * x, x / 16, (width - x) * kC * int64_t{sizeof(*src)});
         const typename In::Pixels s = In::Load(src + kC * x, n);
         const __m512 thr = Thresholds<kNoise>(t, a, x);
         typename Out::Pixels r;
@@ -118,11 +136,44 @@ template <Layout L, bool kNoise, bool kRounded, class P>
     }
 }
 
+// C4: every sample of a pixel takes its threshold, so the row is a run of
+// samples, four pixels a register, their thresholds spread from the 16
+// pixels' ones by a permute: no transposes.
+template <bool kNoise, class P>
+[[gnu::flatten]] void OrderedC4(const typename P::Src* src, typename P::Dst* dst, int width, int64_t y,
+                                const OrderedArgs<P>& a) {
+    using In = SrcIo<Layout::kC1, P>;
+    using Out = DstIo<Layout::kC1, P>;
+    const RowThresholds t = MakeRowThresholds(a, y);
+    const __m512 step = _mm512_set1_ps(a.lv.step), inv = _mm512_set1_ps(a.lv.inv);
+    // Lane k of quarter j: pixel 4 j + k / 4.
+    const __m512i spread = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    const int64_t samples = 4 * int64_t{width};
+    for (int64_t x = 0; x < width; x += 16) {
+        PrefetchRun<64 * int64_t{sizeof(*src)}>(src + 4 * x, x / 16, (samples - 4 * x) * int64_t{sizeof(*src)});
+        const __m512 thr = Thresholds<kNoise>(t, a, x);
+        for (int j = 0; j < 4; ++j) {
+            const int64_t at = 4 * x + 16 * j;
+            if (at >= samples) break;
+            const int n = static_cast<int>(samples - at < 16 ? samples - at : 16);
+            const __m512 tj = _mm512_permutexvar_ps(_mm512_add_epi32(spread, _mm512_set1_epi32(4 * j)), thr);
+            const typename In::Pixels s = In::Load(src + at, n);
+            typename Out::Pixels r;
+            r.c[0] = OrderedCode<P, false, O>(OrderedWorking<P, O>(Working<P>(s.c[0])), tj, step, inv);
+            Out::StoreSaturated(dst + at, r, n);
+        }
+    }
+}
+
 template <Layout L, class P>
 void OrderedLayout(const typename P::Src* src, typename P::Dst* dst, int width, int64_t y, const OrderedArgs<P>& a) {
-    if (!a.noise.thresholds) {
+    if constexpr (L == Layout::kC4) {
+        // The four-channel kernels cut, with noise too.
+        if (a.noise.thresholds) OrderedC4<true>(src, dst, width, y, a);
+        else OrderedC4<false>(src, dst, width, y, a);
+    } else if (!a.noise.thresholds) {
         OrderedPixels<L, false, false>(src, dst, width, y, a);
-    } else if constexpr (L != Layout::kC4 && kOrderedNoiseRounds<P>) {
+    } else if constexpr (kOrderedNoiseRounds<P>) {
         OrderedPixels<L, true, true>(src, dst, width, y, a);
     } else {
         OrderedPixels<L, true, false>(src, dst, width, y, a);
