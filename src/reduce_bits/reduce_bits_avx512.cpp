@@ -10,6 +10,9 @@
 
 namespace moxcc::avx512 {
 
+#include "common/float_ops_avx512.inc"
+#include "common/lanes_avx512.inc"
+
 namespace {
 
 #include "reduce_bits/reduce_ops_avx512.inc"

@@ -1,12 +1,13 @@
 // Bit-depth reduction: the per-sample arithmetic of every dither kind, the
 // type pairs and their constants, written once for scalar and vector code.
 //
-// `O` supplies the operations on a float value type O::F (a plain float for
-// the base kernels, 16 lanes for the AVX-512 kernels), an int32 type O::I and
-// a mask type O::M (ScalarOps below; VectorOps in reduce_ops_avx512.inc).
-// Every form is a fixed sequence of single-precision operations, each rounded
-// alone in the thread's MXCSR mode, with a fused multiply-add only where the
-// form names one (O::Fma), and conversions to integers that truncate
+// `O` is a lane vocabulary of common/lanes.h over float (one value in the
+// base kernels, 16 lanes in the AVX-512 kernels: ScalarOps below, VectorOps
+// in reduce_ops_avx512.inc), with the few integer steps of the destination
+// codes added. Every form is a fixed sequence of single-precision
+// operations, each rounded alone in the thread's MXCSR mode (the operators
+// of O::V), with a fused multiply-add only where the form names one
+// (O::Fma), and conversions to integers that truncate
 // (cvttss2si, vcvttps2dq) whatever the mode. Written once here, base and
 // vector code give the same bits.
 //
@@ -30,6 +31,7 @@
 #include <cstring>
 
 #include "common/float_ops.h"
+#include "common/lanes.h"
 
 // Always inlined: an ISA file's copy of a form never stands as a function of
 // its own outside the ISA namespace.
@@ -132,27 +134,12 @@ inline constexpr uint32_t kBayerBits[4][4] = {
 constexpr float Bayer(int rowPhase, int colPhase) { return FloatFromBits(kBayerBits[rowPhase & 3][colPhase & 3]); }
 
 // ------------------------------------------------------------ scalar ops
-// One lane of every operation the forms use; plain SSE arithmetic, so the
-// base kernels follow the caller's MXCSR like the vector kernels.
-struct ScalarOps {
-    using F = float;
-    using I = int32_t;
-    using M = bool;
-    MOXCC_REDUCE_FORM static F Set(float x) { return x; }
-    MOXCC_REDUCE_FORM static I SetI(int32_t x) { return x; }
-    MOXCC_REDUCE_FORM static F Add(F a, F b) { return a + b; }
-    MOXCC_REDUCE_FORM static F Sub(F a, F b) { return a - b; }
-    MOXCC_REDUCE_FORM static F Mul(F a, F b) { return a * b; }
-    MOXCC_REDUCE_FORM static F Fma(F a, F b, F c) { return std::fmaf(a, b, c); }
-    MOXCC_REDUCE_FORM static F Min(F a, F b) { return fp::Min(a, b); }
-    MOXCC_REDUCE_FORM static F Max(F a, F b) { return fp::Max(a, b); }
-    MOXCC_REDUCE_FORM static I Trunc(F a) { return fp::TruncateToInt32(a); }
-    MOXCC_REDUCE_FORM static F ToFloat(I a) { return static_cast<float>(a); }
-    MOXCC_REDUCE_FORM static M Gt(F a, F b) { return a > b; }
-    MOXCC_REDUCE_FORM static M Ge(F a, F b) { return a >= b; }
-    MOXCC_REDUCE_FORM static M Not(M a) { return !a; }
-    MOXCC_REDUCE_FORM static M Or(M a, M b) { return a || b; }
-    MOXCC_REDUCE_FORM static F Select(M m, F a, F b) { return m ? a : b; }
+// The float lanes of common/lanes.h (plain SSE arithmetic, so the base
+// kernels follow the caller's MXCSR like the vector kernels) and the integer
+// steps of the codes: a constant, a select, a sum, the arithmetic shift by 8,
+// the limits.
+struct ScalarOps : fp::ScalarLanes<float> {
+    MOXCC_REDUCE_FORM static I KI(int32_t x) { return x; }
     MOXCC_REDUCE_FORM static I SelectI(M m, I a, I b) { return m ? a : b; }
     MOXCC_REDUCE_FORM static I AddI(I a, int32_t b) { return a + b; }
     MOXCC_REDUCE_FORM static I Sra8(I a) { return a >> 8; }
@@ -166,8 +153,8 @@ struct ScalarOps {
 // top or bottom code, and the truncating conversions then never leave the
 // int32 range.
 template <class O>
-MOXCC_REDUCE_FORM typename O::F ClampFloatSample(typename O::F x) {
-    return O::Min(O::Max(x, O::Set(-2.0f)), O::Set(2.0f));  // maxps passes -2 on for a NaN
+MOXCC_REDUCE_FORM typename O::V ClampFloatSample(typename O::V x) {
+    return O::Min(O::Max(x, O::K(-2.0f)), O::K(2.0f));  // maxps passes -2 on for a NaN
 }
 
 // The working value of a sample for the ordered dither and error diffusion:
@@ -205,11 +192,11 @@ MOXCC_REDUCE_FORM float PlainFraction(typename P::Src x) {
 
 // The plain code of a fraction t, saturated to the destination (with offset).
 template <class P, class O>
-MOXCC_REDUCE_FORM typename O::I PlainCode(typename O::F t, typename O::F lf, typename O::F inv, typename O::F half) {
-    const typename O::I k = O::Trunc(O::Mul(lf, t));
-    typename O::F q = O::Mul(inv, O::ToFloat(k));
-    q = O::Select(O::Gt(O::Sub(t, q), half), O::Add(q, inv), q);  // a tie stays down
-    const typename O::I r = O::Trunc(O::Mul(q, O::Set(static_cast<float>(P::kDstMax))));
+MOXCC_REDUCE_FORM typename O::I PlainCode(typename O::V t, typename O::V lf, typename O::V inv, typename O::V half) {
+    const typename O::I k = O::Truncate(lf * t);
+    typename O::V q = inv * O::Float(k);
+    q = O::IfGreater(t - q, half, q + inv, q);  // a tie stays down
+    const typename O::I r = O::Truncate(q * O::K(static_cast<float>(P::kDstMax)));
     return O::AddI(O::MaxI(O::MinI(r, P::kDstMax), 0), P::kDstOffset);
 }
 
@@ -232,15 +219,15 @@ MOXCC_REDUCE_FORM Levels MakeLevels(int maxLevel) {
 // included), saturated. kRounded: the noise kernels of 16s8u and the float
 // sources in C1, C3 and AC4, which round half up before they cut.
 template <class P, bool kRounded, class O>
-MOXCC_REDUCE_FORM typename O::I OrderedResult(typename O::F r) {
+MOXCC_REDUCE_FORM typename O::I OrderedResult(typename O::V r) {
     typename O::I c;
     if constexpr (P::kFloatSource) {
-        const typename O::F m = O::Set(static_cast<float>(P::kDstMax));
-        c = O::Trunc(kRounded ? O::Fma(r, m, O::Set(0.5f)) : O::Mul(r, m));
+        const typename O::V m = O::K(static_cast<float>(P::kDstMax));
+        c = O::Truncate(kRounded ? O::Fma(r, m, O::K(0.5f)) : r * m);
     } else if constexpr (P::kHighByte) {
-        c = O::Sra8(O::Trunc(kRounded ? O::Add(r, O::Set(0.5f)) : r));
+        c = O::Sra8(O::Truncate(kRounded ? r + O::K(0.5f) : r));
     } else {
-        c = O::Trunc(r);
+        c = O::Truncate(r);
     }
     return O::AddI(O::MaxI(O::MinI(c, P::kDstMax), 0), P::kDstOffset);
 }
@@ -250,16 +237,16 @@ inline constexpr bool kOrderedNoiseRounds = P::kFloatSource || (P::kHighByte && 
 
 // One sample of the ordered dither with the pixel's threshold thr.
 template <class P, bool kRounded, class O>
-MOXCC_REDUCE_FORM typename O::I OrderedCode(typename O::F v, typename O::F thr, typename O::F step, typename O::F inv) {
-    const typename O::F q = O::Mul(O::ToFloat(O::Trunc(O::Mul(v, inv))), step);
-    const typename O::F d = O::Sub(v, q);
-    const typename O::F r = O::Select(O::Gt(d, thr), O::Add(q, step), q);  // NaN: not greater
+MOXCC_REDUCE_FORM typename O::I OrderedCode(typename O::V v, typename O::V thr, typename O::V step, typename O::V inv) {
+    const typename O::V q = O::Float(O::Truncate(v * inv)) * step;
+    const typename O::V d = v - q;
+    const typename O::V r = O::IfGreater(d, thr, q + step, q);  // NaN: not greater
     return OrderedResult<P, kRounded, O>(r);
 }
 
 // The ordered dither's working value: float sources clamped.
 template <class P, class O>
-MOXCC_REDUCE_FORM typename O::F OrderedWorking(typename O::F v) {
+MOXCC_REDUCE_FORM typename O::V OrderedWorking(typename O::V v) {
     if constexpr (P::kFloatSource) return ClampFloatSample<O>(v);
     else return v;
 }
@@ -270,8 +257,8 @@ MOXCC_REDUCE_FORM float OrderedThreshold(const Levels& lv, int rowPhase, int col
     return lv.step * Bayer(rowPhase, colPhase);
 }
 template <class O>
-MOXCC_REDUCE_FORM typename O::F NoisyOrderedThreshold(typename O::F noise, typename O::F bayer, typename O::F step) {
-    return O::Mul(O::Add(noise, bayer), step);
+MOXCC_REDUCE_FORM typename O::V NoisyOrderedThreshold(typename O::V noise, typename O::V bayer, typename O::V step) {
+    return (noise + bayer) * step;
 }
 
 // ------------------------------------------------------------ noise tables
@@ -300,15 +287,15 @@ struct DiffusionRange {
 // and 3 cut. Saturated at the top: with noise above 50, q can pass the top
 // level by a step.
 template <class P, bool kFs, class O>
-MOXCC_REDUCE_FORM typename O::I DiffusionCode(typename O::F q) {
+MOXCC_REDUCE_FORM typename O::I DiffusionCode(typename O::V q) {
     typename O::I c;
     if constexpr (P::kFloatSource) {
-        const typename O::F m = O::Set(static_cast<float>(P::kDstMax));
-        c = O::Trunc(kFs ? O::Fma(q, m, O::Set(0.5f)) : O::Mul(q, m));
+        const typename O::V m = O::K(static_cast<float>(P::kDstMax));
+        c = O::Truncate(kFs ? O::Fma(q, m, O::K(0.5f)) : q * m);
     } else if constexpr (P::kHighByte) {
-        c = O::Sra8(O::Trunc(kFs && P::kSignedSource ? O::Add(q, O::Set(0.5f)) : q));
+        c = O::Sra8(O::Truncate(kFs && P::kSignedSource ? q + O::K(0.5f) : q));
     } else {
-        c = O::Trunc(q);
+        c = O::Truncate(q);
     }
     return O::AddI(O::MinI(c, P::kDstMax), P::kDstOffset);
 }
@@ -316,23 +303,23 @@ MOXCC_REDUCE_FORM typename O::I DiffusionCode(typename O::F q) {
 template <class O>
 struct Quantized {
     typename O::I code;
-    typename O::F error;
+    typename O::V error;
 };
 
 // DiffusionQuantize of a working value v against the threshold thr: at or
 // above rangeTop the top code, below the floor (or NaN) the bottom code, both
 // with error 0; else the level below v, one step up where v - q > thr.
 template <class P, bool kFs, class O>
-MOXCC_REDUCE_FORM Quantized<O> DiffusionQuantize(typename O::F v, typename O::F thr, typename O::F step, typename O::F inv) {
+MOXCC_REDUCE_FORM Quantized<O> DiffusionQuantize(typename O::V v, typename O::V thr, typename O::V step, typename O::V inv) {
     using R = DiffusionRange<P, kFs>;
-    const typename O::M top = O::Ge(v, O::Set(R::kTop));
-    const typename O::M bottom = O::Not(O::Ge(v, O::Set(R::kFloor)));
-    typename O::F q = O::Mul(O::ToFloat(O::Trunc(O::Mul(v, inv))), step);
-    q = O::Select(O::Gt(O::Sub(v, q), thr), O::Add(q, step), q);
-    const typename O::F e = O::Sub(v, q);
+    const typename O::M top = O::Ge(v, O::K(R::kTop));
+    const typename O::M bottom = O::Or(O::Lt(v, O::K(R::kFloor)), O::IsNan(v));
+    typename O::V q = O::Float(O::Truncate(v * inv)) * step;
+    q = O::IfGreater(v - q, thr, q + step, q);
+    const typename O::V e = v - q;
     const typename O::I code = O::SelectI(
-        top, O::SetI(P::kDstMax + P::kDstOffset), O::SelectI(bottom, O::SetI(P::kDstOffset), DiffusionCode<P, kFs, O>(q)));
-    return {code, O::Select(O::Or(top, bottom), O::Set(0.0f), e)};
+        top, O::KI(P::kDstMax + P::kDstOffset), O::SelectI(bottom, O::KI(P::kDstOffset), DiffusionCode<P, kFs, O>(q)));
+    return {code, O::Select(O::Or(top, bottom), O::K(0.0f), e)};
 }
 
 MOXCC_REDUCE_FORM Weights23 WeightsFor(int ditherKind) {
@@ -346,33 +333,33 @@ inline constexpr float kFsWeights[4] = {1, 5, 3, 7};  // above x-1, x, x+1; curr
 // starting the sum. `above(d)`, `above2(d)` give the error of column x + d
 // of the rows above, `current(d)` of this row (d = -1, -2).
 template <class O, class Above, class Current>
-MOXCC_REDUCE_FORM typename O::F FsSum(const Above& above, const Current& current) {
-    typename O::F s = O::Mul(O::Set(kFsWeights[0]), above(-1));
-    s = O::Add(s, O::Mul(O::Set(kFsWeights[1]), above(0)));
-    s = O::Add(s, O::Mul(O::Set(kFsWeights[2]), above(1)));
-    return O::Add(s, O::Mul(O::Set(kFsWeights[3]), current(-1)));
+MOXCC_REDUCE_FORM typename O::V FsSum(const Above& above, const Current& current) {
+    typename O::V s = O::K(kFsWeights[0]) * above(-1);
+    s = s + O::K(kFsWeights[1]) * above(0);
+    s = s + O::K(kFsWeights[2]) * above(1);
+    return s + O::K(kFsWeights[3]) * current(-1);
 }
 template <class O, class Above2, class Above, class Current>
-MOXCC_REDUCE_FORM typename O::F Sum23(const Weights23& w, const Above2& above2, const Above& above, const Current& current) {
-    const auto term = [](float weight, typename O::F e) { return O::Mul(O::Set(weight), e); };
-    typename O::F s = term(w.above2[0], above2(-2));
-    s = O::Add(s, term(w.above2[1], above2(-1)));
-    s = O::Add(s, term(w.above2[2], above2(0)));
-    s = O::Add(s, term(w.above2[3], above2(1)));
-    s = O::Add(s, term(w.above2[4], above2(2)));
-    s = O::Add(s, term(w.above[0], above(-2)));
-    s = O::Add(s, term(w.above[1], above(-1)));
-    s = O::Add(s, term(w.above[2], above(0)));
-    s = O::Add(s, term(w.above[3], above(1)));
-    s = O::Add(s, term(w.above[4], above(2)));
-    s = O::Add(s, term(w.current[0], current(-2)));
-    return O::Add(s, term(w.current[1], current(-1)));
+MOXCC_REDUCE_FORM typename O::V Sum23(const Weights23& w, const Above2& above2, const Above& above, const Current& current) {
+    const auto term = [](float weight, typename O::V e) { return O::K(weight) * e; };
+    typename O::V s = term(w.above2[0], above2(-2));
+    s = s + term(w.above2[1], above2(-1));
+    s = s + term(w.above2[2], above2(0));
+    s = s + term(w.above2[3], above2(1));
+    s = s + term(w.above2[4], above2(2));
+    s = s + term(w.above[0], above(-2));
+    s = s + term(w.above[1], above(-1));
+    s = s + term(w.above[2], above(0));
+    s = s + term(w.above[3], above(1));
+    s = s + term(w.above[4], above(2));
+    s = s + term(w.current[0], current(-2));
+    return s + term(w.current[1], current(-1));
 }
 
 // v = s + fl(S * multiplier).
 template <class O>
-MOXCC_REDUCE_FORM typename O::F Diffused(typename O::F s, typename O::F sum, typename O::F multiplier) {
-    return O::Add(s, O::Mul(sum, multiplier));
+MOXCC_REDUCE_FORM typename O::V Diffused(typename O::V s, typename O::V sum, typename O::V multiplier) {
+    return s + sum * multiplier;
 }
 
 MOXCC_REDUCE_FORM NoiseRange DiffusionNoiseRange(float levelStep, int noise) {
