@@ -64,7 +64,7 @@ struct PairNames {
 
 // One call's settings.
 struct Setting {
-    int layout = rb::kLayoutC1;  // LayoutCode
+    int layout = rb::kLayoutC1;  // ReduceLayoutCode
     int kind = 0, levels = 2, noise = 0;
 };
 inline std::string Describe(const Setting& s) {

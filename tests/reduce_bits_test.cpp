@@ -122,7 +122,7 @@ TEST(ReduceBitsNoise, TablesInTheWorkBuffer) {
             std::vector<uint8_t> buffer(7000 + 64 * 3);
             uint8_t* const start = buffer.data() + 3;  // any alignment
             ASSERT_EQ(moxiReduceBits_8u_C1R(src.v.data(), w, dst.v.data(), w, {w, 2}, noise, kind, 2, start), StatusOk);
-            uint8_t* const base = rb::WorkBufferBase(start);
+            uint8_t* const base = rb::ReduceWorkBufferBase(start);
             ASSERT_EQ(reinterpret_cast<uintptr_t>(base) % 64, 0u);
             ASSERT_LT(base - start, 64);
             const std::vector<uint16_t> index = reduce_model::IndexTable();
@@ -624,18 +624,22 @@ struct BitCall {
 
 // Calls the one-bit driver (or the export) on rows of `src`, into rows of
 // `step` bytes that hold exactly the row's bytes plus the guard page after
-// the last row; the other bytes hold `sentinel`.
-std::vector<uint8_t> OneBit(const std::vector<uint8_t>& src, const BitCall& c, Isa isa, bool viaExport, uint8_t sentinel) {
+// the last row; the other bytes hold `sentinel`. The source and the work
+// buffer (of exactly the documented size) end at guard pages too.
+std::vector<uint8_t> OneBit(const std::vector<uint8_t>& in, const BitCall& c, Isa isa, bool viaExport, uint8_t sentinel) {
     const int o = c.offset & 7;
     const int rowBytes = (o + c.width + 7) / 8;
     moxtest::GuardedBuffer dst(size_t(rowBytes) * c.height);
     std::memset(dst.data(), sentinel, dst.size());
-    std::vector<uint8_t> buffer(size_t(12) * c.width + 112);
-    const moxcc::reduce_bits::OneBitImage img = {.src = moxcc::Interleaved(src.data(), c.width),
+    moxtest::GuardedBuffer srcBytes(in.size()), buffer(size_t(12) * c.width + 112);
+    std::memcpy(srcBytes.data(), in.data(), in.size());
+    std::memset(buffer.data(), 0x7F, buffer.size());  // the errors start from zero whatever it held
+    const uint8_t* const src = srcBytes.data();
+    const moxcc::reduce_bits::OneBitImage img = {.src = moxcc::Interleaved(src, c.width),
                                                  .dst = moxcc::Interleaved(dst.data(), rowBytes),
                                                  .width = c.width,
                                                  .height = c.height};
-    const Status st = viaExport ? moxiReduceBits_8u1u_C1R(src.data(), c.width, dst.data(), rowBytes, c.offset,
+    const Status st = viaExport ? moxiReduceBits_8u1u_C1R(src, c.width, dst.data(), rowBytes, c.offset,
                                                           {c.width, c.height}, 0, 0, c.kind, uint8_t(c.threshold),
                                                           buffer.data())
                                 : rb::ReduceBits_8u1u_C1R(img, c.offset, c.kind, uint8_t(c.threshold), buffer.data(), isa);
@@ -700,7 +704,7 @@ TEST(ReduceBitsOneBit, NamedValues) {
 
 TEST(ReduceBitsOneBit, StuckiAgainstTheModel) {
     moxtest::Random rng(12);
-    for (int w : {1, 2, 3, 7, 8, 9, 31, 64, 100})
+    for (int w : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 257})
         for (int offset : {0, 1, 5, 8, 11}) {
             const BitCall c{w, 7, offset, 3, rng.Int(0, 255)};
             std::vector<uint8_t> src(size_t(w) * 7);

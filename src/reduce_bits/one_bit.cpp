@@ -12,10 +12,11 @@
 namespace moxcc::reduce_bits {
 
 namespace {
-// The Stucki diffusion's chain is scalar on every path.
+// The Stucki diffusion's chain is scalar on every path; the vector code
+// forms the rows above's share of the sums.
 constexpr KernelSets<OneBitKernels> kOneBitKernels = {
     .base = {.threshold = base::OneBitThresholdRow, .stucki = base::OneBitStuckiImage},
-    .avx512 = {.threshold = avx512::OneBitThresholdRow, .stucki = base::OneBitStuckiImage},
+    .avx512 = {.threshold = avx512::OneBitThresholdRow, .stucki = avx512::OneBitStuckiImage},
 };
 }  // namespace
 
@@ -30,7 +31,7 @@ Status ReduceBits_8u1u_C1R(const OneBitImage& img, int bitOffset, int ditherKind
     // Three rows of width + 4 int32 from the aligned base, two cells of
     // margin each side, zeroed once.
     const int64_t rowLength = int64_t{img.width} + 4;
-    auto* errors = reinterpret_cast<int32_t*>(WorkBufferBase(buffer));
+    auto* errors = reinterpret_cast<int32_t*>(ReduceWorkBufferBase(buffer));
     std::memset(errors, 0, static_cast<size_t>(3 * rowLength) * sizeof(int32_t));
     int32_t* const rows[3] = {errors + 2, errors + rowLength + 2, errors + 2 * rowLength + 2};
     k.stucki(img, bitOffset, threshold, rows);

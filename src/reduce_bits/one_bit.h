@@ -37,19 +37,26 @@ struct OneBitResult {
     int32_t error;
 };
 
-// One pixel: the weighted sum S of the errors around it, then the bit and
-// its error. Signed 32-bit arithmetic; the shift is arithmetic.
-[[gnu::always_inline]] inline OneBitResult StuckiBit(int32_t sample, int32_t sum, int32_t threshold) {
-    const int32_t acc = sample * (1 << kOneBitInputShift) + kOneBitSumFactor * sum;
-    const bool bit = acc > threshold * (1 << kOneBitInputShift);
-    return {bit, (acc >> kOneBitErrorShift) - (bit ? kOneBitSetError : 0)};
-}
-
-template <class Above2, class Above, class Current>
-[[gnu::always_inline]] inline int32_t StuckiSum(const Above2& above2, const Above& above, const Current& current) {
+// The rows above's share of a pixel's weighted sum: row y-2 and row y-1 at
+// x-2 .. x+2 (`above2(d)`, `above(d)` the errors at x + d).
+template <class Above2, class Above>
+[[gnu::always_inline]] inline int32_t StuckiAboveSum(const Above2& above2, const Above& above) {
     int32_t s = 0;
     for (int d = -2; d <= 2; ++d) s += kOneBitAbove2[d + 2] * above2(d) + kOneBitAbove[d + 2] * above(d);
-    return s + kOneBitCurrent[0] * current(-2) + kOneBitCurrent[1] * current(-1);
+    return s;
+}
+
+// One pixel from the above sum and this row's errors at x-2 (`left2`) and
+// x-1 (`left`): S = above + 4 left2 + 8 left, acc = sample * 8192 + 23 S,
+// then the bit and its error. Signed 32-bit arithmetic (the values stay far
+// inside it, so any grouping of the sum gives the same bits); the shift is
+// arithmetic. Only `left` is on the chain along the row: it is added last.
+[[gnu::always_inline]] inline OneBitResult StuckiBit(int32_t sample, int32_t above, int32_t left2, int32_t left,
+                                                     int32_t threshold) {
+    const int32_t partial = sample * (1 << kOneBitInputShift) + kOneBitSumFactor * (above + kOneBitCurrent[0] * left2);
+    const int32_t acc = partial + kOneBitSumFactor * kOneBitCurrent[1] * left;
+    const bool bit = acc > threshold * (1 << kOneBitInputShift);
+    return {bit, (acc >> kOneBitErrorShift) - (bit ? kOneBitSetError : 0)};
 }
 
 // The bits of one destination row in order, written byte by byte: bits of
@@ -86,6 +93,38 @@ constexpr int64_t LeadingPixels(int64_t width, int bitOffset) {
     return o == 0 ? 0 : (8 - o < width ? 8 - o : width);
 }
 
+// The Stucki image, both code paths: per row, `aboveSums(above2, above,
+// current, width)` first puts each pixel's above sum into the current row's
+// cells 0..w-1 (whose old errors, of three rows up, are no longer read);
+// the chain then reads them left to right and overwrites them with the
+// row's errors, this row's two newest errors in registers (before pixel 0:
+// the margins, 0). Then the roles rotate: the row before the previous one
+// becomes the next current row.
+template <class Image, class AboveSums>
+[[gnu::always_inline]] inline void StuckiRows(const Image& img, int bitOffset, uint8_t threshold,
+                                              int32_t* const rows[3], const AboveSums& aboveSums) {
+    int32_t* above2 = rows[0];
+    int32_t* above = rows[1];
+    int32_t* current = rows[2];
+    const int64_t width = img.width;
+    for (int64_t y = 0; y < img.height; ++y) {
+        aboveSums(above2, above, current, width);
+        const uint8_t* const s = img.src.Row(0, y);
+        BitRowWriter out(img.dst.Row(0, y), bitOffset);
+        int32_t left = 0, left2 = 0;
+        for (int64_t x = 0; x < width; ++x) {
+            const OneBitResult r = StuckiBit(s[x], current[x], left2, left, threshold);
+            current[x] = r.error;
+            left2 = left;
+            left = r.error;
+            out.Put(r.bit);
+        }
+        out.Flush();
+        int32_t* const oldest = above2;
+        above2 = above, above = current, current = oldest;
+    }
+}
+
 }  // namespace
 
 using OneBitImage = Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>;
@@ -111,4 +150,5 @@ void OneBitStuckiImage(const reduce_bits::OneBitImage& img, int bitOffset, uint8
 
 namespace moxcc::avx512 {
 void OneBitThresholdRow(const uint8_t* src, uint8_t* dst, int width, int bitOffset, uint8_t threshold);
+void OneBitStuckiImage(const reduce_bits::OneBitImage& img, int bitOffset, uint8_t threshold, int32_t* const rows[3]);
 }  // namespace moxcc::avx512

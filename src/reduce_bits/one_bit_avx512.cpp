@@ -1,9 +1,10 @@
-// One-bit destination, AVX-512 threshold kernel (F/BW): 64 pixels make
+// One-bit destination, AVX-512 kernels (F/BW): the threshold, 64 pixels make
 // eight whole bytes by one comparison. The samples of every group of eight
 // are put in reverse order first, so bit i of the comparison mask is bit
 // 7 - (i & 7) of byte i >> 3: most significant bit first, as the row wants.
 // The partial first and last bytes go through the bit writer, as the base
-// kernel writes them.
+// kernel writes them. The Stucki image: the rows above's share of every
+// pixel's sum 16 pixels a step ahead of the chain, which is scalar.
 #include <cstring>
 
 #include "common/intrinsics.h"
@@ -53,6 +54,24 @@ void OneBitThresholdRow(const uint8_t* src, uint8_t* dst, int width, int bitOffs
     BitRowWriter tail(out + bytes, 0);
     for (int64_t x = lead + 8 * bytes; x < width; ++x) tail.Put(src[x] > threshold);
     tail.Flush();
+}
+
+// The Stucki image: the above sums 16 pixels a step (the rows' cells x-2 ..
+// x+n+1 exist: the margins), the chain as in base code.
+void OneBitStuckiImage(const OneBitImage& img, int bitOffset, uint8_t threshold, int32_t* const rows[3]) {
+    StuckiRows(img, bitOffset, threshold, rows,
+               [](const int32_t* above2, const int32_t* above, int32_t* current, int64_t width) {
+                   for (int64_t x = 0; x < width; x += 16) {
+                       const __mmask16 m = FirstDwords(width - x);
+                       const auto at = [&](const int32_t* row, int d) { return _mm512_maskz_loadu_epi32(m, row + x + d); };
+                       __m512i s = _mm512_setzero_si512();
+                       for (int d = -2; d <= 2; ++d) {
+                           s = _mm512_add_epi32(s, _mm512_mullo_epi32(at(above2, d), _mm512_set1_epi32(kOneBitAbove2[d + 2])));
+                           s = _mm512_add_epi32(s, _mm512_mullo_epi32(at(above, d), _mm512_set1_epi32(kOneBitAbove[d + 2])));
+                       }
+                       _mm512_mask_storeu_epi32(current + x, m, s);
+                   }
+               });
 }
 
 }  // namespace moxcc::avx512

@@ -40,7 +40,7 @@ Status ReduceOrdered(const ReduceImage<P>& img, int maxLevel, int noise, int lay
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) a.thresholds[i][j] = OrderedThreshold(a.lv, i, j);
     if (noise != 0) {
-        uint8_t* const base = WorkBufferBase(buffer);
+        uint8_t* const base = ReduceWorkBufferBase(buffer);
         const NoiseRange range = OrderedNoiseRange(noise);
         FillNoiseTables(base, range.low, range.high);
         a.noise = {reinterpret_cast<const float*>(base + kNoiseThresholdsOffset),
@@ -55,7 +55,7 @@ template <class P>
 Status ReduceDiffusion(const ReduceImage<P>& img, int maxLevel, int noise, int layout, int ditherKind,
                        uint8_t* buffer, Isa isa) {
     if (!buffer) return StatusNullPointer;
-    uint8_t* const base = WorkBufferBase(buffer);
+    uint8_t* const base = ReduceWorkBufferBase(buffer);
     const Levels lv = MakeLevels<P>(maxLevel);
     NoiseTables tables{};
     float* errors = reinterpret_cast<float*>(base);

@@ -12,7 +12,7 @@
 namespace moxcc::reduce_bits {
 
 // One export call after its checks: byte steps as the caller gave them,
-// `layout` the export's LayoutCode.
+// `layout` the export's ReduceLayoutCode.
 template <class P>
 struct ReduceCall {
     const typename P::Src* src;

@@ -72,7 +72,7 @@ using Pair32f16s = Pair<float, int16_t>;
 
 // The dither kinds and the layout codes the exports hand their drivers.
 enum DitherKind : int { kDitherNone = 0, kFloydSteinberg = 1, kJarvisJudiceNinke = 2, kStucki = 3, kBayer4x4 = 4 };
-enum LayoutCode : int { kLayoutC1 = 1, kLayoutC3 = 3, kLayoutAC4 = 4, kLayoutC4 = 5 };
+enum ReduceLayoutCode : int { kLayoutC1 = 1, kLayoutC3 = 3, kLayoutAC4 = 4, kLayoutC4 = 5 };
 
 // Channels processed and samples per pixel of a layout code: AC4 three of
 // four, C4 all four.

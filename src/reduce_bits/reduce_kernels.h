@@ -17,7 +17,7 @@ namespace moxcc::reduce_bits {
 
 template <class P>
 struct OrderedArgs {
-    int layout = 0;                // LayoutCode
+    int layout = 0;                // ReduceLayoutCode
     Levels lv = {};                // levelStep, levelStepInv
     float thresholds[4][4] = {};  // fl(levelStep * Bayer), used without noise
     NoiseTables noise = {};       // with noise: the tables (thresholds non-null)

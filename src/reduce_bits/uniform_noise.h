@@ -5,7 +5,7 @@
 // per call, always from the start value 0, so equal inputs give equal
 // outputs.
 //
-// Work buffer (offsets from its 64-byte aligned base, WorkBufferBase):
+// Work buffer (offsets from its 64-byte aligned base, ReduceWorkBufferBase):
 //   0     threshold table: 1024 floats in the caller's range
 //   4096  index table: 1024 uint16 in 0..1024
 //   6144  the index table's generator state (integer form)
@@ -51,7 +51,7 @@ Status UniformNoiseInit32f(UniformNoiseState* state, float low, float high, uint
 Status UniformNoiseNext32f(float* dst, int n, UniformNoiseState* state);
 
 // The first address at or after `buffer` that is a multiple of 64.
-inline uint8_t* WorkBufferBase(uint8_t* buffer) {
+inline uint8_t* ReduceWorkBufferBase(uint8_t* buffer) {
     const uintptr_t p = reinterpret_cast<uintptr_t>(buffer);
     return buffer + ((0 - p) & 63u);
 }
