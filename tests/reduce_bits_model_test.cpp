@@ -203,27 +203,78 @@ TYPED_TEST(ReduceBitsModelFloat, DiffusionNaNActsAsBelowTheRange) {
 // it and then raised one more step: the code saturates to the top (8u with
 // 2 levels: 255, where the unsaturated conversion would store 510 & 255 =
 // 254) and the error v - q is kept. Images of 254s and 255s are searched
-// until the model meets such a pixel in every kind.
+// until the model meets such a pixel in every kind; the found image runs as
+// C1, and as C3 and C4 with it in every channel (every stride of the vector
+// kernel), on every path.
 TEST(ReduceBitsModel, DiffusionNoiseAboveFiftySaturatesAtTheTop) {
     moxtest::Random rng(50);
+    const int w = 64, h = 32;
     for (int kind = 1; kind <= 3; ++kind) {
         int found = 0;
         for (int attempt = 0; attempt < 400 && found == 0; ++attempt) {
-            Samples<uint8_t> src(64, 32, 1);
-            for (auto& v : src.v) v = static_cast<uint8_t>(rng.Int(0, 7) == 0 ? 254 : 255);
-            std::vector<uint8_t> out(src.v.size());
-            reduce_model::Diffusion<uint8_t, uint8_t>(src.v, out, 64, 32, 1, 1, kind, 2, 100, &found);
+            std::vector<uint8_t> plane(size_t(w) * h);
+            for (auto& v : plane) v = static_cast<uint8_t>(rng.Int(0, 7) == 0 ? 254 : 255);
+            std::vector<uint8_t> out(plane.size());
+            reduce_model::Diffusion<uint8_t, uint8_t>(plane, out, w, h, 1, 1, kind, 2, 100, &found);
             if (!found) continue;
-            const Setting s{.layout = rb::kLayoutC1, .kind = kind, .levels = 2, .noise = 100};
-            const Samples<uint8_t> want = Model<rb::Pair8u>(src, Samples<uint8_t>(64, 32, 1), s);
-            for (int isa : Paths()) {
-                Samples<uint8_t> got(64, 32, 1);
-                ASSERT_EQ(Reduce<rb::Pair8u>(src, got, s, isa), StatusOk);
-                ASSERT_TRUE(SameSamples(got, want)) << "kind " << kind << " path " << isa;
-                for (uint8_t v : got.v) ASSERT_TRUE(v == 0 || v == 255) << "kind " << kind << ": " << int(v);
+            for (int layout : {rb::kLayoutC1, rb::kLayoutC3, rb::kLayoutC4}) {
+                const int stride = rb::LayoutStride(layout);
+                Samples<uint8_t> src(w, h, stride);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < stride; ++c) src.at(x, y, c) = plane[size_t(y) * w + x];
+                const Setting s{.layout = layout, .kind = kind, .levels = 2, .noise = 100};
+                const Samples<uint8_t> want = Model<rb::Pair8u>(src, Samples<uint8_t>(w, h, stride), s);
+                for (int isa : Paths()) {
+                    Samples<uint8_t> got(w, h, stride);
+                    ASSERT_EQ(Reduce<rb::Pair8u>(src, got, s, isa), StatusOk);
+                    ASSERT_TRUE(SameSamples(got, want)) << Describe(s) << " path " << isa;
+                    for (uint8_t v : got.v) ASSERT_TRUE(v == 0 || v == 255) << Describe(s) << ": " << int(v);
+                }
             }
         }
         EXPECT_GT(found, 0) << "kind " << kind << ": no pixel raised past the top level";
+    }
+}
+
+// The same rule in the quantiser of every pair (the form the vector kernels
+// share): the floats just below the top, at the level counts whose level
+// index rounds up to the top level there, raised by a threshold below zero,
+// give the top code, and the error is v - q with q one step above the top
+// level.
+template <class P>
+class ReduceBitsFormTop : public ::testing::Test {};
+TYPED_TEST_SUITE(ReduceBitsFormTop, AllPairs, PairNames);
+
+TYPED_TEST(ReduceBitsFormTop, PastTheTopSaturates) {
+    using P = TypeParam;
+    using O = rb::ScalarOps;
+    const float top = P::kFloatSource ? 1.0f : sizeof(typename P::Src) == 1 ? 255.0f : 65535.0f;
+    const int32_t topCode = P::kDstMax + P::kDstOffset;
+    int passed = 0;
+    for (int maxLevel = 1; maxLevel < P::kMaxLevels; maxLevel += maxLevel < 300 ? 1 : 97) {
+        const rb::Levels lv = rb::MakeLevels<P>(maxLevel);
+        float v = top;
+        for (int i = 0; i < 4; ++i) {
+            v = std::nextafter(v, 0.0f);
+            const float index = v * lv.inv;
+            if (static_cast<int>(index) != maxLevel) continue;
+            const float level = float(maxLevel) * lv.step;
+            const float q = level + lv.step;
+            for (bool fs : {true, false}) {
+                const auto r = fs ? rb::DiffusionQuantize<P, true, O>(v, -lv.step, lv.step, lv.inv)
+                                  : rb::DiffusionQuantize<P, false, O>(v, -lv.step, lv.step, lv.inv);
+                ASSERT_EQ(r.code, topCode) << "maxLevel " << maxLevel << " v " << v;
+                ASSERT_EQ(r.error, v - q) << "maxLevel " << maxLevel << " v " << v;
+                ++passed;
+            }
+        }
+    }
+    // Float sources never round onto the top level from below it (their
+    // levelStepInv is maxLevel itself); the 16u8u and 16s8u level counts
+    // are too few to get that close to the top.
+    if constexpr (!P::kFloatSource && !P::kHighByte) {
+        EXPECT_GT(passed, 0);
     }
 }
 
