@@ -107,7 +107,8 @@ TYPED_TEST_SUITE(ReduceBitsDense, AllPairs, PairNames);
 
 // Base against vector code over every layout, kind and noise 0, 30 and 100,
 // rounding to nearest and down, on widths around the vector blocks and
-// heights around the diffusion's groups of 16 rows.
+// heights around the diffusion's groups of 16 rows; 1041 columns take the
+// noise tables past their 1024 entries.
 TYPED_TEST(ReduceBitsDense, VectorEqualsBase) {
     using P = TypeParam;
     using S = typename P::Src;
@@ -117,7 +118,7 @@ TYPED_TEST(ReduceBitsDense, VectorEqualsBase) {
     const std::vector<int> widths = {1, 3, 16, 17, 33, 70};
     const std::vector<int> heights = {1, 2, 17, 34};
 #else
-    const std::vector<int> widths = {1, 2, 3, 5, 8, 15, 16, 17, 31, 33, 47, 64, 65, 100, 131, 257};
+    const std::vector<int> widths = {1, 2, 3, 5, 8, 15, 16, 17, 31, 33, 47, 64, 65, 100, 131, 257, 1041};
     const std::vector<int> heights = {1, 2, 3, 5, 15, 16, 17, 33, 34};
 #endif
     const std::vector<int> levels = SomeLevels<P>();
