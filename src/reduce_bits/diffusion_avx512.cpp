@@ -42,6 +42,15 @@ namespace {
 using namespace reduce_bits;
 using O = VectorOps;
 
+// The wavefront's steps (Fill, Run, Drain) are large once the forms are
+// inlined into them; instrumented by the address and undefined-behaviour
+// sanitizers they take many minutes to compile. They are left out of that
+// instrumentation: the pixels move by masked vector loads and stores, which
+// the sanitizers do not check anyway, the error rows are read and written
+// only at pixels 0..w-1 (ErrorAt, the lanes' spans), and the tests run every
+// call against guard pages after the images and the work buffer.
+#define MOXCC_DIFFUSION_UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined")))
+
 constexpr int kLanes = 16;  // rows in flight
 constexpr int kSteps = 16;  // steps per tile
 
@@ -231,7 +240,7 @@ struct Wavefront {
                 static_cast<int>(std::clamp<int64_t>(p.width - x0, 0, kSteps))};
     }
 
-    void Fill(int64_t t0) {
+    MOXCC_DIFFUSION_UNINSTRUMENTED void Fill(int64_t t0) {
         __m512 rows[kLanes], thresholds[kLanes] = {};
         const __m512i kLaneIndex = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         for (int i = 0; i < kSteps; ++i) active[i] = 0;
@@ -266,7 +275,7 @@ struct Wavefront {
 
     // The codes to the destination; the errors of the group's last row (and,
     // for kinds 2 and 3, of the row before) to their error rows.
-    void Drain(int64_t t0, float* lastRow, float* rowBefore) const {
+    MOXCC_DIFFUSION_UNINSTRUMENTED void Drain(int64_t t0, float* lastRow, float* rowBefore) const {
         __m512 codes[kLanes];
         for (int i = 0; i < kSteps; ++i) codes[i] = _mm512_castsi512_ps(_mm512_load_si512(code[i]));
         Transpose16(codes);
@@ -288,7 +297,7 @@ struct Wavefront {
         h[0] = newest;
     }
 
-    void Run(float* lastRow, float* rowBefore) {
+    MOXCC_DIFFUSION_UNINSTRUMENTED void Run(float* lastRow, float* rowBefore) {
         // The errors of the last steps, in registers: a[k] = A(t-1-k),
         // b[k] = B(t-1-k), e1 = E(t-1), e2 = E(t-2). Before step 0 every lane
         // is before its row (errors 0), and the rows above enter at the
@@ -369,13 +378,8 @@ void DiffusionKernels<P>::Pass(const reduce_bits::DiffusionPass<P>& p) {
     }
 }
 
-template struct DiffusionKernels<Pair8u>;
-template struct DiffusionKernels<Pair16u>;
-template struct DiffusionKernels<Pair16s>;
-template struct DiffusionKernels<Pair16u8u>;
-template struct DiffusionKernels<Pair16s8u>;
-template struct DiffusionKernels<Pair32f8u>;
-template struct DiffusionKernels<Pair32f16u>;
-template struct DiffusionKernels<Pair32f16s>;
+#define MOXCC_REDUCE_BITS_INSTANCE(P) template struct DiffusionKernels<P>;
+MOXCC_REDUCE_BITS_FOR_EACH_PAIR(MOXCC_REDUCE_BITS_INSTANCE)
+#undef MOXCC_REDUCE_BITS_INSTANCE
 
 }  // namespace moxcc::avx512

@@ -131,14 +131,7 @@ int64_t ReduceBufferSize(int64_t width, int noise, int ditherKind) {
     template Status ReducePlain<P>(const ReduceImage<P>&, int, int, Isa);                                     \
     template Status ReduceOrdered<P>(const ReduceImage<P>&, int, int, int, uint8_t*, Isa);                    \
     template Status ReduceDiffusion<P>(const ReduceImage<P>&, int, int, int, int, uint8_t*, Isa);
-MOXCC_REDUCE_BITS_PAIR(Pair8u)
-MOXCC_REDUCE_BITS_PAIR(Pair16u)
-MOXCC_REDUCE_BITS_PAIR(Pair16s)
-MOXCC_REDUCE_BITS_PAIR(Pair16u8u)
-MOXCC_REDUCE_BITS_PAIR(Pair16s8u)
-MOXCC_REDUCE_BITS_PAIR(Pair32f8u)
-MOXCC_REDUCE_BITS_PAIR(Pair32f16u)
-MOXCC_REDUCE_BITS_PAIR(Pair32f16s)
+MOXCC_REDUCE_BITS_FOR_EACH_PAIR(MOXCC_REDUCE_BITS_PAIR)
 #undef MOXCC_REDUCE_BITS_PAIR
 
 namespace {

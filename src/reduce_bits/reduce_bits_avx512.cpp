@@ -206,13 +206,8 @@ void ReduceBitsKernels<P>::OrderedRow(const S* src, D* dst, int width, int64_t y
     }
 }
 
-template struct ReduceBitsKernels<Pair8u>;
-template struct ReduceBitsKernels<Pair16u>;
-template struct ReduceBitsKernels<Pair16s>;
-template struct ReduceBitsKernels<Pair16u8u>;
-template struct ReduceBitsKernels<Pair16s8u>;
-template struct ReduceBitsKernels<Pair32f8u>;
-template struct ReduceBitsKernels<Pair32f16u>;
-template struct ReduceBitsKernels<Pair32f16s>;
+#define MOXCC_REDUCE_BITS_INSTANCE(P) template struct ReduceBitsKernels<P>;
+MOXCC_REDUCE_BITS_FOR_EACH_PAIR(MOXCC_REDUCE_BITS_INSTANCE)
+#undef MOXCC_REDUCE_BITS_INSTANCE
 
 }  // namespace moxcc::avx512

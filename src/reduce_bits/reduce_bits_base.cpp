@@ -103,21 +103,8 @@ void DiffusionKernels<P>::Pass(const reduce_bits::DiffusionPass<P>& p) {
     }
 }
 
-template struct ReduceBitsKernels<Pair8u>;
-template struct ReduceBitsKernels<Pair16u>;
-template struct ReduceBitsKernels<Pair16s>;
-template struct ReduceBitsKernels<Pair16u8u>;
-template struct ReduceBitsKernels<Pair16s8u>;
-template struct ReduceBitsKernels<Pair32f8u>;
-template struct ReduceBitsKernels<Pair32f16u>;
-template struct ReduceBitsKernels<Pair32f16s>;
-template struct DiffusionKernels<Pair8u>;
-template struct DiffusionKernels<Pair16u>;
-template struct DiffusionKernels<Pair16s>;
-template struct DiffusionKernels<Pair16u8u>;
-template struct DiffusionKernels<Pair16s8u>;
-template struct DiffusionKernels<Pair32f8u>;
-template struct DiffusionKernels<Pair32f16u>;
-template struct DiffusionKernels<Pair32f16s>;
+#define MOXCC_REDUCE_BITS_INSTANCE(P) template struct ReduceBitsKernels<P>; template struct DiffusionKernels<P>;
+MOXCC_REDUCE_BITS_FOR_EACH_PAIR(MOXCC_REDUCE_BITS_INSTANCE)
+#undef MOXCC_REDUCE_BITS_INSTANCE
 
 }  // namespace moxcc::base

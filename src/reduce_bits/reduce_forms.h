@@ -70,6 +70,10 @@ using Pair32f8u = Pair<float, uint8_t>;
 using Pair32f16u = Pair<float, uint16_t>;
 using Pair32f16s = Pair<float, int16_t>;
 
+// X(pair) for each of the eight pairs: explicit instantiations.
+#define MOXCC_REDUCE_BITS_FOR_EACH_PAIR(X) \
+    X(Pair8u) X(Pair16u) X(Pair16s) X(Pair16u8u) X(Pair16s8u) X(Pair32f8u) X(Pair32f16u) X(Pair32f16s)
+
 // The dither kinds and the layout codes the exports hand their drivers.
 enum DitherKind : int { kDitherNone = 0, kFloydSteinberg = 1, kJarvisJudiceNinke = 2, kStucki = 3, kBayer4x4 = 4 };
 enum ReduceLayoutCode : int { kLayoutC1 = 1, kLayoutC3 = 3, kLayoutAC4 = 4, kLayoutC4 = 5 };
@@ -215,11 +219,13 @@ MOXCC_REDUCE_FORM Levels MakeLevels(int maxLevel) {
     else return {65535.0f / l, l * kInv65535};
 }
 
-// The ordered dither's result r converted to the destination code (offset
-// included), saturated. kRounded: the noise kernels of 16s8u and the float
-// sources in C1, C3 and AC4, which round half up before they cut.
+// A level r (the ordered dither's result, or error diffusion's q) as the
+// destination code (offset included), saturated. kRounded: round half up
+// before the cut (the float sources by a fused multiply-add, 16s8u by a
+// separate sum); else cut. Error diffusion's q is never below 0; with noise
+// above 50 both can pass the top level by a step.
 template <class P, bool kRounded, class O>
-MOXCC_REDUCE_FORM typename O::I OrderedResult(typename O::V r) {
+MOXCC_REDUCE_FORM typename O::I LevelCode(typename O::V r) {
     typename O::I c;
     if constexpr (P::kFloatSource) {
         const typename O::V m = O::K(static_cast<float>(P::kDstMax));
@@ -241,7 +247,7 @@ MOXCC_REDUCE_FORM typename O::I OrderedCode(typename O::V v, typename O::V thr, 
     const typename O::V q = O::Float(O::Truncate(v * inv)) * step;
     const typename O::V d = v - q;
     const typename O::V r = O::IfGreater(d, thr, q + step, q);  // NaN: not greater
-    return OrderedResult<P, kRounded, O>(r);
+    return LevelCode<P, kRounded, O>(r);
 }
 
 // The ordered dither's working value: float sources clamped.
@@ -283,21 +289,11 @@ struct DiffusionRange {
 };
 
 // The destination code of a level q that passed the range tests (offset
-// included); Floyd-Steinberg rounds 16s8u and the float sources, kinds 2
-// and 3 cut. Saturated at the top: with noise above 50, q can pass the top
-// level by a step.
+// included): Floyd-Steinberg rounds 16s8u and the float sources, kinds 2
+// and 3 cut.
 template <class P, bool kFs, class O>
 MOXCC_REDUCE_FORM typename O::I DiffusionCode(typename O::V q) {
-    typename O::I c;
-    if constexpr (P::kFloatSource) {
-        const typename O::V m = O::K(static_cast<float>(P::kDstMax));
-        c = O::Truncate(kFs ? O::Fma(q, m, O::K(0.5f)) : q * m);
-    } else if constexpr (P::kHighByte) {
-        c = O::Sra8(O::Truncate(kFs && P::kSignedSource ? q + O::K(0.5f) : q));
-    } else {
-        c = O::Truncate(q);
-    }
-    return O::AddI(O::MinI(c, P::kDstMax), P::kDstOffset);
+    return LevelCode<P, kFs && (P::kFloatSource || (P::kHighByte && P::kSignedSource)), O>(q);
 }
 
 template <class O>

@@ -52,30 +52,22 @@ struct ReduceKernels {
 }  // namespace moxcc::reduce_bits
 
 // The kernels of each code path, one instantiation per type pair.
+#define MOXCC_REDUCE_BITS_KERNELS                                                                             \
+    template <class P>                                                                                        \
+    struct ReduceBitsKernels {                                                                                \
+        using S = typename P::Src;                                                                            \
+        using D = typename P::Dst;                                                                            \
+        static void PlainRow(const S* src, D* dst, int width, int layout, const reduce_bits::PlainLevels& lv); \
+        static void OrderedRow(const S* src, D* dst, int width, int64_t y, const reduce_bits::OrderedArgs<P>& a); \
+    };                                                                                                        \
+    template <class P>                                                                                        \
+    struct DiffusionKernels {                                                                                 \
+        static void Pass(const reduce_bits::DiffusionPass<P>& pass);                                          \
+    };
 namespace moxcc::base {
-template <class P>
-struct ReduceBitsKernels {
-    using S = typename P::Src;
-    using D = typename P::Dst;
-    static void PlainRow(const S* src, D* dst, int width, int layout, const reduce_bits::PlainLevels& lv);
-    static void OrderedRow(const S* src, D* dst, int width, int64_t y, const reduce_bits::OrderedArgs<P>& a);
-};
-template <class P>
-struct DiffusionKernels {
-    static void Pass(const reduce_bits::DiffusionPass<P>& pass);
-};
+MOXCC_REDUCE_BITS_KERNELS
 }  // namespace moxcc::base
-
 namespace moxcc::avx512 {
-template <class P>
-struct ReduceBitsKernels {
-    using S = typename P::Src;
-    using D = typename P::Dst;
-    static void PlainRow(const S* src, D* dst, int width, int layout, const reduce_bits::PlainLevels& lv);
-    static void OrderedRow(const S* src, D* dst, int width, int64_t y, const reduce_bits::OrderedArgs<P>& a);
-};
-template <class P>
-struct DiffusionKernels {
-    static void Pass(const reduce_bits::DiffusionPass<P>& pass);
-};
+MOXCC_REDUCE_BITS_KERNELS
 }  // namespace moxcc::avx512
+#undef MOXCC_REDUCE_BITS_KERNELS
