@@ -847,7 +847,8 @@ MOXCC_API Status moxiDemosaicAHD_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, Ro
  * up in C1, C3 and AC4 and cuts it in C4. Float samples beyond -2.0 or 2.0
  * count as -2.0 or 2.0 and NaN as -2.0 (the lowest value) in kinds 0 and 4.
  * Layouts: C1, C3, AC4 (three channels; the fourth destination sample is
- * not written, the fourth source sample not used), C4 (all four).
+ * not written, the fourth source sample not used), C4 (all four). 8u, 16u
+ * and 16s may work in place (src == dst, equal steps).
  * Steps: kinds 1 to 4 (but 4 on C4) use whole samples: a 16-bit side's
  * step >> 1, a float side's step >> 2 (a remainder of the byte step is
  * dropped); kind 0 and kind 4 on C4 use byte steps as they stand, so rows

@@ -56,6 +56,7 @@ ExportCase<typename P::Src, typename P::Dst> Case(int layoutIndex, const Setting
                                  isa);
     };
     if constexpr (std::is_same_v<S, float>) e.edgeFill = moxtest::FloatFill(EdgeValues<float>());
+    if constexpr (std::is_same_v<S, D>) e.inPlace = {0};  // 8u, 16u, 16s in place
     return e;
 }
 
