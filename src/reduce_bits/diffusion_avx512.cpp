@@ -42,14 +42,16 @@ namespace {
 using namespace reduce_bits;
 using O = VectorOps;
 
-// The wavefront's steps (Fill, Run, Drain) are large once the forms are
-// inlined into them; instrumented by the address and undefined-behaviour
-// sanitizers they take many minutes to compile. They are left out of that
-// instrumentation: the pixels move by masked vector loads and stores, which
-// the sanitizers do not check anyway, the error rows are read and written
-// only at pixels 0..w-1 (ErrorAt, the lanes' spans), and the tests run every
-// call against guard pages after the images and the work buffer.
+// The wavefront's step loop (Run) is large once the forms are inlined into
+// it; instrumented by the address and undefined-behaviour sanitizers it
+// takes many minutes to compile. It is left out of that instrumentation: it
+// touches only registers and the object's own tiles (the caller's memory is
+// read and written by Fill and Drain, which stay instrumented).
 #define MOXCC_DIFFUSION_UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined")))
+// What it calls that reaches into its frame (its lambdas, Virtual) is
+// inlined into it: an instrumented function must not touch an
+// uninstrumented frame.
+#define MOXCC_DIFFUSION_INLINE __attribute__((always_inline))
 
 constexpr int kLanes = 16;  // rows in flight
 constexpr int kSteps = 16;  // steps per tile
@@ -61,6 +63,9 @@ constexpr int kSteps = 16;  // steps per tile
 [[gnu::always_inline]] inline __m512 UpTwo(__m512 e, __m512 below) {
     return _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(e), _mm512_castps_si512(below), 14));
 }
+
+// v limited to 0 .. kSteps.
+[[gnu::always_inline]] inline int StepsIn(int64_t v) { return static_cast<int>(v < 0 ? 0 : v > kSteps ? kSteps : v); }
 
 // The error of pixel x of an error row, 0 outside the row (as its guard cells).
 [[gnu::always_inline]] inline float ErrorAt(const float* row, int64_t x, int64_t w) {
@@ -222,7 +227,7 @@ struct Wavefront {
     D* DstRow(int j) const {
         return reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(p.dst) + (y0 + j) * p.dstStep);
     }
-    __m512 Virtual(int64_t t) const {
+    MOXCC_DIFFUSION_INLINE __m512 Virtual(int64_t t) const {
         alignas(64) float v[kLanes] = {};
         v[15] = ErrorAt(above, t + kSkew, p.width);
         if constexpr (!kFs) v[14] = ErrorAt(above2, t + 2 * kSkew, p.width);
@@ -236,11 +241,10 @@ struct Wavefront {
     };
     Span SpanOf(int64_t t0, int j) const {
         const int64_t x0 = t0 - int64_t{kSkew} * j;
-        return {x0, static_cast<int>(std::clamp<int64_t>(-x0, 0, kSteps)),
-                static_cast<int>(std::clamp<int64_t>(p.width - x0, 0, kSteps))};
+        return {x0, StepsIn(-x0), StepsIn(p.width - x0)};
     }
 
-    MOXCC_DIFFUSION_UNINSTRUMENTED void Fill(int64_t t0) {
+    void Fill(int64_t t0) {
         __m512 rows[kLanes], thresholds[kLanes] = {};
         const __m512i kLaneIndex = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         for (int i = 0; i < kSteps; ++i) active[i] = 0;
@@ -275,7 +279,7 @@ struct Wavefront {
 
     // The codes to the destination; the errors of the group's last row (and,
     // for kinds 2 and 3, of the row before) to their error rows.
-    MOXCC_DIFFUSION_UNINSTRUMENTED void Drain(int64_t t0, float* lastRow, float* rowBefore) const {
+    void Drain(int64_t t0, float* lastRow, float* rowBefore) const {
         __m512 codes[kLanes];
         for (int i = 0; i < kSteps; ++i) codes[i] = _mm512_castsi512_ps(_mm512_load_si512(code[i]));
         Transpose16(codes);
@@ -292,7 +296,7 @@ struct Wavefront {
     // Moves every register of a history one step older and puts `newest` first.
     template <size_t N>
     [[gnu::always_inline]] static void Push(__m512 (&h)[N], __m512 newest) {
-        [&]<size_t... K>(std::index_sequence<K...>) { ((h[N - 1 - K] = h[N - 2 - K]), ...); }
+        [&]<size_t... K>(std::index_sequence<K...>) MOXCC_DIFFUSION_INLINE { ((h[N - 1 - K] = h[N - 2 - K]), ...); }
         (std::make_index_sequence<N - 1>());
         h[0] = newest;
     }
@@ -319,11 +323,13 @@ struct Wavefront {
                 const __m512 t = kNoise ? _mm512_load_ps(thr[i]) : half;
                 __m512 sum;
                 if constexpr (kFs) {
-                    sum = FsSum<O>([&](int d) { return a[1 - d]; }, [&](int) { return e1; });
+                    sum = FsSum<O>([&](int d) MOXCC_DIFFUSION_INLINE { return a[1 - d]; },
+                                   [&](int) MOXCC_DIFFUSION_INLINE { return e1; });
                 } else {
                     sum = Sum23<O>(
-                        w, [&](int d) { return b[5 - d]; }, [&](int d) { return a[2 - d]; },
-                        [&](int d) { return d == -1 ? e1 : e2; });
+                        w, [&](int d) MOXCC_DIFFUSION_INLINE { return b[5 - d]; },
+                        [&](int d) MOXCC_DIFFUSION_INLINE { return a[2 - d]; },
+                        [&](int d) MOXCC_DIFFUSION_INLINE { return d == -1 ? e1 : e2; });
                 }
                 const Quantized<O> q = DiffusionQuantize<P, kFs, O>(Diffused<O>(s, sum, multiplier), t, step, inv);
                 const __m512 e = _mm512_maskz_mov_ps(active[i], q.error);
