@@ -42,17 +42,6 @@ namespace {
 using namespace reduce_bits;
 using O = VectorOps;
 
-// The wavefront's step loop (Run) is large once the forms are inlined into
-// it; instrumented by the address and undefined-behaviour sanitizers it
-// takes many minutes to compile. It is left out of that instrumentation: it
-// touches only registers and the object's own tiles (the caller's memory is
-// read and written by Fill and Drain, which stay instrumented).
-#define MOXCC_DIFFUSION_UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined")))
-// What it calls that reaches into its frame (its lambdas, Virtual) is
-// inlined into it: an instrumented function must not touch an
-// uninstrumented frame.
-#define MOXCC_DIFFUSION_INLINE __attribute__((always_inline))
-
 constexpr int kLanes = 16;  // rows in flight
 constexpr int kSteps = 16;  // steps per tile
 
@@ -63,9 +52,6 @@ constexpr int kSteps = 16;  // steps per tile
 [[gnu::always_inline]] inline __m512 UpTwo(__m512 e, __m512 below) {
     return _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(e), _mm512_castps_si512(below), 14));
 }
-
-// v limited to 0 .. kSteps.
-[[gnu::always_inline]] inline int StepsIn(int64_t v) { return static_cast<int>(v < 0 ? 0 : v > kSteps ? kSteps : v); }
 
 // The error of pixel x of an error row, 0 outside the row (as its guard cells).
 [[gnu::always_inline]] inline float ErrorAt(const float* row, int64_t x, int64_t w) {
@@ -227,7 +213,7 @@ struct Wavefront {
     D* DstRow(int j) const {
         return reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(p.dst) + (y0 + j) * p.dstStep);
     }
-    MOXCC_DIFFUSION_INLINE __m512 Virtual(int64_t t) const {
+    __m512 Virtual(int64_t t) const {
         alignas(64) float v[kLanes] = {};
         v[15] = ErrorAt(above, t + kSkew, p.width);
         if constexpr (!kFs) v[14] = ErrorAt(above2, t + 2 * kSkew, p.width);
@@ -241,7 +227,8 @@ struct Wavefront {
     };
     Span SpanOf(int64_t t0, int j) const {
         const int64_t x0 = t0 - int64_t{kSkew} * j;
-        return {x0, StepsIn(-x0), StepsIn(p.width - x0)};
+        return {x0, static_cast<int>(std::clamp<int64_t>(-x0, 0, kSteps)),
+                static_cast<int>(std::clamp<int64_t>(p.width - x0, 0, kSteps))};
     }
 
     void Fill(int64_t t0) {
@@ -296,12 +283,12 @@ struct Wavefront {
     // Moves every register of a history one step older and puts `newest` first.
     template <size_t N>
     [[gnu::always_inline]] static void Push(__m512 (&h)[N], __m512 newest) {
-        [&]<size_t... K>(std::index_sequence<K...>) MOXCC_DIFFUSION_INLINE { ((h[N - 1 - K] = h[N - 2 - K]), ...); }
+        [&]<size_t... K>(std::index_sequence<K...>) { ((h[N - 1 - K] = h[N - 2 - K]), ...); }
         (std::make_index_sequence<N - 1>());
         h[0] = newest;
     }
 
-    MOXCC_DIFFUSION_UNINSTRUMENTED void Run(float* lastRow, float* rowBefore) {
+    void Run(float* lastRow, float* rowBefore) {
         // The errors of the last steps, in registers: a[k] = A(t-1-k),
         // b[k] = B(t-1-k), e1 = E(t-1), e2 = E(t-2). Before step 0 every lane
         // is before its row (errors 0), and the rows above enter at the
@@ -323,13 +310,11 @@ struct Wavefront {
                 const __m512 t = kNoise ? _mm512_load_ps(thr[i]) : half;
                 __m512 sum;
                 if constexpr (kFs) {
-                    sum = FsSum<O>([&](int d) MOXCC_DIFFUSION_INLINE { return a[1 - d]; },
-                                   [&](int) MOXCC_DIFFUSION_INLINE { return e1; });
+                    sum = FsSum<O>([&](int d) { return a[1 - d]; }, [&](int) { return e1; });
                 } else {
                     sum = Sum23<O>(
-                        w, [&](int d) MOXCC_DIFFUSION_INLINE { return b[5 - d]; },
-                        [&](int d) MOXCC_DIFFUSION_INLINE { return a[2 - d]; },
-                        [&](int d) MOXCC_DIFFUSION_INLINE { return d == -1 ? e1 : e2; });
+                        w, [&](int d) { return b[5 - d]; }, [&](int d) { return a[2 - d]; },
+                        [&](int d) { return d == -1 ? e1 : e2; });
                 }
                 const Quantized<O> q = DiffusionQuantize<P, kFs, O>(Diffused<O>(s, sum, multiplier), t, step, inv);
                 const __m512 e = _mm512_maskz_mov_ps(active[i], q.error);
