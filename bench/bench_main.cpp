@@ -45,11 +45,11 @@ Rows are named <family>/<implementation>/<width>x<height>:
   implementation  moxcc          the export (or service), on this processor's path
                   memcpy         a memcpy that reads and writes as many bytes as
                                  the conversion: the memory-bound yardstick
-                  libyuv, opencv, libraw, libvips
+                  libyuv, opencv, libraw, libvips, libimagequant
                                  a peer library's equivalent, when its Debian
                                  package (libyuv-dev, libopencv-dev, libraw-dev,
-                                 libvips-dev) was installed at build time;
-                                 single-threaded
+                                 libvips-dev, libimagequant-dev) was installed
+                                 at build time; single-threaded
                   opencv-vng     OpenCV's VNG demosaicing, beside its edge-aware
                                  one, for the 8-bit AHD family
                   kernel-base, kernel-avx512, kernel-vbmi

@@ -823,6 +823,142 @@ MOXCC_API Status moxiDemosaicAHD_8u_C1C3R(const uint8_t* src, RoiRect srcRoi, Ro
                                           uint8_t* dst, int32_t dstStep, CfaGrid grid, uint8_t* buffer,
                                           int32_t bufferStep);
 
+/* ================================================= Bit-depth reduction */
+/* ReduceBits: each sample to one of `levels` equally spaced values of the
+ * destination's range. Type pairs 8u, 16u, 16s, 16u8u, 16s8u (16-bit to the
+ * high byte of the level), 32f8u, 32f16u, 32f16s; signed 16-bit samples
+ * count from -32768 (as 0) to 32767, float samples from 0.0 to 1.0. All
+ * arithmetic is in single precision, each operation rounded in the calling
+ * thread's SIMD rounding mode (MXCSR is read, never written); conversions to
+ * integers truncate; results saturate to the destination's range.
+ * ditherKind:
+ *   0  none: the nearest level, a tie goes down;
+ *   1  Floyd-Steinberg, 2 Jarvis-Judice-Ninke, 3 Stucki: error diffusion,
+ *      rows top to bottom, each left to right, one channel pass after
+ *      another (the last rows' errors of a channel carry into the next
+ *      channel's first rows); a value at or above the range's top, below its
+ *      bottom, or NaN takes the top or bottom value and passes no error on;
+ *      Floyd-Steinberg rounds the level of 16s8u and float sources to the
+ *      nearest code (half up), kinds 2 and 3 cut it;
+ *   4  4x4 Bayer ordered dither, phases from the region's top-left pixel.
+ * noise 1..100 moves each pixel's rounding threshold by up to noise percent
+ * of a step, from a fixed table (equal arguments give equal results; the
+ * pattern repeats every 1024 columns and 512 rows); kind 0 ignores it. With
+ * noise the ordered dither of 16s8u and float sources rounds the result half
+ * up in C1, C3 and AC4 and cuts it in C4. Float samples beyond -2.0 or 2.0
+ * count as -2.0 or 2.0 and NaN as -2.0 (the lowest value) in kinds 0 and 4.
+ * Layouts: C1, C3, AC4 (three channels; the fourth destination sample is
+ * not written, the fourth source sample not used), C4 (all four). 8u, 16u
+ * and 16s may work in place (src == dst, equal steps).
+ * Steps: kinds 1 to 4 (but 4 on C4) use whole samples: a 16-bit side's
+ * step >> 1, a float side's step >> 2 (a remainder of the byte step is
+ * dropped); kind 0 and kind 4 on C4 use byte steps as they stand, so rows
+ * may start at any byte.
+ * buffer: the work buffer of moxiReduceBitsGetBufferSize's size (any
+ * alignment; its content on entry does not matter and on return means
+ * nothing); kind 0 and kind 4 without noise do not use it and accept null.
+ * Minimum 1 x 1. Checks: src null, dst null, width below 1, height below 1,
+ * noise outside 0..100 (StatusBadNoise), levels outside 2..256 for 8-bit or
+ * 2..65536 for 16-bit destinations (StatusBadLevels), ditherKind outside
+ * 0..4 (StatusBadDitherKind), then a null buffer where the call uses it
+ * (StatusNullPointer). Same bytes on every processor. */
+MOXCC_API Status moxiReduceBits_8u_C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                       int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_8u_C3R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                       int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_8u_C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                       int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u_C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u_C3R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u_AC4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                         int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u_C4R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s_C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s_C3R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s_AC4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                         int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s_C4R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                        int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u8u_C1R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u8u_C3R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u8u_AC4R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16u8u_C4R(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s8u_C1R(const int16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s8u_C3R(const int16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s8u_AC4R(const int16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_16s8u_C4R(const int16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f8u_C1R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f8u_C3R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f8u_AC4R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f8u_C4R(const float* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, RoiSize roiSize,
+                                          int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16u_C1R(const float* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16u_C3R(const float* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16u_AC4R(const float* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                            int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16u_C4R(const float* src, int32_t srcStep, uint16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16s_C1R(const float* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16s_C3R(const float* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16s_AC4R(const float* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                            int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+MOXCC_API Status moxiReduceBits_32f16s_C4R(const float* src, int32_t srcStep, int16_t* dst, int32_t dstStep, RoiSize roiSize,
+                                           int32_t noise, int32_t ditherKind, int32_t levels, uint8_t* buffer);
+
+/* The work buffer's size in bytes for a region `width` pixels wide:
+ * ditherKind 0: 0; 1: 8 * width + 80; 2 and 3: 12 * width + 112; 4: 0;
+ * with noise (1..100) 6272 more, for every kind but 0 (kind 4: 6336).
+ * channelCode 1, 3, 4 or 9 (the size does not depend on it). Checks:
+ * bufferSizeOut null, width below 1, channelCode (StatusBadChannelCode),
+ * noise outside 0..100 (StatusBadNoise), ditherKind outside 0..4
+ * (StatusBadDitherKind); a size above 0x7fffffff gives StatusSizeOverflow.
+ * On failure *bufferSizeOut is not written. */
+MOXCC_API Status moxiReduceBitsGetBufferSize(int32_t channelCode, int32_t width, int32_t noise, int32_t ditherKind,
+                                             int32_t* bufferSizeOut);
+
+/* One bit per pixel from 8-bit samples, most significant bit first: pixel x
+ * of row y goes to bit 0x80 >> ((o + x) % 8) of byte dst + y * dstStep + (o +
+ * x) / 8, o = dstBitOffset % 8 (an offset of 8 or more does not move the row
+ * to a later byte). The bits before the row in its first byte and after it
+ * in its last byte keep their values; no other byte is touched. ditherKind
+ * 0: a bit is set where the sample is above threshold. ditherKind 3: Stucki
+ * error diffusion in integers: each sample enters as sample * 8192 plus 23
+ * times the Stucki-weighted errors (x - 2 and x - 1 of its row, x - 2 .. x +
+ * 2 of the two rows above); the bit is set where that exceeds threshold *
+ * 8192, and the pixel leaves (that >> 10), less 2047 for a set bit, as its
+ * error. buffer (kind 3 only): 12 * width + 112 bytes, what
+ * moxiReduceBitsGetBufferSize reports for kind 3 without noise. reserved1
+ * and reserved2 are not read. Minimum 1 x 1. Checks: src null, dst null,
+ * width below 1, height below 1, dstBitOffset negative (StatusBadSize),
+ * ditherKind 3 with buffer null (StatusNullPointer), ditherKind other than
+ * 0 and 3 (StatusBadDitherKind). Two calls whose rows share a byte must not
+ * run at once. Same bytes on every processor. */
+MOXCC_API Status moxiReduceBits_8u1u_C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                         int32_t dstBitOffset, RoiSize roiSize, int32_t reserved1, int32_t reserved2,
+                                         int32_t ditherKind, uint8_t threshold, uint8_t* buffer);
+
 /* ================================================= YCbCr decoding */
 /* YCbCr, YCrCb and CbYCr to RGB and BGR: Bt601Video (no set word in the
  * name), Bt709Csc (_709CSC) or Bt709Hdtv (_709HDTV), in fixed point. Within a

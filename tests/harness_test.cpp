@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/checks.h"
+#include "frame/features.h"
 #include "support/family_harness.h"
 
 namespace {
@@ -248,4 +249,30 @@ TEST(HarnessToyFamily, ZeroStepsAgainstTheModel) {
             c.SrcStep(), c.Dst(), c.DstStep(), c.roi);
     };
     moxtest::ExpectZeroSteps(e);
+}
+
+// The sweep runs both VBMI answers only for exports that ask for one: the
+// same export declared as asking (its driver asks once) is driven twice as
+// often.
+TEST(HarnessToyFamily, SweepTakesBothAnswersOnlyWhenAsked) {
+    int drives = 0;
+    auto silent = toy::Double();
+    const auto drive = silent.drive;
+    silent.drive = [&drives, drive](const moxtest::Call<float, float>& c, moxcc::Isa isa) {
+        ++drives;
+        return drive(c, isa);
+    };
+    moxtest::ExpectSweep(silent);
+    const int once = drives;
+    auto asking = silent;
+    asking.vbmiQueries = 1;
+    asking.drive = [&drives, drive](const moxtest::Call<float, float>& c, moxcc::Isa isa) {
+        ++drives;
+        (void)moxcc::AskVbmi();
+        return drive(c, isa);
+    };
+    drives = 0;
+    moxtest::ExpectSweep(asking);
+    EXPECT_GT(once, 0);
+    EXPECT_EQ(drives, 2 * once);
 }
