@@ -99,7 +99,10 @@ void RegisterPair(const std::string& name, int layout, const std::vector<std::pa
         family += name;
         family += "_k";
         family += std::to_string(kind);
-        if (noise) family += "n" + std::to_string(noise);
+        if (noise) {
+            family += 'n';
+            family += std::to_string(noise);
+        }
         moxbench::Register(family, "moxcc", Reduce<P>(layout, kind, noise, false));
         moxbench::Register(family, "kernel-base", Reduce<P>(layout, kind, noise, true));
         if (kind == 0 || kind == 4) moxbench::RegisterCopyRate(family, trafficBytesPerPixel);
@@ -144,7 +147,8 @@ MOXBENCH_REGISTER(ReduceBitsBench) {
     RegisterPair<rb::Pair32f8u>("32f8u_C4R", rb::kLayoutC4, mixed, 20);
     RegisterPair<rb::Pair8u>("8u_AC4R", rb::kLayoutAC4, {{1, 0}, {2, 0}, {3, 0}}, 8);
     for (int kind : {0, 3}) {
-        const std::string family = "ReduceBits_8u1u_C1R_k" + std::to_string(kind);
+        std::string family = "ReduceBits_8u1u_C1R_k";
+        family += std::to_string(kind);
         moxbench::Register(family, "moxcc", OneBit(kind, false));
         moxbench::Register(family, "kernel-base", OneBit(kind, true));
         if (kind == 0) moxbench::RegisterCopyRate(family, 1.125);
