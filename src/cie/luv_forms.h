@@ -207,7 +207,7 @@ enum class Dark {
     kLiftZeroD,  // d == 0: d + 3 before the reciprocal
 };
 
-// The 16-bit conversions of one path: the seed index, L, u and v codes by
+// The 16-bit conversions of one path: the cube-root start index, L, u and v codes by
 // truncation (false) or in the thread's rounding mode (true).
 struct Conv16 {
     bool index, l, u, v;
