@@ -138,8 +138,8 @@ TEST(PowViaDoubleEstimate, RoundingToAnInteger) {
 TEST(PowViaDoubleTables, TellingRows) {
     using moxcc::vector_power::kPowExp2TableViaDoubleBits;
     using moxcc::vector_power::kPowLnTableViaDoubleBits;
-    const std::pair<int, uint64_t> ln[] = {{512, 0x8000000000000000}, {513, 0xBF5FF802A9AB10E6},
-                                           {724, 0xBFD62C82F2B9C795}, {725, 0x3FD61965CDB02C1F},
+    const std::pair<int, uint64_t> ln[] = {{512, 0x8000000000000000},  {513, 0xBF5FF802A9AB10E6},
+                                           {724, 0xBFD62C82F2B9C795},  {725, 0x3FD61965CDB02C1F},
                                            {1023, 0x3F50020055655889}, {1024, 0x0000000000000000}};
     for (const auto& [r, bits] : ln) EXPECT_EQ(kPowLnTableViaDoubleBits[r - 512], bits) << "R " << r;
     EXPECT_EQ(D(kPowLnTableViaDoubleBits[724 - 512]), -0.34646676734620857);
@@ -319,7 +319,8 @@ TEST(PowViaDoubleGeneral, StepsOf32And16) {
                 float* d = reinterpret_cast<float*>(dst.data());
                 const float specials[] = {0.0f, -0.0f, -2.0f, F(kPlusInf), F(kNan), 1.0e-40f, 3.0e38f};
                 for (int32_t i = 0; i < n; ++i) {
-                    s[i] = rng() % 5 == 0 ? specials[rng() % 7] : std::uniform_real_distribution<float>(0.01f, 8.0f)(rng);
+                    s[i] =
+                        rng() % 5 == 0 ? specials[rng() % 7] : std::uniform_real_distribution<float>(0.01f, 8.0f)(rng);
                 }
                 vptest::HookCalls().clear();
                 const Status st = moxcc::VectorPowViaDouble(s, e, d, n, isa, vptest::QuietRecordingHook);
@@ -396,9 +397,9 @@ TEST(PowViaDoubleGeneral, DomainCodeInFullAndTailSteps) {
 // values, the delegated rows equal to their routine (hooks and slots
 // included), and every other pattern equal to the general path's model.
 TEST(PowViaDoubleDispatch, EveryRowAndItsNeighbours) {
-    std::vector<float> x = {2.0f, -3.0f, 0.0f,      -0.0f,       F(kPlusInf), F(kMinusInf),
-                            F(kNan), F(0x7f800001u), 1.0e20f, 1.0e-30f,    0.3f,        -1.0f,
-                            4.0f,    1.0e-40f,      -4.0f,   F(0xff800001u), 0.75f,     9.0f};
+    std::vector<float> x = {2.0f,    -3.0f,          0.0f,    -0.0f,          F(kPlusInf), F(kMinusInf),
+                            F(kNan), F(0x7f800001u), 1.0e20f, 1.0e-30f,       0.3f,        -1.0f,
+                            4.0f,    1.0e-40f,       -4.0f,   F(0xff800001u), 0.75f,       9.0f};
     for (Isa isa : AllIsas()) {
         SCOPED_TRACE(moxtest::IsaName(isa));
         for (float e : {0.0f, -0.0f}) {
@@ -422,10 +423,10 @@ TEST(PowViaDoubleDispatch, EveryRowAndItsNeighbours) {
             uint32_t e;
             Unary f;
         };
-        for (const Delegated& d : {Delegated{0x3FC00000u, moxcc::VectorPow1p5ViaDouble},
-                                   Delegated{0x3F000000u, moxcc::VectorSqrtViaDouble},
-                                   Delegated{0xBF000000u, moxcc::VectorInvSqrtViaDouble},
-                                   Delegated{0xBF800000u, moxcc::VectorReciprocalViaDouble}}) {
+        for (const Delegated& d :
+             {Delegated{0x3FC00000u, moxcc::VectorPow1p5ViaDouble}, Delegated{0x3F000000u, moxcc::VectorSqrtViaDouble},
+              Delegated{0xBF000000u, moxcc::VectorInvSqrtViaDouble},
+              Delegated{0xBF800000u, moxcc::VectorReciprocalViaDouble}}) {
             const Outcome p = RunPow(x, F(d.e), isa);
             const Outcome u = RunUnary(d.f, x, isa);
             EXPECT_EQ(p.bits, u.bits) << Hex(d.e);
@@ -434,10 +435,10 @@ TEST(PowViaDoubleDispatch, EveryRowAndItsNeighbours) {
         }
         // The general path: integers beyond 2, -2, the neighbours of every
         // row, the cube-root patterns, infinities, NaNs, subnormals.
-        for (uint32_t e : {0x40400000u, 0x40800000u, 0xC0000000u, 0xC0400000u, 0x40000001u, 0x3FFFFFFFu, 0x3F800001u,
-                           0x3F7FFFFFu, 0x3FC00001u, 0x3F000001u, 0xBF000001u, 0xBF800001u, 0xBF7FFFFFu, 0x3EAAAAABu,
-                           0x3F2AAAABu, 0xBEAAAAABu, 0x00000001u, 0x80000001u, kPlusInf, kMinusInf, kNan, 0x7f800001u,
-                           0xBFC00000u, 0x41200000u}) {
+        for (uint32_t e :
+             {0x40400000u, 0x40800000u, 0xC0000000u, 0xC0400000u, 0x40000001u, 0x3FFFFFFFu, 0x3F800001u, 0x3F7FFFFFu,
+              0x3FC00001u, 0x3F000001u, 0xBF000001u, 0xBF800001u, 0xBF7FFFFFu, 0x3EAAAAABu, 0x3F2AAAABu, 0xBEAAAAABu,
+              0x00000001u, 0x80000001u, kPlusInf,    kMinusInf,   kNan,        0x7f800001u, 0xBFC00000u, 0x41200000u}) {
             const Outcome o = RunPow(x, F(e), isa);
             Status want = StatusOk;
             for (size_t i = 0; i < x.size(); ++i) {
@@ -484,11 +485,12 @@ TEST(PowViaDoubleRoots, DocumentedValues) {
             return b;
         };
         EXPECT_EQ(values(VectorSqrtViaDouble, {4, 9, 0.25f, 2, 0.75f}), bitsOf({2, 3, 0.5f, 1.4142135f, 0.8660254f}));
-        EXPECT_EQ(values(VectorSqrtViaDouble, {tiny, std::ldexp(1.0f, -148), std::ldexp(1.0f, -126),
-                                               std::ldexp(1.0f, -78), F(0x7f7fffffu)}),
+        EXPECT_EQ(values(VectorSqrtViaDouble,
+                         {tiny, std::ldexp(1.0f, -148), std::ldexp(1.0f, -126), std::ldexp(1.0f, -78), F(0x7f7fffffu)}),
                   bitsOf({3.743392e-23f, std::ldexp(1.0f, -74), std::ldexp(1.0f, -63), std::ldexp(1.0f, -39),
                           1.8446743e19f}));
-        EXPECT_EQ(values(VectorInvSqrtViaDouble, {4, 0.25f, 2, 9, 16}), bitsOf({0.5f, 2, 0.70710677f, 0.33333334f, 0.25f}));
+        EXPECT_EQ(values(VectorInvSqrtViaDouble, {4, 0.25f, 2, 9, 16}),
+                  bitsOf({0.5f, 2, 0.70710677f, 0.33333334f, 0.25f}));
         EXPECT_EQ(values(VectorInvSqrtViaDouble, {tiny, std::ldexp(1.0f, -126)}),
                   bitsOf({2.6713738e22f, std::ldexp(1.0f, 63)}));
         EXPECT_EQ(values(VectorPow1p5ViaDouble, {4, 0.25f, 9, 16, 1, 2}), bitsOf({8, 0.125f, 27, 64, 1, 2.828427f}));

@@ -73,8 +73,7 @@ Status VectorInvSqrtViaDouble(const float* src, float* dst, int32_t n, Isa isa, 
 }
 
 Status VectorPow1p5ViaDouble(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    return RunUnary<Pow1p5Special>(src, dst, n, PowViaDoubleKernelsFor(isa).pow1p5, hook,
-                                   &hook_slots::pow1p5ViaDouble);
+    return RunUnary<Pow1p5Special>(src, dst, n, PowViaDoubleKernelsFor(isa).pow1p5, hook, &hook_slots::pow1p5ViaDouble);
 }
 
 }  // namespace moxcc

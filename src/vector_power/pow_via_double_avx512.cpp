@@ -105,7 +105,8 @@ struct PowLanes {
         using namespace vector_power::via_double;
         const VecD X = _mm512_cvt_roundps_pd(xf, _MM_FROUND_NO_EXC);
         const __m512i xb = _mm512_castpd_si512(X);
-        const VecD M = _mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(xb, SetQ(kFractionMask)), SetQ(kSignificandScale)));
+        const VecD M =
+            _mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(xb, SetQ(kFractionMask)), SetQ(kSignificandScale)));
         const VecD R = _mm512_roundscale_round_pd(_mm512_rcp14_pd(M), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC,
                                                   _MM_FROUND_NO_EXC);
         const VecD u = _mm512_fmsub_round_pd(M, R, SetD(kOne), kRn);
@@ -130,8 +131,8 @@ struct PowLanes {
         const VecD N = SubD(S, SetD(kShifter));
         const VecD f = SubD(V, N);
         const __m512i sb = _mm512_castpd_si512(S);
-        const VecD t2 = _mm512_i64gather_pd(_mm512_and_si512(sb, SetQ(kIndexMask)),
-                                            vector_power::kPowExp2TableViaDouble.data(), 8);
+        const VecD t2 =
+            _mm512_i64gather_pd(_mm512_and_si512(sb, SetQ(kIndexMask)), vector_power::kPowExp2TableViaDouble.data(), 8);
         const VecD g = MulD(f, SetD(kSlope));
         const VecD P = FmaD(g, t2, t2);
         const __m512i scale = _mm512_and_si512(_mm512_slli_epi64(sb, kScaleShift), SetQ(kScaleMask));
@@ -147,9 +148,9 @@ struct PowLanes {
         __mmask8 rareLow, rareHigh;
         const __m256 low = Half(_mm512_castps512_ps256(x), &rareLow);
         const __m256 high = Half(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(x), 1)), &rareHigh);
-        *y = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(low)), _mm256_castps_pd(high), 1));
-        const __mmask16 xRare =
-            _mm512_cmpge_epi32_mask(_mm512_sub_epi32(AsInt(x), SetI(kXBias)), SetI(kXLimit));
+        *y = _mm512_castpd_ps(
+            _mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(low)), _mm256_castps_pd(high), 1));
+        const __mmask16 xRare = _mm512_cmpge_epi32_mask(_mm512_sub_epi32(AsInt(x), SetI(kXBias)), SetI(kXLimit));
         return static_cast<uint32_t>(xRare) | rareLow | (static_cast<uint32_t>(rareHigh) << 8) | eRare;
     }
 };

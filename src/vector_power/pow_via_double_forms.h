@@ -137,7 +137,7 @@ inline bool PowViaDoubleLane(float x, const PowViaDoubleSetup& s, float* y) {
 
 // ------------------------------------------------ one-argument routines
 
-constexpr uint32_t kSqrtScaledAbove = 0x53000000;  // 2^39: estimates above it take the scaled step
+constexpr uint32_t kSqrtScaledAbove = 0x53000000;   // 2^39: estimates above it take the scaled step
 constexpr uint32_t kSqrtResidualUp = 0x66800000;    // 2^78
 constexpr uint32_t kSqrtResidualDown = 0x18800000;  // 2^-78
 constexpr uint32_t kSqrtOperandUp = 0x53000000;     // 2^39
