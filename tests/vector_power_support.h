@@ -117,7 +117,8 @@ inline const std::vector<Routine>& Routines() {
         {"VectorPow(-0.5)", pow(-0.5f), &hs::invSqrt, 0.0f, StatusPowZeroDivide, -1.0f, StatusPowDomain},
         {"VectorPow(1.5)", pow(1.5f), &hs::pow1p5, -1.0f, StatusPowDomain, 0, 0},
         // The double-precision power and its routines.
-        {"VectorReciprocalViaDouble", VectorReciprocalViaDouble, &hs::reciprocalViaDouble, 0.0f, StatusPowZeroDivide, 0, 0},
+        {"VectorReciprocalViaDouble", VectorReciprocalViaDouble, &hs::reciprocalViaDouble, 0.0f, StatusPowZeroDivide, 0,
+         0},
         {"VectorSqrtViaDouble", VectorSqrtViaDouble, &hs::sqrtViaDouble, -1.0f, StatusPowDomain, 0, 0},
         {"VectorInvSqrtViaDouble", VectorInvSqrtViaDouble, &hs::invSqrtViaDouble, 0.0f, StatusPowZeroDivide, -1.0f,
          StatusPowDomain},

@@ -41,17 +41,17 @@ Status RunUnary(const float* src, float* dst, int32_t n, BlockWalk walk, ErrorHo
 }  // namespace
 
 Status VectorPowViaDouble(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    const vector_power::VectorPowerKernels& inline_ = VectorPowerKernelsFor(isa);
+    const vector_power::VectorPowerKernels& plain = VectorPowerKernelsFor(isa);  // the inline paths
     switch (std::bit_cast<uint32_t>(e)) {
         case 0x00000000u:  // +0
         case 0x80000000u:  // -0
-            return RunPlainFrame(src, dst, n, [&] { inline_.fillOne(dst, n); });
-        case 0x3F800000u: return RunPlainFrame(src, dst, n, [&] { inline_.copy(src, dst, n); });      // 1
-        case 0x40000000u: return RunPlainFrame(src, dst, n, [&] { inline_.chain(src, dst, n, 2); });  // 2
-        case 0x3FC00000u: return VectorPow1p5ViaDouble(src, dst, n, isa, hook);                       // 1.5
-        case 0x3F000000u: return VectorSqrtViaDouble(src, dst, n, isa, hook);                         // 0.5
-        case 0xBF000000u: return VectorInvSqrtViaDouble(src, dst, n, isa, hook);                      // -0.5
-        case 0xBF800000u: return VectorReciprocalViaDouble(src, dst, n, isa, hook);                   // -1
+            return RunPlainFrame(src, dst, n, [&] { plain.fillOne(dst, n); });
+        case 0x3F800000u: return RunPlainFrame(src, dst, n, [&] { plain.copy(src, dst, n); });      // 1
+        case 0x40000000u: return RunPlainFrame(src, dst, n, [&] { plain.chain(src, dst, n, 2); });  // 2
+        case 0x3FC00000u: return VectorPow1p5ViaDouble(src, dst, n, isa, hook);                     // 1.5
+        case 0x3F000000u: return VectorSqrtViaDouble(src, dst, n, isa, hook);                       // 0.5
+        case 0xBF000000u: return VectorInvSqrtViaDouble(src, dst, n, isa, hook);                    // -0.5
+        case 0xBF800000u: return VectorReciprocalViaDouble(src, dst, n, isa, hook);                 // -1
         default:
             return RunFrame(src, dst, n, e, PowViaDoubleKernelsFor(isa).powGeneral, PowPartner, hook,
                             &hook_slots::powViaDouble);
