@@ -18,7 +18,7 @@ sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mpmath  # noqa: E402
 
-from gen_vector_power_tables import bits_to_fraction, exact, f64  # noqa: E402
+from gen_vector_power_tables import bits_to_fraction, f64, print_or_check  # noqa: E402
 
 mpmath.mp.prec = 200
 
@@ -93,18 +93,5 @@ def emit(out):
     return out
 
 
-def main():
-    text = "\n".join(emit([])) + "\n"
-    if len(sys.argv) == 3 and sys.argv[1] == "--check":
-        with open(sys.argv[2]) as f:
-            if f.read() != text:
-                print("%s differs from the generated tables" % sys.argv[2])
-                return 1
-        print("tables regenerated: identical")
-        return 0
-    sys.stdout.write(text)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_or_check(emit))
