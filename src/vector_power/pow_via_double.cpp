@@ -21,17 +21,12 @@ ErrorHookSlot powViaDouble, reciprocalViaDouble, sqrtViaDouble, invSqrtViaDouble
 namespace {
 
 using vector_power::BlockWalk;
+using vector_power::PowPartner;
 using vector_power::PowViaDoubleKernelsFor;
 using vector_power::RunFrame;
 using vector_power::RunPlainFrame;
+using vector_power::UnaryPartner;
 using vector_power::VectorPowerKernelsFor;
-
-template <int32_t (*Special)(const float*, float*)>
-int32_t UnaryPartner(const float* x, float, float* out) {
-    return Special(x, out);
-}
-
-int32_t PowPartner(const float* x, float e, float* out) { return PowScalarSpecial(*x, e, out); }
 
 template <int32_t (*Special)(const float*, float*)>
 Status RunUnary(const float* src, float* dst, int32_t n, BlockWalk walk, ErrorHook hook, ErrorHookSlot* slot) {

@@ -66,16 +66,9 @@ struct Pow1p5Lanes {
         const Vec q = Mul(hy1, x);
         const Vec c = Mul(d, q);
         *y = Fma(x, s1, c);
-        const __m512i b = AsInt(x);
-        return _mm512_cmplt_epi32_mask(b, SetI(vector_power::kPow1p5FastLow)) |
-               _mm512_cmpgt_epi32_mask(b, SetI(vector_power::kPow1p5FastHigh));
+        return Pow1p5Rare(x);
     }
 };
-
-template <class L>
-void WalkUnary(const float* src, float* dst, int32_t n, RareLanes& rare) {
-    WalkBlocks(src, dst, n, L{}, &rare);
-}
 
 // ------------------------------------------------ the general power path
 

@@ -187,8 +187,7 @@ inline bool Pow1p5ViaDoubleLane(float x, float* y) {
     const float q = hy1 * x;
     const float c = d * q;
     *y = std::fma(x, s1, c);
-    const int32_t b = std::bit_cast<int32_t>(x);
-    return b < static_cast<int32_t>(kPow1p5FastLow) || b > static_cast<int32_t>(kPow1p5FastHigh);
+    return Pow1p5Rare(x);
 }
 
 }  // namespace

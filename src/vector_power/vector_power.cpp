@@ -18,17 +18,11 @@ ErrorHookSlot powCompensated, reciprocal, sqrt, invSqrt, pow1p5;
 namespace {
 
 using vector_power::LanePartner;
+using vector_power::PowPartner;
 using vector_power::RunFrame;
 using vector_power::RunPlainFrame;
+using vector_power::UnaryPartner;
 using vector_power::VectorPowerKernelsFor;
-
-// The one-argument partners in the frame's partner shape.
-template <int32_t (*Special)(const float*, float*)>
-int32_t UnaryPartner(const float* x, float, float* out) {
-    return Special(x, out);
-}
-
-int32_t PowPartner(const float* x, float e, float* out) { return PowScalarSpecial(*x, e, out); }
 
 using Kernels = vector_power::VectorPowerKernels;
 
