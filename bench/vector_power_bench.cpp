@@ -3,7 +3,9 @@
 // scratch block and raised in place, x in (0, 1]. Exponents 0.45 and
 // 2.2222223, and a case with 10% zeros (rare lanes). Peers in the same run:
 // SLEEF's Sleef_powf16_u10avx512f (when installed), a glibc powf loop, and
-// the portable code of VectorPow ("base"). Items are floats, so the ratio
+// the portable code of VectorPow ("base"). The double-precision
+// implementation (slot 1 of VectorPowVariants) runs the same walks beside
+// slot 0 and the same peers. Items are floats, so the ratio
 // table's MP/s reads as millions of elements per second.
 #include <cmath>
 #include <cstring>
@@ -54,14 +56,23 @@ void Walk(benchmark::State& st, int w, int h, bool zeros, Pow&& pow) {
     st.SetItemsProcessed(st.iterations() * n);  // floats
 }
 
-void Add(const std::string& family, float e, bool zeros) {
+// `pow` is VectorPow, or an implementation of its table (then slot 0 runs
+// beside it as "slot0").
+void Add(const std::string& family, float e, bool zeros, moxcc::VectorPowFn pow = moxcc::VectorPow) {
     using moxbench::Register;
-    Register(family, "moxcc", [e, zeros](benchmark::State& st, int w, int h) {
-        Walk(st, w, h, zeros, [e](float* p, int32_t n) { moxcc::VectorPow(p, e, p, n); });
+    Register(family, "moxcc", [e, zeros, pow](benchmark::State& st, int w, int h) {
+        Walk(st, w, h, zeros,
+             [e, pow](float* p, int32_t n) { pow(p, e, p, n, moxcc::HostIsa(), moxcc::VectorMathErrorHook); });
     });
-    Register(family, "base", [e, zeros](benchmark::State& st, int w, int h) {
-        Walk(st, w, h, zeros, [e](float* p, int32_t n) { moxcc::VectorPow(p, e, p, n, moxcc::Isa::kBase); });
+    Register(family, "base", [e, zeros, pow](benchmark::State& st, int w, int h) {
+        Walk(st, w, h, zeros,
+             [e, pow](float* p, int32_t n) { pow(p, e, p, n, moxcc::Isa::kBase, moxcc::VectorMathErrorHook); });
     });
+    if (pow != moxcc::VectorPow) {
+        Register(family, "slot0", [e, zeros](benchmark::State& st, int w, int h) {
+            Walk(st, w, h, zeros, [e](float* p, int32_t n) { moxcc::VectorPow(p, e, p, n); });
+        });
+    }
     Register(family, "powf", [e, zeros](benchmark::State& st, int w, int h) {
         Walk(st, w, h, zeros, [e](float* p, int32_t n) {
             for (int32_t i = 0; i < n; ++i) p[i] = powf(p[i], e);
@@ -82,4 +93,6 @@ MOXBENCH_REGISTER(RegisterVectorPowBenchmarks) {
     Add("VectorPow0.45", 0.45f, false);
     Add("VectorPow2.2222223", 2.2222223f, false);
     Add("VectorPow0.45zeros", 0.45f, true);
+    Add("VectorPowViaDouble0.45", 0.45f, false, moxcc::VectorPowVariants[1]);
+    Add("VectorPowViaDouble2.2222223", 2.2222223f, false, moxcc::VectorPowVariants[1]);
 }

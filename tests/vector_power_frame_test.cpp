@@ -10,6 +10,7 @@
 
 #include "support/harness.h"
 #include "vector_power/vector_power.h"
+#include "vector_power/pow_via_double_kernels.h"
 #include "vector_power/vector_power_kernels.h"
 #include "vector_power_support.h"
 
@@ -224,9 +225,11 @@ TEST_F(VectorFrame, NoFlagWithoutRareLanes) {
     for (Isa isa : AllIsas()) {
         std::vector<float> d(x.size());
         for (float e : {0.45f, 2.2222223f, -0.5f, 0.5f, 1.5f, -1.0f, 0.0f, 1.0f}) {
-            vptest::SetMxcsr(kDefaultMxcsr);
-            moxcc::VectorPow(x.data(), e, d.data(), static_cast<int32_t>(x.size()), isa);
-            EXPECT_EQ(vptest::GetMxcsr(), kDefaultMxcsr) << e << " " << moxtest::IsaName(isa);
+            for (moxcc::VectorPowFn pow : {moxcc::VectorPowVariants[0], moxcc::VectorPowVariants[1]}) {
+                vptest::SetMxcsr(kDefaultMxcsr);
+                pow(x.data(), e, d.data(), static_cast<int32_t>(x.size()), isa, moxcc::VectorMathErrorHook);
+                EXPECT_EQ(vptest::GetMxcsr(), kDefaultMxcsr) << e << " " << moxtest::IsaName(isa);
+            }
         }
     }
 }
@@ -319,18 +322,25 @@ TEST_F(VectorFrame, IdleLanesNeverStored) {
 
 TEST(VectorPowTable, SlotsAndKernels) {
     EXPECT_EQ(moxcc::VectorPowVariants[0], &moxcc::VectorPowCompensated);
-    EXPECT_EQ(moxcc::VectorPowVariants[1], nullptr);
+    EXPECT_EQ(moxcc::VectorPowVariants[1], &moxcc::VectorPowViaDouble);
     EXPECT_EQ(moxcc::VectorPowVariants[2], nullptr);
     namespace hs = moxcc::hook_slots;
-    const moxcc::ErrorHookSlot* slots[] = {&hs::powCompensated, &hs::reciprocal, &hs::sqrt, &hs::invSqrt, &hs::pow1p5};
-    for (size_t i = 0; i < 5; ++i) {
+    const moxcc::ErrorHookSlot* slots[] = {
+        &hs::powCompensated,      &hs::reciprocal,    &hs::sqrt,
+        &hs::invSqrt,             &hs::pow1p5,        &hs::powViaDouble,
+        &hs::reciprocalViaDouble, &hs::sqrtViaDouble, &hs::invSqrtViaDouble,
+        &hs::pow1p5ViaDouble};
+    for (size_t i = 0; i < std::size(slots); ++i) {
         EXPECT_EQ(*slots[i], 0);
         for (size_t j = 0; j < i; ++j) EXPECT_NE(slots[i], slots[j]);
     }
+    using moxcc::vector_power::PowViaDoubleKernelsFor;
     using moxcc::vector_power::VectorPowerKernelsFor;
     EXPECT_EQ(&VectorPowerKernelsFor(Isa::kBase), &moxcc::base::kVectorPowerKernels);
+    EXPECT_EQ(&PowViaDoubleKernelsFor(Isa::kBase), &moxcc::base::kPowViaDoubleKernels);
     if (moxcc::HostIsa() >= Isa::kAvx512) {
         EXPECT_EQ(&VectorPowerKernelsFor(moxcc::HostIsa()), &moxcc::avx512::kVectorPowerKernels);
+        EXPECT_EQ(&PowViaDoubleKernelsFor(moxcc::HostIsa()), &moxcc::avx512::kPowViaDoubleKernels);
     }
 }
 

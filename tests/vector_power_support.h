@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 
 #include "frame/isa.h"
+#include "vector_power/pow_via_double.h"
 #include "vector_power/vector_power.h"
 
 namespace vptest {
@@ -86,12 +87,17 @@ inline Status PowWith(float e, const float* s, float* d, int32_t n, Isa isa, Err
     return moxcc::VectorPow(s, e, d, n, isa, h);
 }
 
+inline Status PowViaDoubleWith(float e, const float* s, float* d, int32_t n, Isa isa, ErrorHook h) {
+    return moxcc::VectorPowViaDouble(s, e, d, n, isa, h);
+}
+
 inline const std::vector<Routine>& Routines() {
     using namespace moxcc;
     namespace hs = moxcc::hook_slots;
     using std::placeholders::_1, std::placeholders::_2, std::placeholders::_3, std::placeholders::_4,
         std::placeholders::_5;
     auto pow = [](float e) { return std::bind(PowWith, e, _1, _2, _3, _4, _5); };
+    auto powViaDouble = [](float e) { return std::bind(PowViaDoubleWith, e, _1, _2, _3, _4, _5); };
     static const std::vector<Routine> r = {
         {"VectorReciprocal", VectorReciprocal, &hs::reciprocal, 0.0f, StatusPowZeroDivide, 0, 0},
         {"VectorSqrt", VectorSqrt, &hs::sqrt, -1.0f, StatusPowDomain, 0, 0},
@@ -110,6 +116,26 @@ inline const std::vector<Routine>& Routines() {
         {"VectorPow(0.5)", pow(0.5f), &hs::sqrt, -4.0f, StatusPowDomain, 0, 0},
         {"VectorPow(-0.5)", pow(-0.5f), &hs::invSqrt, 0.0f, StatusPowZeroDivide, -1.0f, StatusPowDomain},
         {"VectorPow(1.5)", pow(1.5f), &hs::pow1p5, -1.0f, StatusPowDomain, 0, 0},
+        // The double-precision power and its routines.
+        {"VectorReciprocalViaDouble", VectorReciprocalViaDouble, &hs::reciprocalViaDouble, 0.0f, StatusPowZeroDivide, 0,
+         0},
+        {"VectorSqrtViaDouble", VectorSqrtViaDouble, &hs::sqrtViaDouble, -1.0f, StatusPowDomain, 0, 0},
+        {"VectorInvSqrtViaDouble", VectorInvSqrtViaDouble, &hs::invSqrtViaDouble, 0.0f, StatusPowZeroDivide, -1.0f,
+         StatusPowDomain},
+        {"VectorPow1p5ViaDouble", VectorPow1p5ViaDouble, &hs::pow1p5ViaDouble, -1.0f, StatusPowDomain, 0, 0},
+        {"VectorPowViaDouble(0.45)", powViaDouble(0.45f), &hs::powViaDouble, -2.0f, StatusPowDomain, 0, 0},
+        {"VectorPowViaDouble(2.2222223)", powViaDouble(2.2222223f), &hs::powViaDouble, -2.0f, StatusPowDomain, 0, 0},
+        {"VectorPowViaDouble(-2)", powViaDouble(-2.0f), &hs::powViaDouble, 0.0f, StatusPowDomain, 0, 0},
+        {"VectorPowViaDouble(3)", powViaDouble(3.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPowViaDouble(+0)", powViaDouble(0.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPowViaDouble(-0)", powViaDouble(-0.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPowViaDouble(1)", powViaDouble(1.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPowViaDouble(2)", powViaDouble(2.0f), nullptr, 0, 0, 0, 0},
+        {"VectorPowViaDouble(-1)", powViaDouble(-1.0f), &hs::reciprocalViaDouble, 0.0f, StatusPowZeroDivide, 0, 0},
+        {"VectorPowViaDouble(0.5)", powViaDouble(0.5f), &hs::sqrtViaDouble, -4.0f, StatusPowDomain, 0, 0},
+        {"VectorPowViaDouble(-0.5)", powViaDouble(-0.5f), &hs::invSqrtViaDouble, 0.0f, StatusPowZeroDivide, -1.0f,
+         StatusPowDomain},
+        {"VectorPowViaDouble(1.5)", powViaDouble(1.5f), &hs::pow1p5ViaDouble, -1.0f, StatusPowDomain, 0, 0},
     };
     return r;
 }

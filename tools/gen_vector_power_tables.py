@@ -218,7 +218,9 @@ def emit(out):
     return out
 
 
-def main():
+def print_or_check(emit):
+    """Prints the header that emit(lines) builds, or with --check FILE
+    compares FILE with it; the exit status of the run."""
     text = "\n".join(emit([])) + "\n"
     if len(sys.argv) == 3 and sys.argv[1] == "--check":
         with open(sys.argv[2]) as f:
@@ -232,4 +234,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_or_check(emit))

@@ -71,6 +71,12 @@ inline bool SqrtLane(float x, float* y) {
     return RootRare(x);
 }
 
+// x^1.5 leaves the vector arithmetic outside 2^-68 .. 2^84 (signed patterns).
+inline bool Pow1p5Rare(float x) {
+    const int32_t b = std::bit_cast<int32_t>(x);
+    return b < static_cast<int32_t>(kPow1p5FastLow) || b > static_cast<int32_t>(kPow1p5FastHigh);
+}
+
 inline bool Pow1p5Lane(float x, float* y) {
     const float y0 = Rsqrt14(x);
     const float s = x * y0;
@@ -78,8 +84,7 @@ inline bool Pow1p5Lane(float x, float* y) {
     const float r = std::fma(-h, s, 0.5f);
     const float q = std::fma(s, r, s);
     *y = q * x;
-    const int32_t b = std::bit_cast<int32_t>(x);
-    return b < static_cast<int32_t>(kPow1p5FastLow) || b > static_cast<int32_t>(kPow1p5FastHigh);
+    return Pow1p5Rare(x);
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ struct RareLanes {
     void Handle(int32_t base, int32_t active, const float* in, float* out, uint32_t mask);
 };
 
+// The scalar partners of vector_power.h in the partner shape: a one-argument
+// routine's, and the power's (PowScalarSpecial on the loaded input).
+template <int32_t (*Special)(const float*, float*)>
+int32_t UnaryPartner(const float* x, float, float* out) {
+    return Special(x, out);
+}
+inline int32_t PowPartner(const float* x, float e, float* out) { return PowScalarSpecial(*x, e, out); }
+
 // The block walk of one routine on one code path.
 using BlockWalk = void (*)(const float* src, float* dst, int32_t n, RareLanes& rare);
 

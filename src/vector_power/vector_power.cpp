@@ -5,6 +5,7 @@
 
 #include <bit>
 
+#include "vector_power/pow_via_double.h"
 #include "vector_power/vector_frame.h"
 #include "vector_power/vector_power_kernels.h"
 
@@ -17,17 +18,11 @@ ErrorHookSlot powCompensated, reciprocal, sqrt, invSqrt, pow1p5;
 namespace {
 
 using vector_power::LanePartner;
+using vector_power::PowPartner;
 using vector_power::RunFrame;
 using vector_power::RunPlainFrame;
+using vector_power::UnaryPartner;
 using vector_power::VectorPowerKernelsFor;
-
-// The one-argument partners in the frame's partner shape.
-template <int32_t (*Special)(const float*, float*)>
-int32_t UnaryPartner(const float* x, float, float* out) {
-    return Special(x, out);
-}
-
-int32_t PowPartner(const float* x, float e, float* out) { return PowScalarSpecial(*x, e, out); }
 
 using Kernels = vector_power::VectorPowerKernels;
 
@@ -55,7 +50,7 @@ Status PowGeneral(const float* src, float e, float* dst, int32_t n, Isa isa, Err
 
 }  // namespace
 
-const VectorPowFn VectorPowVariants[3] = {VectorPowCompensated, nullptr, nullptr};
+const VectorPowFn VectorPowVariants[3] = {VectorPowCompensated, VectorPowViaDouble, nullptr};
 
 Status VectorPow(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook) {
     return VectorPowVariants[0](src, e, dst, n, isa, hook);

@@ -72,8 +72,9 @@ extern ErrorHookSlot powCompensated, reciprocal, sqrt, invSqrt, pow1p5;
 using VectorPowFn = Status (*)(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook);
 
 // The implementations of the vector power. Slot 0 is VectorPowCompensated,
-// the one VectorPow calls; slots 1 and 2 are reserved for two further
-// implementations and are null until they exist. Never written.
+// the one VectorPow calls; slot 1 VectorPowViaDouble (pow_via_double.h);
+// slot 2 is reserved for a further implementation and null until it exists.
+// Nothing selects slots 1 and 2. Never written.
 extern const VectorPowFn VectorPowVariants[3];
 
 // Calls slot 0 of VectorPowVariants with its arguments and returns its status.

@@ -14,35 +14,7 @@ namespace {
 using vector_power::RareLanes;
 using vector_power::F32;
 
-constexpr int kRn = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-
-using Vec = __m512;
-
-inline __mmask16 RestMask(int32_t r) { return static_cast<__mmask16>((1u << r) - 1u); }
-inline Vec LoadBlock(const float* p) { return _mm512_loadu_ps(p); }
-inline Vec LoadRest(const float* p, int32_t r, float idle) {
-    return _mm512_mask_loadu_ps(_mm512_set1_ps(idle), RestMask(r), p);
-}
-inline void StoreBlock(float* p, Vec v) { _mm512_storeu_ps(p, v); }
-inline void StoreRest(float* p, Vec v, int32_t r) { _mm512_mask_storeu_ps(p, RestMask(r), v); }
-inline void SpillBlock(float* p, Vec v) { _mm512_store_ps(p, v); }
-inline Vec FillBlock(const float* p) { return _mm512_load_ps(p); }
-
-#include "vector_power/vector_frame.inc"
-
-inline __m512i AsInt(Vec v) { return _mm512_castps_si512(v); }
-inline Vec AsFloat(__m512i v) { return _mm512_castsi512_ps(v); }
-inline Vec Set(uint32_t bits) { return AsFloat(_mm512_set1_epi32(static_cast<int>(bits))); }
-inline __m512i SetI(uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
-
-inline Vec Mul(Vec a, Vec b) { return _mm512_mul_round_ps(a, b, kRn); }
-inline Vec Add(Vec a, Vec b) { return _mm512_add_round_ps(a, b, kRn); }
-inline Vec Sub(Vec a, Vec b) { return _mm512_sub_round_ps(a, b, kRn); }
-inline Vec Fma(Vec a, Vec b, Vec c) { return _mm512_fmadd_round_ps(a, b, c, kRn); }    // a*b + c
-inline Vec Fnma(Vec a, Vec b, Vec c) { return _mm512_fnmadd_round_ps(a, b, c, kRn); }  // c - a*b
-
-// Floating-point classes of VFPCLASSPS.
-constexpr int kClassZero = 0x02 | 0x04, kClassInf = 0x08 | 0x10, kClassNegativeFinite = 0x40;
+#include "vector_power/vector_blocks_avx512.inc"
 
 // ------------------------------------------------ one-argument routines
 
@@ -56,8 +28,6 @@ struct ReciprocalLanes {
         return _mm512_fpclass_ps_mask(y0, kClassZero | kClassInf);
     }
 };
-
-inline __mmask16 RootRare(Vec x) { return _mm512_fpclass_ps_mask(x, kClassZero | kClassInf | kClassNegativeFinite); }
 
 struct InvSqrtLanes {
     static constexpr float kIdle = 0.75f;
@@ -95,16 +65,9 @@ struct Pow1p5Lanes {
         const Vec r = Fnma(h, s, _mm512_set1_ps(0.5f));
         const Vec q = Fma(s, r, s);
         *y = Mul(q, x);
-        const __m512i b = AsInt(x);
-        return _mm512_cmplt_epi32_mask(b, SetI(vector_power::kPow1p5FastLow)) |
-               _mm512_cmpgt_epi32_mask(b, SetI(vector_power::kPow1p5FastHigh));
+        return Pow1p5Rare(x);
     }
 };
-
-template <class L>
-void WalkUnary(const float* src, float* dst, int32_t n, RareLanes& rare) {
-    WalkBlocks(src, dst, n, L{}, &rare);
-}
 
 // ------------------------------------------------ the general power path
 

@@ -15,27 +15,7 @@ namespace {
 using vector_power::FlagsKept;
 using vector_power::RareLanes;
 
-struct Vec {
-    float v[16];
-};
-
-inline Vec LoadBlock(const float* p) {
-    Vec x;
-    std::memcpy(x.v, p, sizeof x.v);
-    return x;
-}
-inline Vec LoadRest(const float* p, int32_t r, float idle) {
-    Vec x;
-    for (int j = 0; j < 16; ++j) x.v[j] = idle;
-    std::memcpy(x.v, p, sizeof(float) * static_cast<size_t>(r));
-    return x;
-}
-inline void StoreBlock(float* p, const Vec& v) { std::memcpy(p, v.v, sizeof v.v); }
-inline void StoreRest(float* p, const Vec& v, int32_t r) { std::memcpy(p, v.v, sizeof(float) * static_cast<size_t>(r)); }
-inline void SpillBlock(float* p, const Vec& v) { std::memcpy(p, v.v, sizeof v.v); }
-inline Vec FillBlock(const float* p) { return LoadBlock(p); }
-
-#include "vector_power/vector_frame.inc"
+#include "vector_power/vector_blocks_base.inc"
 
 // A lane form on every lane, its flags kept out of view.
 template <bool (*Lane)(float, float*)>
