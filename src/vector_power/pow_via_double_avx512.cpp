@@ -81,15 +81,8 @@ inline VecD AddD(VecD a, VecD b) { return _mm512_add_round_pd(a, b, kRn); }
 inline VecD SubD(VecD a, VecD b) { return _mm512_sub_round_pd(a, b, kRn); }
 inline VecD FmaD(VecD a, VecD b, VecD c) { return _mm512_fmadd_round_pd(a, b, c, kRn); }
 
-// table[row] in each of 8 lanes. Element loads, not the gather instruction:
-// on the processors this library is tuned for they run the general path
-// about 1.8 times as fast (the same look-ups, the same bits).
-inline VecD LookUp(const double* table, __m256i row) {
-    alignas(32) int32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), row);
-    return _mm512_set_pd(table[i[7]], table[i[6]], table[i[5]], table[i[4]], table[i[3]], table[i[2]], table[i[1]],
-                         table[i[0]]);
-}
+// table[row] in each of 8 lanes: one gather per table and 8 lanes.
+inline VecD LookUp(const double* table, __m256i row) { return _mm512_i32gather_pd(row, table, 8); }
 
 struct PowLanes {
     static constexpr float kIdle = 0.75f;
