@@ -14,20 +14,26 @@ constexpr KernelSets<Yuv444ToRgbKernels> kYuv444ToRgbKernels = {
              .p3c3 = base::YUVToRGB_P3C3Row,
              .p3c3Streaming = base::YUVToRGB_P3C3Row,
              .p3 = base::YUVToRGB_P3Row,
-             .c3c4 = base::YUVToRGB_C3C4Row},
+             .p3Streaming = base::YUVToRGB_P3Row,
+             .c3c4 = base::YUVToRGB_C3C4Row,
+             .c3c4Streaming = base::YUVToRGB_C3C4Row},
     .avx512 = {.ac4 = avx512::YUVToRGB_AC4Row,
                .c3 = avx512::YUVToRGB_C3Row,
                .p3c3 = avx512::YUVToRGB_P3C3Row,
                .p3c3Streaming = avx512::YUVToRGB_P3C3RowStreaming,
                .p3 = avx512::YUVToRGB_P3Row,
-               .c3c4 = avx512::YUVToRGB_C3C4Row},
+               .p3Streaming = avx512::YUVToRGB_P3RowStreaming,
+               .c3c4 = avx512::YUVToRGB_C3C4Row,
+               .c3c4Streaming = avx512::YUVToRGB_C3C4RowStreaming},
     // The VBMI code path interleaves the planar source's pixels by byte permutes.
     .avx512vbmi = Yuv444ToRgbKernels{.ac4 = avx512::YUVToRGB_AC4Row,
                                      .c3 = avx512::YUVToRGB_C3Row,
                                      .p3c3 = avx512vbmi::YUVToRGB_P3C3Row,
                                      .p3c3Streaming = avx512vbmi::YUVToRGB_P3C3RowStreaming,
                                      .p3 = avx512::YUVToRGB_P3Row,
-                                     .c3c4 = avx512::YUVToRGB_C3C4Row},
+                                     .p3Streaming = avx512::YUVToRGB_P3RowStreaming,
+                                     .c3c4 = avx512::YUVToRGB_C3C4Row,
+                                     .c3c4Streaming = avx512::YUVToRGB_C3C4RowStreaming},
 };
 
 constexpr KernelSets<Yuv444ToRgbVbmiKernels> kYuv444ToRgbVbmiKernels = {
@@ -55,10 +61,14 @@ void YUVToRGB_8u_C3R(const Image<In1, Out1>& img, Isa isa) {
     }
 }
 
+// Destinations far larger than the caches are streamed (the same bytes).
 void YUVToRGB_8u_C3C4R(const Image<In1, Out1>& img, uint8_t alpha, Isa isa) {
-    const auto row = kYuv444ToRgbKernels.Select(isa).c3c4;
+    const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
+    const bool stream = StreamsDestination(4 * int64_t{img.width} * img.height);
+    const auto row = stream ? k.c3c4Streaming : k.c3c4;
     ForEachRow(img.height, img.src, img.dst,
                [&](const auto& s, const auto& d) { row(s.row, d.row, img.width, alpha); });
+    if (stream) StoreFence();
 }
 
 void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa) {
@@ -70,7 +80,15 @@ void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa) {
         RunRows(k.p3c3, img);
     }
 }
-void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa) { RunRows(kYuv444ToRgbKernels.Select(isa).p3, img); }
+void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa) {
+    const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
+    if (StreamsDestination(3 * int64_t{img.width} * img.height)) {
+        RunRows(k.p3Streaming, img);
+        StoreFence();
+    } else {
+        RunRows(k.p3, img);
+    }
+}
 
 }  // namespace moxcc::yuv
 

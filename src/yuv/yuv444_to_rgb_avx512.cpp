@@ -99,14 +99,75 @@ void YUVToRGB_P3C3Tail(const uint8_t* const* src, uint8_t* dst, int w) {
     VectorSpan<Q16ReducedTruncatedV>(P3C3Split(w), w, InP3{src}, OutC3{dst});
 }
 
-void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    VectorSpan<Q16ReducedTruncatedV>(0, w, InP3{src}, OutP3{dst});
+namespace {
+
+// The bytes of four blocks of 16 pixels (32-bit lanes, 0..255) in pixel
+// order: the packs leave dword 4k + b holding pixels 4k..4k+3 of block b.
+inline __m512i PackBlocks(const __m512i (&b)[4]) {
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packus_epi32(b[0], b[1]), _mm512_packus_epi32(b[2], b[3]));
+    return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), bytes);
 }
 
-void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
+// 64 pixels a step, four blocks of 16 in 32-bit lanes packed to one vector
+// per plane; with the planes at one offset from a line, a head step brings
+// them to lines and every whole step stores three whole lines (kind K).
+template <LineStore K>
+void P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    using Plane = PixelIo<Layout::kC1, uint8_t>;
+    const int head = PlanesToLine<3>(dst);
+    LineSteps<64>(0, w, head >= 0 ? head : 0, [&](ptrdiff_t at, int n) {
+        const int x = static_cast<int>(at);
+        __m512i r[4], g[4], b[4];
+        for (int k = 0; k < 4; ++k) {
+            const int m = n - 16 * k < 0 ? 0 : n - 16 * k < 16 ? n - 16 * k : 16;
+            const Lanes3 v = Q16ReducedTruncatedV(LoadP3(src, x + 16 * k, m));
+            r[k] = v.a, g[k] = v.b, b[k] = v.c;
+        }
+        const __m512i out[3] = {PackBlocks(r), PackBlocks(g), PackBlocks(b)};
+        for (int c = 0; c < 3; ++c) {
+            if (head >= 0 && n == 64) Plane::StoreLines<K>(dst[c] + at, {{out[c]}});
+            else Plane::Store(dst[c] + at, {{out[c]}}, n);
+        }
+    });
+}
+
+}  // namespace
+
+void YUVToRGB_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) { P3Row<LineStore::kAligned>(src, dst, w); }
+void YUVToRGB_P3RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    P3Row<LineStore::kStreaming>(src, dst, w);
+}
+
+namespace {
+
+// The block columns after a head step that brings a destination of
+// four-byte pixels to a line (PixelsToLine), so every whole block of 16
+// stores one whole line (kind K); the last columns in their own form.
+template <LineStore K>
+void C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
     const int split = C3C4Split(w);
-    VectorSpan<EighthStepV>(0, split, InC3{src[0]}, OutC4{dst[0], alpha});
-    VectorSpan<Q16RoundedV>(split, w, InC3{src[0]}, OutC4{dst[0], alpha});
+    const int head = PixelsToLine<4>(dst[0]);
+    const InC3 in{src[0]};
+    const OutC4 out{dst[0], alpha};
+    LineSteps<16>(0, split, head >= 0 ? head : 0, [&](ptrdiff_t at, int n) {
+        const int x = static_cast<int>(at);
+        const Lanes3 v = EighthStepV(in(x, n));
+        if (head >= 0 && n == 16) {
+            Io16<Layout::kAC4>::StoreLines<K, Fourth::kValue>(dst[0] + 4 * at, FromLanes<Layout::kAC4>(v), alpha);
+        } else {
+            out(x, n, v);
+        }
+    });
+    VectorSpan<Q16RoundedV>(split, w, in, out);
+}
+
+}  // namespace
+
+void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
+    C3C4Row<LineStore::kAligned>(src, dst, w, alpha);
+}
+void YUVToRGB_C3C4RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha) {
+    C3C4Row<LineStore::kStreaming>(src, dst, w, alpha);
 }
 
 void YUVToRGB_AC4Image_VBMI(const Image<In1, Out1>& img) {
