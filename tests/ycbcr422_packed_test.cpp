@@ -419,4 +419,11 @@ TEST(Packed422Sweep, NegatedStepsFlipRows) {
     }
 }
 
+// The interleaved-source encoders write whole lines after a head block.
+TEST(Packed422Lines, HeadStepAndWholeLines) {
+    for (const auto& e : Table())
+        if (e.name.find("_C3C2R") != std::string::npos || e.name.find("_AC4C2R") != std::string::npos)
+            moxtest::ExpectHeadStepAndLines(e, 2);
+}
+
 }  // namespace
