@@ -21,10 +21,10 @@ constexpr KernelSets<Packed422Kernels> kPacked422Kernels = {
 void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, const InterleavedFormat& format,
                             Isa isa) {
     const Packed422Kernels& k = kPacked422Kernels.Select(isa);
-    const bool stream = StreamsDestination(2 * int64_t{img.width} * img.height);
-    const auto row = stream ? k.interleavedStreaming : k.interleaved;
-    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width, format); });
-    if (stream) StoreFence();
+    WithStreaming(2 * int64_t{img.width} * img.height, k.interleaved, k.interleavedStreaming, [&](auto row) {
+        ForEachRow(img.height, img.src, img.dst,
+                   [&](const auto& s, const auto& d) { row(s[0], d[0], img.width, format); });
+    });
 }
 
 void RGBToYCbCr422_8u_P3C2R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, bool crFirst, Isa isa) {

@@ -60,12 +60,8 @@ void RGBToYUV_8u_P3R(const Image<In3, Out3>& img, Isa isa) { RunRows(kRgbToYuv44
 // Destinations far larger than the caches (four bytes a pixel) are streamed.
 void RGBToYUV_8u_AC4P4R(const Image<In1, Out4>& img, Isa isa) {
     const RgbToYuv444Kernels& k = kRgbToYuv444Kernels.Select(isa);
-    if (StreamsDestination(4 * int64_t{img.width} * img.height)) {
-        RunRows(k.ac4p4Streaming, img);
-        StoreFence();
-    } else {
-        RunRows(k.ac4p4, img);
-    }
+    WithStreaming(4 * int64_t{img.width} * img.height, k.ac4p4, k.ac4p4Streaming,
+                  [&](auto row) { RunRows(row, img); });
 }
 
 }  // namespace moxcc::yuv

@@ -38,10 +38,9 @@ void YUV422ToRGB_8u_C2C3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>&
         });
         return;
     }
-    const bool stream = StreamsDestination(3 * WholeImagePixels(img.width, img.height));
-    const auto row = stream ? k.c2c3Streaming : k.c2c3;
-    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width); });
-    if (stream) StoreFence();
+    WithStreaming(3 * WholeImagePixels(img.width, img.height), k.c2c3, k.c2c3Streaming, [&](auto row) {
+        ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width); });
+    });
 }
 
 void YUV422ToRGB_8u_P3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>& img, Isa isa) {

@@ -64,30 +64,19 @@ void YUVToRGB_8u_C3R(const Image<In1, Out1>& img, Isa isa) {
 // Destinations far larger than the caches are streamed (the same bytes).
 void YUVToRGB_8u_C3C4R(const Image<In1, Out1>& img, uint8_t alpha, Isa isa) {
     const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
-    const bool stream = StreamsDestination(4 * int64_t{img.width} * img.height);
-    const auto row = stream ? k.c3c4Streaming : k.c3c4;
-    ForEachRow(img.height, img.src, img.dst,
-               [&](const auto& s, const auto& d) { row(s.row, d.row, img.width, alpha); });
-    if (stream) StoreFence();
+    WithStreaming(4 * int64_t{img.width} * img.height, k.c3c4, k.c3c4Streaming, [&](auto row) {
+        ForEachRow(img.height, img.src, img.dst,
+                   [&](const auto& s, const auto& d) { row(s.row, d.row, img.width, alpha); });
+    });
 }
 
 void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa) {
     const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
-    if (StreamsDestination(3 * int64_t{img.width} * img.height)) {
-        RunRows(k.p3c3Streaming, img);
-        StoreFence();
-    } else {
-        RunRows(k.p3c3, img);
-    }
+    WithStreaming(3 * int64_t{img.width} * img.height, k.p3c3, k.p3c3Streaming, [&](auto row) { RunRows(row, img); });
 }
 void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa) {
     const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
-    if (StreamsDestination(3 * int64_t{img.width} * img.height)) {
-        RunRows(k.p3Streaming, img);
-        StoreFence();
-    } else {
-        RunRows(k.p3, img);
-    }
+    WithStreaming(3 * int64_t{img.width} * img.height, k.p3, k.p3Streaming, [&](auto row) { RunRows(row, img); });
 }
 
 }  // namespace moxcc::yuv
