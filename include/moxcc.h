@@ -166,6 +166,8 @@ MOXCC_API const VersionRecord* moxccGetLibVersion(void);
  * AC4P4R: planes Y, U, V and alpha (dst[0..3]); the alpha plane gets the
  * source's fourth byte of every pixel. First 8*floor(w/8) pixels 16-bit
  * (luma at twice the resolution, then halved), the rest Q16 rounded.
+ * Destinations of 8 MiB or more (4*w*h bytes) are written with non-temporal
+ * stores (then not in the caches), ended by a store fence.
  * AC4R: depends on the VBMI answer. Yes: every pixel Q16 rounded luma with
  * per-channel chroma weights, and the fourth byte of every pixel written as
  * 0. No: every pixel Q16 rounded, the fourth byte left as it was.
@@ -201,14 +203,18 @@ MOXCC_API Status moxiRGBToYUV_8u_P3R(const uint8_t* const src[3], int32_t srcSte
  * and the fourth byte of every pixel written as 0. No: every pixel Q16, R and
  * B rounded, G truncated; the fourth byte left as it was.
  * C3C4R: four bytes R, G, B, alphaValue per pixel; first 8*floor(w/8) pixels
- * 16-bit with 3 fractional bits, rounded; the rest Q16 rounded.
+ * 16-bit with 3 fractional bits, rounded; the rest Q16 rounded. A
+ * destination of 8 MiB or more is written with non-temporal stores, ended by
+ * a store fence.
  * C3R: depends on the VBMI answer. Yes: every pixel in the byte dot-product
  * form. No: first 8*floor(w/8) pixels 16-bit Q13, the rest Q16 as AC4R.
  * P3C3R: first 16*floor(w/16) pixels 16-bit Q13 (slightly reduced weights,
  * halved), the rest Q16 truncated with the reduced weights. A destination of
  * 8 MiB or more is written with non-temporal stores (it is then not in the
  * caches), ended by a store fence.
- * P3R: every pixel Q16 truncated with the reduced weights. */
+ * P3R: every pixel Q16 truncated with the reduced weights; destinations of
+ * 8 MiB or more (3*w*h bytes) written with non-temporal stores, ended by a
+ * store fence. */
 MOXCC_API Status moxiYUVToRGB_8u_AC4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                       RoiSize roiSize);
 MOXCC_API Status moxiYUVToRGB_8u_C3C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
@@ -323,7 +329,8 @@ MOXCC_API Status moxiRGBToYUV422_8u_P3R(const uint8_t* const src[3], int32_t src
  * C2C3R: to R, G, B; the last pixel of an odd row takes its own Y and U and
  * the V of the pair before it (a row of width 1 takes its U as V). First
  * 16*floor(w/16) pixels 16-bit Q13 with slightly reduced weights, halved; the
- * rest Q16 rounded.
+ * rest Q16 rounded. A destination of 8 MiB or more is written with
+ * non-temporal stores, ended by a store fence.
  * P3R (one destination step for planes R, G, B), P3: first 16*floor(w/16)
  * pixels as C2C3R, pairs Q16 truncated, the odd pixel Q13 truncated.
  * P3AC4R: R, G, B, 0 (the fourth byte written as 0); first 8*floor(w/8)
@@ -538,7 +545,9 @@ MOXCC_API Status moxiRGBToYCbCr422_8u_C3P3R(const uint8_t* src, int32_t srcStep,
  * null, width below 2, height below 1. Every pair 16-bit from its summed
  * samples. An odd width gives StatusOk: the last pixel writes its exact Y and
  * a Cb of its own, rounded by one eighth (C3C2R) or one half (AC4C2R; its
- * alpha byte is not read). Same bytes on every processor. */
+ * alpha byte is not read). Same bytes on every processor. Destinations of
+ * 8 MiB or more are written with non-temporal stores (then not in the
+ * caches), ended by a store fence. */
 MOXCC_API Status moxiBGRToYCbCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                             RoiSize roiSize);
 MOXCC_API Status moxiBGRToYCbCr422_8u_AC4C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
@@ -550,7 +559,8 @@ MOXCC_API Status moxiBGRToYCbCr422_8u_AC4C2R(const uint8_t* src, int32_t srcStep
  * width below 1, height below 1. Every pair 16-bit from its summed samples.
  * An odd width gives StatusOk: the last pixel writes its exact Y and its
  * own first chroma byte (Cb, or Cr for YCrCb), rounded by one eighth. Same
- * bytes on every processor. */
+ * bytes on every processor. Destinations of 8 MiB or more are written with
+ * non-temporal stores (then not in the caches), ended by a store fence. */
 MOXCC_API Status moxiRGBToYCbCr422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                             RoiSize roiSize);
 MOXCC_API Status moxiRGBToYCrCb422_8u_C3C2R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,

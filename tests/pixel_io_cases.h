@@ -36,6 +36,7 @@ struct PixelIoCase {
 // the steps (x, n) of LineSteps<64>(x0, x1, head), and the step stores.
 struct LineHelpers {
     int (*pixelsToLine)(int bytes, const void* p);
+    int (*planesToLine)(const uint8_t* const* p);  // PlanesToLine<3>
     std::vector<std::pair<ptrdiff_t, int>> (*lineSteps)(ptrdiff_t x0, ptrdiff_t x1, int head);
     // StoreStep (half: StoreHalfStep, the first 32 bytes of `bytes`) of kind
     // `kind` (0 masked, 1 whole, 2 line, 3 streamed line, then a fence).

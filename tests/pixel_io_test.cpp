@@ -273,8 +273,9 @@ TEST(PixelIoLines, StoreLinesAsStore) {
     }
 }
 
-// PixelsToLine against a search of every address of two lines, and the
-// steps of LineSteps: the head, then whole blocks, then the rest.
+// PixelsToLine against a search of every address of two lines, PlanesToLine
+// on planes at one offset and apart, and the steps of LineSteps: the head,
+// then whole blocks, then the rest.
 TEST(PixelIoLines, PixelsToLineAndSteps) {
     for (moxcc::Isa isa : moxtest::VectorIsas()) {
         const moxtest::LineHelpers h = isa == moxcc::Isa::kAvx512Vbmi ? moxcc::avx512vbmi::pixel_io_test::Lines()
@@ -287,6 +288,12 @@ TEST(PixelIoLines, PixelsToLineAndSteps) {
                     if ((a + k * bytes) % 64 == 0) want = k;
                 EXPECT_EQ(h.pixelsToLine(bytes, lines + a), want) << bytes << "-byte pixels at " << a;
             }
+        }
+        for (int a = 0; a < 64; ++a) {
+            const uint8_t* same[3] = {lines + a, lines + 64 + a, lines + 128 + a};
+            EXPECT_EQ(h.planesToLine(same), a == 0 ? 0 : 64 - a) << "planes at " << a;
+            const uint8_t* apart[3] = {lines + a, lines + 64 + a, lines + 128 + (a + 1) % 64};
+            EXPECT_EQ(h.planesToLine(apart), -1) << "last plane one byte off at " << a;
         }
         using Steps = std::vector<std::pair<ptrdiff_t, int>>;
         EXPECT_EQ(h.lineSteps(0, 200, 21), (Steps{{0, 21}, {21, 64}, {85, 64}, {149, 51}}));

@@ -251,4 +251,7 @@ TEST(RgbToYuv444Split, PlanarDestinations) {
                                {{0, 0, 0, 0x5a}, {0, 127, 127, 0x5a}, {0, 128, 128, 0x5a}, 8});
 }
 
+// The four-plane encoder writes whole lines of every plane after a head step.
+TEST(RgbToYuv444Lines, HeadStepAndWholeLines) { moxtest::ExpectHeadStepAndLines(Export("moxiRGBToYUV_8u_AC4P4R"), 2); }
+
 }  // namespace

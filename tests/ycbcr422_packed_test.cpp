@@ -419,4 +419,12 @@ TEST(Packed422Sweep, NegatedStepsFlipRows) {
     }
 }
 
+// The interleaved-source encoders write whole lines after a head block (one
+// export per pixel size: the others run the same kernel on other constants).
+TEST(Packed422Lines, HeadStepAndWholeLines) {
+    for (const auto& e : Table())
+        if (e.name == "moxiBGRToYCbCr422_8u_C3C2R" || e.name == "moxiBGRToYCbCr422_8u_AC4C2R")
+            moxtest::ExpectHeadStepAndLines(e, 2);
+}
+
 }  // namespace

@@ -336,7 +336,7 @@ TEST(YUV422ToRGBRun, RunsEqualBase) {
 // The decoders of interleaved pixels write whole lines after a head step.
 TEST(YUV422ToRGBLines, HeadStepAndWholeLines) {
     for (const auto& e : Table())
-        for (const char* name : {"moxiYUV422ToRGB_8u_P3C3R"})
+        for (const char* name : {"moxiYUV422ToRGB_8u_P3C3R", "moxiYUV422ToRGB_8u_C2C3R"})
             if (e.name == name) moxtest::ExpectHeadStepAndLines(e, 2);
 }
 

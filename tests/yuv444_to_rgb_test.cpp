@@ -220,10 +220,11 @@ TEST(Yuv444ToRgbSplit, PlanarSources) {
     }
 }
 
-// The decoders of interleaved pixels write whole lines after a head step.
+// These decoders write whole lines after a head step (of every plane, for
+// planar destinations).
 TEST(Yuv444ToRgbLines, HeadStepAndWholeLines) {
     for (const auto& e : Exports())
-        for (const char* name : {"moxiYUVToRGB_8u_P3C3R"})
+        for (const char* name : {"moxiYUVToRGB_8u_P3C3R", "moxiYUVToRGB_8u_C3C4R", "moxiYUVToRGB_8u_P3R"})
             if (e.name == name) moxtest::ExpectHeadStepAndLines(e, 2);
 }
 

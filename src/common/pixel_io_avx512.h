@@ -36,9 +36,10 @@
 // qword permutes. A kernel written once against this interface gets the VBMI
 // form when it is compiled in a VBMI file. Also here: FirstLanes / FirstBytes
 // ... FirstQwords (masks of the first n lanes, defined for every n),
-// PrefetchAhead<kLines>, and the whole-line pieces PixelsToLine, LineSteps
-// and StoreLines<LineStore::kAligned / kStreaming> (a whole block to a
-// 64-byte boundary, one store per line), StoreLine / StoreHalfLine, and
+// PrefetchAhead<kLines>, and the whole-line pieces PixelsToLine, PlanesToLine
+// (planes at one offset from a line), LineSteps and StoreLines<LineStore::
+// kAligned / kStreaming> (a whole block to a 64-byte boundary, one store per
+// line), StoreLine / StoreHalfLine, and
 // StoreStep / StoreHalfStep<StepStore> (masked, whole, or line stores of one
 // register; see pixel_io_engine.inc).
 //

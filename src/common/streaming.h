@@ -27,4 +27,17 @@ constexpr bool StreamsDestination(int64_t destinationBytes) { return destination
 // The store fence after non-temporal stores (sfence; base code: SSE).
 inline void StoreFence() { _mm_sfence(); }
 
+// run(streamed) then StoreFence() when a destination of `destinationBytes`
+// streams, else run(cached): a driver's choice between a kernel and its
+// streaming twin.
+template <class Kernel, class Run>
+void WithStreaming(int64_t destinationBytes, Kernel cached, Kernel streamed, Run&& run) {
+    if (StreamsDestination(destinationBytes)) {
+        run(streamed);
+        StoreFence();
+    } else {
+        run(cached);
+    }
+}
+
 }  // namespace moxcc

@@ -2,20 +2,29 @@
 // kernel sets, the drivers and the exports (checks in each export's order,
 // nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "moxcc.h"
 #include "ycbcr_encode/ycbcr422_packed_forms.h"
 
 namespace moxcc::ycbcr_encode {
 
 constexpr KernelSets<Packed422Kernels> kPacked422Kernels = {
-    .base = {.interleaved = base::Packed422InterleavedRow, .planes = base::Packed422PlanesRow},
-    .avx512 = {.interleaved = avx512::Packed422InterleavedRow, .planes = avx512::Packed422PlanesRow},
+    .base = {.interleaved = base::Packed422InterleavedRow,
+             .interleavedStreaming = base::Packed422InterleavedRow,
+             .planes = base::Packed422PlanesRow},
+    .avx512 = {.interleaved = avx512::Packed422InterleavedRow,
+               .interleavedStreaming = avx512::Packed422InterleavedRowStreaming,
+               .planes = avx512::Packed422PlanesRow},
 };
 
+// Destinations far larger than the caches are streamed (the same bytes).
 void RGBToYCbCr422_8u_C3C2R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, const InterleavedFormat& format,
                             Isa isa) {
-    const auto row = kPacked422Kernels.Select(isa).interleaved;
-    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width, format); });
+    const Packed422Kernels& k = kPacked422Kernels.Select(isa);
+    WithStreaming(2 * int64_t{img.width} * img.height, k.interleaved, k.interleavedStreaming, [&](auto row) {
+        ForEachRow(img.height, img.src, img.dst,
+                   [&](const auto& s, const auto& d) { row(s[0], d[0], img.width, format); });
+    });
 }
 
 void RGBToYCbCr422_8u_P3C2R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 1>>& img, bool crFirst, Isa isa) {

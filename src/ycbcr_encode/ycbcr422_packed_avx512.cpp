@@ -111,8 +111,8 @@ inline __m512i EncodeGathered(__m512i a, __m512i b, const InterleavedConstants& 
     return _mm512_permutexvar_epi64(ic.toPixelOrder, EncodePairs(r, g, bl, k));
 }
 
-// Up to 32 pixels (n even) of 3-byte source.
-inline void Block3(const uint8_t* src, uint8_t* dst, int n, const InterleavedConstants& ic, const PairConstants& k) {
+// Up to 32 pixels (n even) of 3-byte source to their 64 output bytes.
+inline __m512i Block3(const uint8_t* src, int n, const InterleavedConstants& ic, const PairConstants& k) {
     __m512i lo, hi;
     if (n == 32) {
         lo = _mm512_loadu_si512(src);
@@ -124,16 +124,11 @@ inline void Block3(const uint8_t* src, uint8_t* dst, int n, const InterleavedCon
     }
     const __m512i a = _mm512_permutexvar_epi32(ic.lowSpread, lo);
     const __m512i b = _mm512_permutex2var_epi32(lo, ic.highSpread, hi);
-    const __m512i out = EncodeGathered(a, b, ic, k);
-    if (n == 32) {
-        _mm512_storeu_si512(dst, out);
-    } else {
-        _mm512_mask_storeu_epi16(dst, FirstWords(n), out);
-    }
+    return EncodeGathered(a, b, ic, k);
 }
 
-// Up to 32 pixels (n even) of 4-byte source.
-inline void Block4(const uint8_t* src, uint8_t* dst, int n, const InterleavedConstants& ic, const PairConstants& k) {
+// Up to 32 pixels (n even) of 4-byte source to their 64 output bytes.
+inline __m512i Block4(const uint8_t* src, int n, const InterleavedConstants& ic, const PairConstants& k) {
     __m512i a, b;
     if (n == 32) {
         a = _mm512_loadu_si512(src);
@@ -143,30 +138,26 @@ inline void Block4(const uint8_t* src, uint8_t* dst, int n, const InterleavedCon
         b = n > 16 ? _mm512_maskz_loadu_epi32(FirstDwords(n - 16), src + 64)
                    : _mm512_setzero_si512();
     }
-    const __m512i out = EncodeGathered(a, b, ic, k);
-    if (n == 32) {
-        _mm512_storeu_si512(dst, out);
-    } else {
-        _mm512_mask_storeu_epi16(dst, FirstWords(n), out);
-    }
+    return EncodeGathered(a, b, ic, k);
 }
 
-template <int kPixelBytes>
+// Blocks of 32 pixels, the last one masked. A destination at a multiple of 4
+// takes a first block of the pairs up to a 64-byte boundary (PixelsToLine of
+// its four-byte groups), so every whole block after it stores one whole line
+// (kind K).
+template <int kPixelBytes, LineStore K>
 void InterleavedPairs(const uint8_t* src, uint8_t* dst, int pairPixels, const InterleavedFormat& f) {
     const InterleavedConstants ic(f);
     const PairConstants k(f.crFirst);
-    // Whole blocks of 32, then one masked block of the remaining pairs.
-    for (int x = 0; x < pairPixels;) {
-        const int n = pairPixels - x < 32 ? pairPixels - x : 32;
-        const uint8_t* s = src + static_cast<ptrdiff_t>(x) * kPixelBytes;
-        uint8_t* d = dst + 2 * static_cast<ptrdiff_t>(x);
-        if constexpr (kPixelBytes == 4) {
-            Block4(s, d, n, ic, k);
-        } else {
-            Block3(s, d, n, ic, k);
-        }
-        x += n;
-    }
+    const int groups = PixelsToLine<4>(dst);
+    LineSteps<32>(0, pairPixels, groups >= 0 ? 2 * groups : 0, [&](ptrdiff_t x, int n) {
+        const uint8_t* s = src + x * kPixelBytes;
+        const __m512i out = kPixelBytes == 4 ? Block4(s, n, ic, k) : Block3(s, n, ic, k);
+        uint8_t* d = dst + 2 * x;
+        if (n == 32 && groups >= 0) StoreLine<K>(d, out);
+        else if (n == 32) _mm512_storeu_si512(d, out);
+        else _mm512_mask_storeu_epi16(d, FirstWords(n), out);
+    });
 }
 
 // --- planes ------------------------------------------------------------------------
@@ -199,14 +190,26 @@ inline void PlanesBlock(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
 
 }  // namespace
 
-void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& f) {
+namespace {
+
+template <LineStore K>
+void InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& f) {
     const int pairs = InterleavedPairPixels(width);
     if (f.pixelBytes == 4) {
-        InterleavedPairs<4>(src, dst, pairs, f);
+        InterleavedPairs<4, K>(src, dst, pairs, f);
     } else {
-        InterleavedPairs<3>(src, dst, pairs, f);
+        InterleavedPairs<3, K>(src, dst, pairs, f);
     }
     StoreInterleavedLone(src, dst, width, f);
+}
+
+}  // namespace
+
+void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& f) {
+    InterleavedRow<LineStore::kAligned>(src, dst, width, f);
+}
+void Packed422InterleavedRowStreaming(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& f) {
+    InterleavedRow<LineStore::kStreaming>(src, dst, width, f);
 }
 
 void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width,

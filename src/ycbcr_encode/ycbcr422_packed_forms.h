@@ -22,9 +22,12 @@ namespace moxcc::ycbcr_encode {
 struct InterleavedFormat;
 
 // Row kernels: one row of `width` pixels to 2 * width packed bytes, from
-// interleaved pixels or from three planes R, G, B.
+// interleaved pixels or from three planes R, G, B. interleavedStreaming: the
+// same bytes as interleaved, the destination streamed past the caches (the
+// driver ends it with a store fence).
 struct Packed422Kernels {
     void (*interleaved)(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& format);
+    void (*interleavedStreaming)(const uint8_t* src, uint8_t* dst, int width, const InterleavedFormat& format);
     void (*planes)(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
 };
 extern const KernelSets<Packed422Kernels> kPacked422Kernels;
@@ -48,6 +51,8 @@ void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, ui
 namespace moxcc::avx512 {
 void Packed422InterleavedRow(const uint8_t* src, uint8_t* dst, int width,
                              const ycbcr_encode::InterleavedFormat& format);
+void Packed422InterleavedRowStreaming(const uint8_t* src, uint8_t* dst, int width,
+                                      const ycbcr_encode::InterleavedFormat& format);
 void Packed422PlanesRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* dst, int width, bool crFirst);
 }  // namespace moxcc::avx512
 

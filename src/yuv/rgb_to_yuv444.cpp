@@ -1,6 +1,7 @@
 // RGB -> YUV 4:4:4: the kernel sets, the drivers and the exports (checks in
 // each export's order, nothing written on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "frame/features.h"
 #include "moxcc.h"
 #include "yuv/rgb_to_yuv444_forms.h"
@@ -12,18 +13,21 @@ constexpr KernelSets<RgbToYuv444Kernels> kRgbToYuv444Kernels = {
              .c3 = base::RGBToYUV_C3Row,
              .c3p3 = base::RGBToYUV_C3P3Row,
              .p3 = base::RGBToYUV_P3Row,
-             .ac4p4 = base::RGBToYUV_AC4P4Row},
+             .ac4p4 = base::RGBToYUV_AC4P4Row,
+             .ac4p4Streaming = base::RGBToYUV_AC4P4Row},
     .avx512 = {.ac4 = avx512::RGBToYUV_AC4Row,
                .c3 = avx512::RGBToYUV_C3Row,
                .c3p3 = avx512::RGBToYUV_C3P3Row,
                .p3 = avx512::RGBToYUV_P3Row,
-               .ac4p4 = avx512::RGBToYUV_AC4P4Row},
+               .ac4p4 = avx512::RGBToYUV_AC4P4Row,
+               .ac4p4Streaming = avx512::RGBToYUV_AC4P4RowStreaming},
     // The VBMI code path splits three-byte pixels by byte permutes.
     .avx512vbmi = RgbToYuv444Kernels{.ac4 = avx512::RGBToYUV_AC4Row,
                                      .c3 = avx512vbmi::RGBToYUV_C3Row,
                                      .c3p3 = avx512vbmi::RGBToYUV_C3P3Row,
                                      .p3 = avx512::RGBToYUV_P3Row,
-                                     .ac4p4 = avx512::RGBToYUV_AC4P4Row},
+                                     .ac4p4 = avx512::RGBToYUV_AC4P4Row,
+                                     .ac4p4Streaming = avx512::RGBToYUV_AC4P4RowStreaming},
 };
 
 constexpr KernelSets<RgbToYuv444VbmiKernels> kRgbToYuv444VbmiKernels = {
@@ -53,7 +57,12 @@ void RGBToYUV_8u_C3R(const Image<In1, Out1>& img, Isa isa) {
 
 void RGBToYUV_8u_C3P3R(const Image<In1, Out3>& img, Isa isa) { RunRows(kRgbToYuv444Kernels.Select(isa).c3p3, img); }
 void RGBToYUV_8u_P3R(const Image<In3, Out3>& img, Isa isa) { RunRows(kRgbToYuv444Kernels.Select(isa).p3, img); }
-void RGBToYUV_8u_AC4P4R(const Image<In1, Out4>& img, Isa isa) { RunRows(kRgbToYuv444Kernels.Select(isa).ac4p4, img); }
+// Destinations far larger than the caches (four bytes a pixel) are streamed.
+void RGBToYUV_8u_AC4P4R(const Image<In1, Out4>& img, Isa isa) {
+    const RgbToYuv444Kernels& k = kRgbToYuv444Kernels.Select(isa);
+    WithStreaming(4 * int64_t{img.width} * img.height, k.ac4p4, k.ac4p4Streaming,
+                  [&](auto row) { RunRows(row, img); });
+}
 
 }  // namespace moxcc::yuv
 

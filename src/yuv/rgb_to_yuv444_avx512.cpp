@@ -75,16 +75,32 @@ void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     VectorSpan<Q15PlanarV>(split, w, InP3{src}, OutP3{dst});
 }
 
-void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+namespace {
+
+// The alpha plane (every fourth byte) with the vector columns, then alone.
+// With the four planes at one offset from a line, a head step brings them to
+// lines and every whole step stores four whole lines (kind K).
+template <LineStore K>
+void AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     const int split = AC4P4Split(w);
-    // The alpha plane (every fourth byte) with the vector columns, then alone.
-    enc16::Steps<enc16::DoubledHalf>(split, enc16::Interleaved<Layout::kC4>{src[0], w}, enc16::PlanesOut<4>{dst});
+    const int head = PlanesToLine<4>(dst);
+    enc16::Steps<enc16::DoubledHalf>(split, enc16::Interleaved<Layout::kC4>{src[0], w},
+                                     enc16::PlanesOut<4, K>{dst, head >= 0}, head >= 0 ? head : 0);
     VectorSpan<Q16RoundedV>(split, w, InAC4{src[0]}, OutP3{dst});
     for (int x = split, n; x < w; x += n) {
         n = w - x < 16 ? w - x : 16;
         using Io = PixelIo<Layout::kC4, uint8_t, int32_t>;
         StorePlane(dst[3] + x, n, Io::Load(src[0] + static_cast<ptrdiff_t>(x) * 4, n).c[3]);
     }
+}
+
+}  // namespace
+
+void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    AC4P4Row<LineStore::kAligned>(src, dst, w);
+}
+void RGBToYUV_AC4P4RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w) {
+    AC4P4Row<LineStore::kStreaming>(src, dst, w);
 }
 
 void RGBToYUV_AC4Image_VBMI(const Image<In1, Out1>& img) {

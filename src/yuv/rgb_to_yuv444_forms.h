@@ -25,9 +25,11 @@
 namespace moxcc::yuv {
 
 // The generic forms: row kernels, rows of every plane in the plane order of
-// the names (R, G, B / Y, U, V, and the alpha plane last).
+// the names (R, G, B / Y, U, V, and the alpha plane last). ac4p4Streaming:
+// the same bytes as ac4p4, the destination streamed past the caches (the
+// driver ends it with a store fence).
 struct RgbToYuv444Kernels {
-    RowKernel<uint8_t, uint8_t> ac4, c3, c3p3, p3, ac4p4;
+    RowKernel<uint8_t, uint8_t> ac4, c3, c3p3, p3, ac4p4, ac4p4Streaming;
 };
 // The forms of the VBMI path: whole-image kernels.
 struct RgbToYuv444VbmiKernels {
@@ -64,6 +66,7 @@ void RGBToYUV_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_C3P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_P3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_AC4P4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
+void RGBToYUV_AC4P4RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w);
 void RGBToYUV_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 void RGBToYUV_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 // Columns [C3Split(w), w) of RGBToYUV_C3Row, [C3P3Split(w), w) of

@@ -9,17 +9,20 @@ namespace moxcc::yuv {
 
 constexpr KernelSets<Yuv422ToRgbKernels> kYuv422ToRgbKernels = {
     .base = {.c2c3 = base::YUV422ToRGB_C2C3Row,
+             .c2c3Streaming = base::YUV422ToRGB_C2C3Row,
              .p3 = base::YUV422ToRGB_P3Row,
              .p3ac4 = base::YUV422ToRGB_P3AC4Row,
              .p3c3 = base::YUV422ToRGB_P3C3Row,
              .p3c3Streaming = base::YUV422ToRGB_P3C3Row},
     .avx512 = {.c2c3 = avx512::YUV422ToRGB_C2C3Row,
+               .c2c3Streaming = avx512::YUV422ToRGB_C2C3RowStreaming,
                .p3 = avx512::YUV422ToRGB_P3Row,
                .p3ac4 = avx512::YUV422ToRGB_P3AC4Row,
                .p3c3 = avx512::YUV422ToRGB_P3C3Row,
                .p3c3Streaming = avx512::YUV422ToRGB_P3C3RowStreaming},
     // The VBMI code path interleaves the R, G, B bytes by byte permutes.
-    .avx512vbmi = Yuv422ToRgbKernels{.c2c3 = avx512::YUV422ToRGB_C2C3Row,
+    .avx512vbmi = Yuv422ToRgbKernels{.c2c3 = avx512vbmi::YUV422ToRGB_C2C3Row,
+                                     .c2c3Streaming = avx512vbmi::YUV422ToRGB_C2C3RowStreaming,
                                      .p3 = avx512::YUV422ToRGB_P3Row,
                                      .p3ac4 = avx512::YUV422ToRGB_P3AC4Row,
                                      .p3c3 = avx512vbmi::YUV422ToRGB_P3C3Row,
@@ -27,7 +30,7 @@ constexpr KernelSets<Yuv422ToRgbKernels> kYuv422ToRgbKernels = {
 };
 
 void YUV422ToRGB_8u_C2C3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>& img, Isa isa) {
-    const auto row = kYuv422ToRgbKernels.Select(isa).c2c3;
+    const Yuv422ToRgbKernels& k = kYuv422ToRgbKernels.Select(isa);
     if (img.width == 1) {
         ForEachRow(img.height, img.src, img.dst, [](const auto& s, const auto& d) {
             const Rgb c = Width1Form(s[0][0], s[0][1] - 128);
@@ -35,7 +38,9 @@ void YUV422ToRGB_8u_C2C3R(const Image<SrcSide<uint8_t, 1>, DstSide<uint8_t, 1>>&
         });
         return;
     }
-    ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width); });
+    WithStreaming(3 * WholeImagePixels(img.width, img.height), k.c2c3, k.c2c3Streaming, [&](auto row) {
+        ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) { row(s[0], d[0], img.width); });
+    });
 }
 
 void YUV422ToRGB_8u_P3R(const Image<SrcSide<uint8_t, 3>, DstSide<uint8_t, 3>>& img, Isa isa) {

@@ -1,7 +1,8 @@
 // YUV 4:2:2 -> RGB AVX-512 row kernels. The vector part runs 16 pairs (32
 // pixels) per step in 16-bit lanes, one per pixel, and one masked step for
-// the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the R, G, B bytes
-// kernel runs it 64 pixels a step into whole aligned lines (halved_c3_avx512.inc).
+// the pairs left (8 pairs, or 2 to 14 in the AC4 kernel); the kernels of
+// R, G, B bytes (planar and packed sources) run it 64 pixels a step into
+// whole aligned lines (halved_c3_avx512.inc).
 // The pair part takes one masked step in its own form and the lone pixel the
 // scalar form. Every lane computes exactly its pixel's scalar form.
 
@@ -189,6 +190,11 @@ void Row(Load load, Store store, Src src, Dst dst, int64_t m, Decode422Split spl
 
 }  // namespace
 
+void YUV422ToRGB_C2C3Rest(const uint8_t* src, uint8_t* dst, int64_t m) {
+    PairPart<C2C3DecodeForms, Q16<32768>>(C2Load{src}, C3Store{dst}, C2Source{src}, C3RgbDestination{dst}, m,
+                                          SplitDecode422(m));
+}
+
 void YUV422ToRGB_P3C3Rest(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m) {
     PairPart<P3C3DecodeForms, Q16<0>>(P3Load{y, u, v}, C3Store{dst}, P3YuvSource{y, u, v}, C3RgbDestination{dst}, m,
                                       SplitDecode422(m));
@@ -205,11 +211,18 @@ void P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
     YUV422ToRGB_P3C3Rest(y, u, v, dst, m);
 }
 
+template <LineStore K>
+void C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m) {
+    const HalvedSet& c = kHalvedQ13Reduced;
+    halved::RowC2<K>(src, dst, SplitDecode422(m).vectorEnd, halved::Set(c.r, c.gu, c.gv, c.b));
+    YUV422ToRGB_C2C3Rest(src, dst, m);
+}
+
 }  // namespace
 
-void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m) {
-    Row<C2C3DecodeForms, HalvedReduced, Q16<32768>>(C2Load{src}, C3Store{dst}, C2Source{src}, C3RgbDestination{dst}, m,
-                                        SplitDecode422(m));
+void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m) { C2C3Row<LineStore::kAligned>(src, dst, m); }
+void YUV422ToRGB_C2C3RowStreaming(const uint8_t* src, uint8_t* dst, int64_t m) {
+    C2C3Row<LineStore::kStreaming>(src, dst, m);
 }
 
 void YUV422ToRGB_P3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b,

@@ -26,6 +26,8 @@ namespace moxcc::yuv {
 // (a whole-image run passes the image's pixel count).
 struct Yuv422ToRgbKernels {
     void (*c2c3)(const uint8_t* src, uint8_t* dst, int64_t m);
+    // The same bytes as c2c3, the destination streamed (then a store fence).
+    void (*c2c3Streaming)(const uint8_t* src, uint8_t* dst, int64_t m);
     void (*p3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b, int64_t m);
     void (*p3ac4)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
     void (*p3c3)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
@@ -58,6 +60,9 @@ void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 
 namespace moxcc::avx512 {
 void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m);
+void YUV422ToRGB_C2C3RowStreaming(const uint8_t* src, uint8_t* dst, int64_t m);
+// The pair part and the lone pixel of YUV422ToRGB_C2C3Row (the VBMI code path's too).
+void YUV422ToRGB_C2C3Rest(const uint8_t* src, uint8_t* dst, int64_t m);
 void YUV422ToRGB_P3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* r, uint8_t* g, uint8_t* b,
                        int64_t m);
 void YUV422ToRGB_P3AC4Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
@@ -68,6 +73,8 @@ void YUV422ToRGB_P3C3Rest(const uint8_t* y, const uint8_t* u, const uint8_t* v, 
 }  // namespace moxcc::avx512
 
 namespace moxcc::avx512vbmi {
+void YUV422ToRGB_C2C3Row(const uint8_t* src, uint8_t* dst, int64_t m);
+void YUV422ToRGB_C2C3RowStreaming(const uint8_t* src, uint8_t* dst, int64_t m);
 void YUV422ToRGB_P3C3Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
 void YUV422ToRGB_P3C3RowStreaming(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int64_t m);
 }  // namespace moxcc::avx512vbmi

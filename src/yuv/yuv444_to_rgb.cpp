@@ -14,20 +14,26 @@ constexpr KernelSets<Yuv444ToRgbKernels> kYuv444ToRgbKernels = {
              .p3c3 = base::YUVToRGB_P3C3Row,
              .p3c3Streaming = base::YUVToRGB_P3C3Row,
              .p3 = base::YUVToRGB_P3Row,
-             .c3c4 = base::YUVToRGB_C3C4Row},
+             .p3Streaming = base::YUVToRGB_P3Row,
+             .c3c4 = base::YUVToRGB_C3C4Row,
+             .c3c4Streaming = base::YUVToRGB_C3C4Row},
     .avx512 = {.ac4 = avx512::YUVToRGB_AC4Row,
                .c3 = avx512::YUVToRGB_C3Row,
                .p3c3 = avx512::YUVToRGB_P3C3Row,
                .p3c3Streaming = avx512::YUVToRGB_P3C3RowStreaming,
                .p3 = avx512::YUVToRGB_P3Row,
-               .c3c4 = avx512::YUVToRGB_C3C4Row},
+               .p3Streaming = avx512::YUVToRGB_P3RowStreaming,
+               .c3c4 = avx512::YUVToRGB_C3C4Row,
+               .c3c4Streaming = avx512::YUVToRGB_C3C4RowStreaming},
     // The VBMI code path interleaves the planar source's pixels by byte permutes.
     .avx512vbmi = Yuv444ToRgbKernels{.ac4 = avx512::YUVToRGB_AC4Row,
                                      .c3 = avx512::YUVToRGB_C3Row,
                                      .p3c3 = avx512vbmi::YUVToRGB_P3C3Row,
                                      .p3c3Streaming = avx512vbmi::YUVToRGB_P3C3RowStreaming,
                                      .p3 = avx512::YUVToRGB_P3Row,
-                                     .c3c4 = avx512::YUVToRGB_C3C4Row},
+                                     .p3Streaming = avx512::YUVToRGB_P3RowStreaming,
+                                     .c3c4 = avx512::YUVToRGB_C3C4Row,
+                                     .c3c4Streaming = avx512::YUVToRGB_C3C4RowStreaming},
 };
 
 constexpr KernelSets<Yuv444ToRgbVbmiKernels> kYuv444ToRgbVbmiKernels = {
@@ -55,22 +61,23 @@ void YUVToRGB_8u_C3R(const Image<In1, Out1>& img, Isa isa) {
     }
 }
 
+// Destinations far larger than the caches are streamed (the same bytes).
 void YUVToRGB_8u_C3C4R(const Image<In1, Out1>& img, uint8_t alpha, Isa isa) {
-    const auto row = kYuv444ToRgbKernels.Select(isa).c3c4;
-    ForEachRow(img.height, img.src, img.dst,
-               [&](const auto& s, const auto& d) { row(s.row, d.row, img.width, alpha); });
+    const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
+    WithStreaming(4 * int64_t{img.width} * img.height, k.c3c4, k.c3c4Streaming, [&](auto row) {
+        ForEachRow(img.height, img.src, img.dst,
+                   [&](const auto& s, const auto& d) { row(s.row, d.row, img.width, alpha); });
+    });
 }
 
 void YUVToRGB_8u_P3C3R(const Image<In3, Out1>& img, Isa isa) {
     const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
-    if (StreamsDestination(3 * int64_t{img.width} * img.height)) {
-        RunRows(k.p3c3Streaming, img);
-        StoreFence();
-    } else {
-        RunRows(k.p3c3, img);
-    }
+    WithStreaming(3 * int64_t{img.width} * img.height, k.p3c3, k.p3c3Streaming, [&](auto row) { RunRows(row, img); });
 }
-void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa) { RunRows(kYuv444ToRgbKernels.Select(isa).p3, img); }
+void YUVToRGB_8u_P3R(const Image<In3, Out3>& img, Isa isa) {
+    const Yuv444ToRgbKernels& k = kYuv444ToRgbKernels.Select(isa);
+    WithStreaming(3 * int64_t{img.width} * img.height, k.p3, k.p3Streaming, [&](auto row) { RunRows(row, img); });
+}
 
 }  // namespace moxcc::yuv
 

@@ -26,11 +26,12 @@ namespace moxcc::yuv {
 
 // The generic forms: row kernels, rows of every plane in the plane order of
 // the names (Y, U, V / R, G, B). The C3C4 kernel also takes the alpha value.
-// p3c3Streaming: the same bytes as p3c3, the destination streamed past the
-// caches (the driver ends it with a store fence).
+// The *Streaming kernels: the same bytes as their twins, the destination
+// streamed past the caches (the driver ends them with a store fence).
 struct Yuv444ToRgbKernels {
-    RowKernel<uint8_t, uint8_t> ac4, c3, p3c3, p3c3Streaming, p3;
+    RowKernel<uint8_t, uint8_t> ac4, c3, p3c3, p3c3Streaming, p3, p3Streaming;
     void (*c3c4)(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
+    void (*c3c4Streaming)(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
 };
 // The forms of the VBMI path: whole-image kernels.
 struct Yuv444ToRgbVbmiKernels {
@@ -70,6 +71,8 @@ void YUVToRGB_C3C4Row(const uint8_t* const* src, uint8_t* const* dst, int w, uin
 void YUVToRGB_AC4Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 void YUVToRGB_C3Image_VBMI(const Image<yuv::In1, yuv::Out1>& img);
 void YUVToRGB_P3C3RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_P3RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w);
+void YUVToRGB_C3C4RowStreaming(const uint8_t* const* src, uint8_t* const* dst, int w, uint8_t alpha);
 // Columns [P3C3Split(w), w) of YUVToRGB_P3C3Row (the VBMI code path's too).
 void YUVToRGB_P3C3Tail(const uint8_t* const* src, uint8_t* dst, int w);
 }  // namespace moxcc::avx512
