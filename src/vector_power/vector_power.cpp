@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "vector_power/inline_paths.h"
+#include "vector_power/pow_polynomial.h"
 #include "vector_power/pow_via_double.h"
 #include "vector_power/vector_frame.h"
 #include "vector_power/vector_power_kernels.h"
@@ -43,7 +44,7 @@ Status PowGeneral(const float* src, float e, float* dst, int32_t n, Isa isa, Err
 
 }  // namespace
 
-const VectorPowFn VectorPowVariants[3] = {VectorPowCompensated, VectorPowViaDouble, nullptr};
+const VectorPowFn VectorPowVariants[3] = {VectorPowCompensated, VectorPowViaDouble, VectorPowPolynomial};
 
 Status VectorPow(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook) {
     return VectorPowVariants[0](src, e, dst, n, isa, hook);
