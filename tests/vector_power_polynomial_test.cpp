@@ -438,20 +438,7 @@ TEST(VectorPowPolynomialBlocking, StepsEqualElementByElement) {
 }
 
 TEST(VectorPowPolynomialBlocking, InfiniteOrNanExponentWithOneElement) {
-    for (Isa isa : AllIsas()) {
-        for (uint32_t e : {kPlusInf, kMinusInf, 0x7fc00000u}) {
-            moxtest::GuardedBuffer src(sizeof(float)), dst(sizeof(float));
-            float* s = reinterpret_cast<float*>(src.data());
-            float* d = reinterpret_cast<float*>(dst.data());
-            *s = 0.5f;
-            vptest::HookCalls().clear();
-            EXPECT_EQ(moxcc::VectorPowPolynomial(s, F(e), d, 1, isa, vptest::RecordingHook), StatusOk);
-            float y;
-            moxcc::PowScalarSpecial(0.5f, F(e), &y);
-            EXPECT_EQ(Bits(*d), Bits(y)) << Hex(e);
-            EXPECT_TRUE(vptest::HookCalls().empty());
-        }
-    }
+    for (Isa isa : AllIsas()) vptest::ExpectOneElementAllLanesRare(moxcc::VectorPowPolynomial, 0.5f, isa);
 }
 
 // The stated 40- and 48-element cases: the hook sees the full step's element

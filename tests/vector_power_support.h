@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 
 #include "frame/isa.h"
+#include "support/harness.h"
 #include "vector_power/pow_polynomial.h"
 #include "vector_power/pow_via_double.h"
 #include "vector_power/vector_power.h"
@@ -218,6 +219,26 @@ inline std::vector<float> DispatchInputs() {
     return {0.0f,     -0.0f,     1.0f,     -1.0f, 3.7f,        -2.5f,        0.3f,           1.1f,
             1.0e20f,  1.0e-30f,  1.0e-23f, F(1),  F(kPlusInf), F(kMinusInf), F(0x7fa00001u), F(0xffc00002u),
             65504.0f, -1.0e-40f, 0.45f,    7.0f,  123456.0f,   -3.0e-20f};
+}
+
+// A power implementation with an infinite or NaN exponent, which makes every
+// lane rare, on one element with guard pages on either side: only dst[0] is
+// written, with the scalar power's value, and no hook call.
+inline void ExpectOneElementAllLanesRare(moxcc::VectorPowFn pow, float x, Isa isa) {
+    for (uint32_t e : {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u}) {
+        for (moxtest::Guard g : {moxtest::Guard::kEnd, moxtest::Guard::kStart}) {
+            moxtest::GuardedBuffer src(sizeof(float), g), dst(sizeof(float), g);
+            float* s = reinterpret_cast<float*>(src.data());
+            float* d = reinterpret_cast<float*>(dst.data());
+            *s = x;
+            HookCalls().clear();
+            EXPECT_EQ(pow(s, F(e), d, 1, isa, RecordingHook), StatusOk);
+            float want;
+            moxcc::PowScalarSpecial(x, F(e), &want);
+            EXPECT_EQ(Bits(*d), Bits(want)) << Hex(e);
+            EXPECT_TRUE(HookCalls().empty());
+        }
+    }
 }
 
 inline uint32_t GetMxcsr() { return _mm_getcsr(); }
