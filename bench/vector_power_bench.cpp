@@ -5,8 +5,9 @@
 // SLEEF's Sleef_powf16_u10avx512f (when installed), a glibc powf loop, and
 // the portable code of VectorPow ("base"). The double-precision
 // implementation (slot 1 of VectorPowVariants) runs the same walks beside
-// slot 0 and the same peers. Items are floats, so the ratio
-// table's MP/s reads as millions of elements per second.
+// slot 0 and the same peers; the polynomial one (slot 2) too, with SLEEF's
+// table-free Sleef_fastpowf16_u3500avx512f as its SLEEF peer. Items are
+// floats, so the ratio table's MP/s reads as millions of elements per second.
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -19,6 +20,7 @@
 
 namespace moxbench {
 void SleefPowfInPlace(float* p, int32_t n, float e);
+void SleefFastPowfInPlace(float* p, int32_t n, float e);
 }  // namespace moxbench
 
 namespace {
@@ -56,9 +58,12 @@ void Walk(benchmark::State& st, int w, int h, bool zeros, Pow&& pow) {
     st.SetItemsProcessed(st.iterations() * n);  // floats
 }
 
+using SleefPow = void (*)(float* p, int32_t n, float e);
+
 // `pow` is VectorPow, or an implementation of its table (then slot 0 runs
-// beside it as "slot0").
-void Add(const std::string& family, float e, bool zeros, moxcc::VectorPowFn pow = moxcc::VectorPow) {
+// beside it as "slot0"); `sleef` is the SLEEF peer.
+void Add(const std::string& family, float e, bool zeros, moxcc::VectorPowFn pow = moxcc::VectorPow,
+         [[maybe_unused]] SleefPow sleef = moxbench::SleefPowfInPlace) {
     using moxbench::Register;
     Register(family, "moxcc", [e, zeros, pow](benchmark::State& st, int w, int h) {
         Walk(st, w, h, zeros,
@@ -80,8 +85,8 @@ void Add(const std::string& family, float e, bool zeros, moxcc::VectorPowFn pow 
     });
 #if MOXBENCH_HAVE_SLEEF
     if (moxcc::HostIsa() >= moxcc::Isa::kAvx512) {
-        Register(family, "sleef", [e, zeros](benchmark::State& st, int w, int h) {
-            Walk(st, w, h, zeros, [e](float* p, int32_t n) { moxbench::SleefPowfInPlace(p, n, e); });
+        Register(family, "sleef", [e, zeros, sleef](benchmark::State& st, int w, int h) {
+            Walk(st, w, h, zeros, [e, sleef](float* p, int32_t n) { sleef(p, n, e); });
         });
     }
 #endif
@@ -95,4 +100,7 @@ MOXBENCH_REGISTER(RegisterVectorPowBenchmarks) {
     Add("VectorPow0.45zeros", 0.45f, true);
     Add("VectorPowViaDouble0.45", 0.45f, false, moxcc::VectorPowVariants[1]);
     Add("VectorPowViaDouble2.2222223", 2.2222223f, false, moxcc::VectorPowVariants[1]);
+    // The polynomial implementation (slot 2) against SLEEF's table-free power.
+    Add("VectorPowPolynomial0.45", 0.45f, false, moxcc::VectorPowVariants[2], moxbench::SleefFastPowfInPlace);
+    Add("VectorPowPolynomial0.45zeros", 0.45f, true, moxcc::VectorPowVariants[2], moxbench::SleefFastPowfInPlace);
 }

@@ -348,22 +348,7 @@ TEST(PowViaDoubleGeneral, StepsOf32And16) {
 // An infinite or NaN exponent marks every lane, idle lanes too: n = 1 writes
 // dst[0] alone (guard pages on both sides), and no idle lane is reported.
 TEST(PowViaDoubleGeneral, EveryLaneRareWritesOnlyItsElements) {
-    for (Isa isa : AllIsas()) {
-        for (uint32_t e : {kPlusInf, kMinusInf, kNan, 0xffc00001u}) {
-            for (moxtest::Guard g : {moxtest::Guard::kEnd, moxtest::Guard::kStart}) {
-                moxtest::GuardedBuffer src(sizeof(float), g), dst(sizeof(float), g);
-                float* s = reinterpret_cast<float*>(src.data());
-                float* d = reinterpret_cast<float*>(dst.data());
-                *s = 2.0f;
-                vptest::HookCalls().clear();
-                EXPECT_EQ(moxcc::VectorPowViaDouble(s, F(e), d, 1, isa, vptest::RecordingHook), StatusOk);
-                float want;
-                moxcc::PowScalarSpecial(2.0f, F(e), &want);
-                EXPECT_EQ(Bits(*d), Bits(want)) << Hex(e);
-                EXPECT_TRUE(vptest::HookCalls().empty());
-            }
-        }
-    }
+    for (Isa isa : AllIsas()) vptest::ExpectOneElementAllLanesRare(moxcc::VectorPowViaDouble, 2.0f, isa);
 }
 
 // A negative base in a tail step (element 40 of 48) and in a full step

@@ -10,6 +10,7 @@
 
 #include "support/harness.h"
 #include "vector_power/vector_power.h"
+#include "vector_power/pow_polynomial_kernels.h"
 #include "vector_power/pow_via_double_kernels.h"
 #include "vector_power/vector_power_kernels.h"
 #include "vector_power_support.h"
@@ -225,7 +226,7 @@ TEST_F(VectorFrame, NoFlagWithoutRareLanes) {
     for (Isa isa : AllIsas()) {
         std::vector<float> d(x.size());
         for (float e : {0.45f, 2.2222223f, -0.5f, 0.5f, 1.5f, -1.0f, 0.0f, 1.0f}) {
-            for (moxcc::VectorPowFn pow : {moxcc::VectorPowVariants[0], moxcc::VectorPowVariants[1]}) {
+            for (moxcc::VectorPowFn pow : moxcc::VectorPowVariants) {
                 vptest::SetMxcsr(kDefaultMxcsr);
                 pow(x.data(), e, d.data(), static_cast<int32_t>(x.size()), isa, moxcc::VectorMathErrorHook);
                 EXPECT_EQ(vptest::GetMxcsr(), kDefaultMxcsr) << e << " " << moxtest::IsaName(isa);
@@ -323,13 +324,15 @@ TEST_F(VectorFrame, IdleLanesNeverStored) {
 TEST(VectorPowTable, SlotsAndKernels) {
     EXPECT_EQ(moxcc::VectorPowVariants[0], &moxcc::VectorPowCompensated);
     EXPECT_EQ(moxcc::VectorPowVariants[1], &moxcc::VectorPowViaDouble);
-    EXPECT_EQ(moxcc::VectorPowVariants[2], nullptr);
+    EXPECT_EQ(moxcc::VectorPowVariants[2], &moxcc::VectorPowPolynomial);
     namespace hs = moxcc::hook_slots;
     const moxcc::ErrorHookSlot* slots[] = {
         &hs::powCompensated,      &hs::reciprocal,    &hs::sqrt,
         &hs::invSqrt,             &hs::pow1p5,        &hs::powViaDouble,
         &hs::reciprocalViaDouble, &hs::sqrtViaDouble, &hs::invSqrtViaDouble,
-        &hs::pow1p5ViaDouble};
+        &hs::pow1p5ViaDouble,     &hs::powPolynomial, &hs::reciprocalPolynomial,
+        &hs::sqrtPolynomial,      &hs::invSqrtPolynomial, &hs::pow1p5Polynomial,
+        &hs::invCbrtPolynomial};
     for (size_t i = 0; i < std::size(slots); ++i) {
         EXPECT_EQ(*slots[i], 0);
         for (size_t j = 0; j < i; ++j) EXPECT_NE(slots[i], slots[j]);
@@ -341,6 +344,11 @@ TEST(VectorPowTable, SlotsAndKernels) {
     if (moxcc::HostIsa() >= Isa::kAvx512) {
         EXPECT_EQ(&VectorPowerKernelsFor(moxcc::HostIsa()), &moxcc::avx512::kVectorPowerKernels);
         EXPECT_EQ(&PowViaDoubleKernelsFor(moxcc::HostIsa()), &moxcc::avx512::kPowViaDoubleKernels);
+    }
+    using moxcc::vector_power::PowPolynomialKernelsFor;
+    EXPECT_EQ(&PowPolynomialKernelsFor(Isa::kBase), &moxcc::base::kPowPolynomialKernels);
+    if (moxcc::HostIsa() >= Isa::kAvx512) {
+        EXPECT_EQ(&PowPolynomialKernelsFor(moxcc::HostIsa()), &moxcc::avx512::kPowPolynomialKernels);
     }
 }
 

@@ -30,16 +30,16 @@ using moxcc::StatusPowDomain;
 using moxcc::StatusPowZeroDivide;
 using vptest::AllIsas;
 using vptest::Bits;
+using vptest::ChainOf;
+using vptest::DispatchInputs;
 using vptest::F;
 using vptest::Hex;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr uint32_t kPlusInf = 0x7f800000u, kMinusInf = 0xff800000u;
+using vptest::kMinusInf;
+using vptest::kPlusInf;
+using vptest::kSanitized;
+using vptest::Outcome;
+using vptest::RunUnary;
+using vptest::Unary;
 
 // Distance in units in the last place between two floats of one sign.
 int64_t UlpDistance(float a, float b) {
@@ -57,23 +57,14 @@ float GeneralReference(float x, float e) {
     return y;
 }
 
-struct Outcome {
-    std::vector<uint32_t> bits;
-    Status status;
-    std::vector<vptest::HookCall> calls;
-};
-
 // One VectorPow call on a copy of `x` (or in place) with the recording hook.
 Outcome RunPow(const std::vector<float>& x, float e, Isa isa, bool inPlace = false) {
-    std::vector<float> src = x, dst(x.size(), -7.0f);
-    vptest::HookCalls().clear();
-    float* out = inPlace ? src.data() : dst.data();
-    const Status s = moxcc::VectorPow(src.data(), e, out, static_cast<int32_t>(x.size()), isa,
-                                             vptest::QuietRecordingHook);
-    Outcome o{std::vector<uint32_t>(x.size()), s, vptest::HookCalls()};
-    for (size_t i = 0; i < x.size(); ++i) o.bits[i] = Bits(out[i]);
-    for (auto& c : o.calls) c.src = c.src2 = nullptr, c.dst = c.dst2 = nullptr;  // buffers differ per run
-    return o;
+    return vptest::RunOn(
+        x,
+        [&](const float* s, float* d, int32_t n) {
+            return moxcc::VectorPow(s, e, d, n, isa, vptest::QuietRecordingHook);
+        },
+        inPlace);
 }
 
 // ------------------------------------------------------------ estimates
@@ -457,18 +448,6 @@ TEST(VectorPowGeneral, InPlaceGammaChunk) {
 
 // ------------------------------------------------------------ dispatch
 
-// x*(x*(...)), k factors, unfused.
-float ChainOf(float x, int k) {
-    volatile float p = x * x;
-    for (int f = 2; f < k; ++f) p = x * p;
-    return p;
-}
-
-std::vector<float> DispatchInputs() {
-    return {0.0f, -0.0f, 1.0f, -1.0f, 3.7f, -2.5f, 0.3f, 1.1f, 1.0e20f, 1.0e-30f, 1.0e-23f, F(1), F(kPlusInf),
-            F(kMinusInf), F(0x7fa00001u), F(0xffc00002u), 65504.0f, -1.0e-40f, 0.45f, 7.0f, 123456.0f, -3.0e-20f};
-}
-
 TEST(VectorPowDispatch, EveryRowAndItsNeighbours) {
     const std::vector<float> x = DispatchInputs();
     const int32_t n = static_cast<int32_t>(x.size());
@@ -577,17 +556,6 @@ TEST(VectorPowDispatch, EdgeCases) {
 }
 
 // ------------------------------------------------------------ one-argument routines
-
-using Unary = Status (*)(const float*, float*, int32_t, Isa, moxcc::ErrorHook);
-
-Outcome RunUnary(Unary f, const std::vector<float>& x, Isa isa) {
-    std::vector<float> dst(x.size(), -7.0f);
-    vptest::HookCalls().clear();
-    const Status s = f(x.data(), dst.data(), static_cast<int32_t>(x.size()), isa, vptest::QuietRecordingHook);
-    Outcome o{std::vector<uint32_t>(x.size()), s, vptest::HookCalls()};
-    for (size_t i = 0; i < x.size(); ++i) o.bits[i] = Bits(dst[i]);
-    return o;
-}
 
 TEST(VectorRoots, EdgeCases) {
     for (Isa isa : AllIsas()) {

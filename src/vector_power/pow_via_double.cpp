@@ -8,6 +8,7 @@
 
 #include <bit>
 
+#include "vector_power/inline_paths.h"
 #include "vector_power/pow_via_double_kernels.h"
 #include "vector_power/vector_frame.h"
 #include "vector_power/vector_power_kernels.h"
@@ -24,7 +25,6 @@ using vector_power::BlockWalk;
 using vector_power::PowPartner;
 using vector_power::PowViaDoubleKernelsFor;
 using vector_power::RunFrame;
-using vector_power::RunPlainFrame;
 using vector_power::UnaryPartner;
 using vector_power::VectorPowerKernelsFor;
 
@@ -36,13 +36,12 @@ Status RunUnary(const float* src, float* dst, int32_t n, BlockWalk walk, ErrorHo
 }  // namespace
 
 Status VectorPowViaDouble(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook) {
-    const vector_power::VectorPowerKernels& plain = VectorPowerKernelsFor(isa);  // the inline paths
     switch (std::bit_cast<uint32_t>(e)) {
         case 0x00000000u:  // +0
         case 0x80000000u:  // -0
-            return RunPlainFrame(src, dst, n, [&] { plain.fillOne(dst, n); });
-        case 0x3F800000u: return RunPlainFrame(src, dst, n, [&] { plain.copy(src, dst, n); });      // 1
-        case 0x40000000u: return RunPlainFrame(src, dst, n, [&] { plain.chain(src, dst, n, 2); });  // 2
+            return vector_power::FillOne(src, dst, n, isa);
+        case 0x3F800000u: return vector_power::Copy(src, dst, n, isa);                              // 1
+        case 0x40000000u: return vector_power::Chain(src, dst, n, 2, isa);                          // 2
         case 0x3FC00000u: return VectorPow1p5ViaDouble(src, dst, n, isa, hook);                     // 1.5
         case 0x3F000000u: return VectorSqrtViaDouble(src, dst, n, isa, hook);                       // 0.5
         case 0xBF000000u: return VectorInvSqrtViaDouble(src, dst, n, isa, hook);                    // -0.5

@@ -15,25 +15,6 @@ using vector_power::RareLanes;
 
 #include "vector_power/vector_blocks_base.inc"
 
-// A lane form on every lane of a block, `kBlocks` blocks a full step.
-template <class Form, int kBlocks>
-struct FormLanes {
-    static constexpr float kIdle = 0.75f;
-    static constexpr int kBlocksPerStep = kBlocks;
-    Form form;
-    uint32_t Compute(const Vec& x, Vec* y) const {
-        FlagsKept kept;
-        uint32_t m = 0;
-        for (int j = 0; j < 16; ++j) m |= static_cast<uint32_t>(form(x.v[j], &y->v[j])) << j;
-        return m;
-    }
-};
-
-template <bool (*Lane)(float, float*)>
-struct UnaryForm {
-    bool operator()(float x, float* y) const { return Lane(x, y); }
-};
-
 struct PowForm {
     vector_power::PowViaDoubleSetup setup;
     bool operator()(float x, float* y) const { return vector_power::PowViaDoubleLane(x, setup, y); }

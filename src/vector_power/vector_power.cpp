@@ -5,6 +5,8 @@
 
 #include <bit>
 
+#include "vector_power/inline_paths.h"
+#include "vector_power/pow_polynomial.h"
 #include "vector_power/pow_via_double.h"
 #include "vector_power/vector_frame.h"
 #include "vector_power/vector_power_kernels.h"
@@ -17,10 +19,13 @@ ErrorHookSlot powCompensated, reciprocal, sqrt, invSqrt, pow1p5;
 
 namespace {
 
+using vector_power::Chain;
+using vector_power::ChainThenReciprocal;
+using vector_power::Copy;
+using vector_power::FillOne;
 using vector_power::LanePartner;
 using vector_power::PowPartner;
 using vector_power::RunFrame;
-using vector_power::RunPlainFrame;
 using vector_power::UnaryPartner;
 using vector_power::VectorPowerKernelsFor;
 
@@ -32,17 +37,6 @@ Status RunUnary(const float* src, float* dst, int32_t n, Isa isa, ErrorHook hook
     return RunFrame(src, dst, n, 0.0f, VectorPowerKernelsFor(isa).*kWalk, UnaryPartner<Special>, hook, slot);
 }
 
-// The inline loops: no rare lanes, StatusOk once the checks pass.
-Status FillOne(const float* src, float* dst, int32_t n, Isa isa) {
-    return RunPlainFrame(src, dst, n, [&] { VectorPowerKernelsFor(isa).fillOne(dst, n); });
-}
-Status Copy(const float* src, float* dst, int32_t n, Isa isa) {
-    return RunPlainFrame(src, dst, n, [&] { VectorPowerKernelsFor(isa).copy(src, dst, n); });
-}
-Status Chain(const float* src, float* dst, int32_t n, int k, Isa isa) {
-    return RunPlainFrame(src, dst, n, [&] { VectorPowerKernelsFor(isa).chain(src, dst, n, k); });
-}
-
 Status PowGeneral(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook) {
     return RunFrame(src, dst, n, e, VectorPowerKernelsFor(isa).powGeneral, PowPartner, hook,
                     &hook_slots::powCompensated);
@@ -50,7 +44,7 @@ Status PowGeneral(const float* src, float e, float* dst, int32_t n, Isa isa, Err
 
 }  // namespace
 
-const VectorPowFn VectorPowVariants[3] = {VectorPowCompensated, VectorPowViaDouble, nullptr};
+const VectorPowFn VectorPowVariants[3] = {VectorPowCompensated, VectorPowViaDouble, VectorPowPolynomial};
 
 Status VectorPow(const float* src, float e, float* dst, int32_t n, Isa isa, ErrorHook hook) {
     return VectorPowVariants[0](src, e, dst, n, isa, hook);
@@ -76,8 +70,9 @@ Status VectorPowCompensated(const float* src, float e, float* dst, int32_t n, Is
         case 0xC0400000u:
         case 0xC0800000u: {
             const int k = pattern == 0xC0000000u ? 2 : pattern == 0xC0400000u ? 3 : 4;
-            if (const Status s = Chain(src, dst, n, k, isa); s != StatusOk) return s;
-            return VectorReciprocal(dst, dst, n, isa, hook);
+            return ChainThenReciprocal(src, dst, n, k, isa, [&](const float* s, float* d, int32_t m) {
+                return VectorReciprocal(s, d, m, isa, hook);
+            });
         }
         case 0x3F000000u: return VectorSqrt(src, dst, n, isa, hook);     // 0.5
         case 0xBF000000u: return VectorInvSqrt(src, dst, n, isa, hook);  // -0.5

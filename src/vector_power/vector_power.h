@@ -73,8 +73,8 @@ using VectorPowFn = Status (*)(const float* src, float e, float* dst, int32_t n,
 
 // The implementations of the vector power. Slot 0 is VectorPowCompensated,
 // the one VectorPow calls; slot 1 VectorPowViaDouble (pow_via_double.h);
-// slot 2 is reserved for a further implementation and null until it exists.
-// Nothing selects slots 1 and 2. Never written.
+// slot 2 VectorPowPolynomial (pow_polynomial.h). Nothing selects slots 1 and
+// 2. Never written.
 extern const VectorPowFn VectorPowVariants[3];
 
 // Calls slot 0 of VectorPowVariants with its arguments and returns its status.
