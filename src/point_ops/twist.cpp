@@ -26,6 +26,19 @@ constexpr TwistRowKernel<T> Avx512StreamKernel() {
         return nullptr;
 }
 
+// 8u rows have a VBMI set (byte permutes for their pixels); the others run
+// the AVX-512 set there.
+template <class T>
+constexpr std::optional<TwistKernels<T>> VbmiKernels() {
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return TwistKernels<T>{.c3 = avx512vbmi::ColorTwistRow<T, L::kC3>,
+                               .ac4 = avx512vbmi::ColorTwistRow<T, L::kAC4>,
+                               .p3 = avx512vbmi::ColorTwistRow<T, L::kP3>,
+                               .c3Stream = nullptr};
+    else
+        return std::nullopt;
+}
+
 template <class T>
 constexpr KernelSets<TwistKernels<T>> kTwistKernels = {
     .base = {.c3 = base::ColorTwistRow<T, L::kC3>,
@@ -36,6 +49,7 @@ constexpr KernelSets<TwistKernels<T>> kTwistKernels = {
                .ac4 = avx512::ColorTwistRow<T, L::kAC4>,
                .p3 = avx512::ColorTwistRow<T, L::kP3>,
                .c3Stream = Avx512StreamKernel<T>()},
+    .avx512vbmi = VbmiKernels<T>(),
 };
 
 constexpr KernelSets<Twist4Kernels> kTwist4Kernels = {

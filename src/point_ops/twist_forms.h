@@ -152,6 +152,12 @@ void ColorTwist4Row(const float* src, float* dst, int64_t n, const point_ops::Tw
 void ColorTwist4AlignedRow(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m);
 }  // namespace moxcc::avx512
 
+// The VBMI code path: the 8u rows (byte permutes move their pixels).
+namespace moxcc::avx512vbmi {
+template <class T, point_ops::TwistLayout L, bool kStream = false>
+void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const point_ops::TwistColumns& m);
+}  // namespace moxcc::avx512vbmi
+
 namespace moxcc::point_ops::twist {
 namespace {
 
