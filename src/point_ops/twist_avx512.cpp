@@ -20,6 +20,10 @@ using point_ops::Twist4Columns;
 #include "point_ops/twist_avx512_rows.inc"
 
 #include "point_ops/twist_rows.inc"
+template void ColorTwistRow<uint16_t, TwistLayout::kC3, true>(const uint16_t* const*, uint16_t* const*, int64_t,
+                                                              const TwistColumns&);
+template void ColorTwistRow<int16_t, TwistLayout::kC3, true>(const int16_t* const*, int16_t* const*, int64_t,
+                                                             const TwistColumns&);
 
 // ------------------------------------------------------------- 4x4 twist
 // Four pixels a register, one per 128-bit lane: each input channel spread

@@ -1,6 +1,7 @@
 // Colour twist, AVX-512 VBMI kernels: the 3x4 rows of 8u samples
-// (twist_avx512_rows.inc), whose three- and four-byte pixels the pixel I/O
-// moves by byte permutes here. Same bytes as the other code paths.
+// (twist_avx512_rows.inc), whose three- and four-byte pixels move by byte
+// permutes here (C3 rows in whole lines, streamed or not). Same bytes as the
+// other code paths.
 #include <bit>
 #include <cmath>
 
@@ -25,5 +26,7 @@ template void ColorTwistRow<uint8_t, TwistLayout::kAC4>(const uint8_t* const*, u
                                                         const TwistColumns&);
 template void ColorTwistRow<uint8_t, TwistLayout::kP3>(const uint8_t* const*, uint8_t* const*, int64_t,
                                                        const TwistColumns&);
+template void ColorTwistRow<uint8_t, TwistLayout::kC3, true>(const uint8_t* const*, uint8_t* const*, int64_t,
+                                                             const TwistColumns&);
 
 }  // namespace moxcc::avx512vbmi
