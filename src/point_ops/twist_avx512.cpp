@@ -1,6 +1,5 @@
 // Colour twist, AVX-512 kernels: the 3x4 rows of every sample type
 // (twist_avx512_rows.inc) and the 4x4 rows.
-#include <bit>
 #include <cmath>
 
 #include "common/intrinsics.h"

@@ -2,7 +2,6 @@
 // (twist_avx512_rows.inc), whose three- and four-byte pixels move by byte
 // permutes here (C3 rows in whole lines, streamed or not). Same bytes as the
 // other code paths.
-#include <bit>
 #include <cmath>
 
 #include "common/intrinsics.h"
