@@ -715,6 +715,7 @@ void ExpectLargeC3SameOnEveryPath(int width) {
 }
 
 TEST(ColorTwistPaths, IntegerC3StreamedFromEightMebibytes) {
+    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
     ExpectLargeC3SameOnEveryPath<uint8_t>(1920);
     ExpectLargeC3SameOnEveryPath<uint16_t>(1001);
 }
