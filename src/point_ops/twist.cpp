@@ -101,11 +101,11 @@ void ColorTwist_C3R(const Image<TwistIn<T>, TwistOut<T>>& img, const TwistColumn
         }
     } else {
         // Destinations far larger than the caches go past them where the
-        // code path has such rows; one fence after the last row.
-        const bool stream =
-            k.c3Stream != nullptr && StreamsDestination(int64_t{img.width} * img.height * 3 * int64_t{sizeof(T)});
-        RunTwistRowsInTheirMode(stream ? k.c3Stream : k.c3, img, m);
-        if (stream) StoreFence();
+        // code path has such rows (elsewhere the ordinary rows run, and the
+        // fence after them finds nothing to order); one fence per call.
+        WithStreaming(int64_t{img.width} * img.height * 3 * int64_t{sizeof(T)}, k.c3,
+                      k.c3Stream != nullptr ? k.c3Stream : k.c3,
+                      [&](TwistRowKernel<T> kernel) { RunTwistRowsInTheirMode(kernel, img, m); });
     }
 }
 
