@@ -1692,7 +1692,10 @@ MOXCC_API Status moxiCbYCr422ToYCbCr420_Interlace_8u_C2P3R(const uint8_t* src, i
  * another mode gets its whole MXCSR back at exit (the flags raised meanwhile
  * dropped); a caller in round-to-nearest sees no MXCSR write, and the flags
  * the call raises (the precision flag) stay raised. Flush-to-zero and
- * denormals-are-zero act as the caller set them.
+ * denormals-are-zero act as the caller set them. The C3R calls write a
+ * destination of 8 MiB or more (3*w*h samples) past the caches on AVX-512
+ * processors (8u: with VBMI) and fence those stores; the bytes are the same
+ * either way.
  *
  * 32f (ColorTwist_32f_...): out_c as computed, infinities and NaN included
  * (a NaN result carries the first NaN operand in the order above), in the

@@ -636,6 +636,90 @@ TEST(ColorTwistPaths, HugeRowBeyondA32BitSampleCount) {
     }
 }
 
+// The streaming integer C3 rows: whole lines past the caches from the first
+// pixel that starts a destination line (pixels before and after in blocks;
+// a 16-bit row on an odd address has no such pixel and stores plainly). On
+// every destination offset within a line, widths around one and two steps,
+// weights that bound the results and weights that do not: the base row's
+// samples, and no byte outside the row written.
+template <class T, class Row>
+void ExpectStreamingRowsMatchBase(Row row) {
+    using moxcc::base::ColorTwistRow;
+    constexpr int E = sizeof(T);
+    const Matrix large = {{1e8f, 0, 0, 0}, {-0.5f, 2.0f, 0.25f, 3.5f}, {0.3f, -0.7f, 1.1f, -1.5f}};
+    std::mt19937 rng(11);
+    for (const Matrix* t : {&SweepMatrix<T>(), &large}) {
+        const po::TwistColumns cols = tw::Columns(*t);
+        for (int w : {1, 31, 32, 33, 63, 64, 65, 96, 127, 128, 129, 200}) {
+            std::vector<T> src(3 * w);
+            for (T& v : src) v = static_cast<T>(rng());
+            for (int offset = 0; offset < 64; ++offset) {
+                alignas(64) uint8_t got[3 * 200 * E + 192], want[sizeof got];
+                std::memset(got, 0x5a, sizeof got);
+                std::memset(want, 0x5a, sizeof want);
+                // Rows of 16-bit samples on any byte, as the exports take them.
+                T* g = reinterpret_cast<T*>(got + 64 + offset);
+                T* r = reinterpret_cast<T*>(want + 64 + offset);
+                const T* s = src.data();
+                {
+                    const T* sr = s;
+                    std::vector<T> tmp(3 * w);
+                    T* tr = tmp.data();
+                    ColorTwistRow<T, po::TwistLayout::kC3>(&sr, &tr, w, cols);
+                    std::memcpy(r, tmp.data(), 3 * w * E);
+                }
+                row(&s, &g, w, cols);
+                _mm_sfence();
+                ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << "width " << w << " offset " << offset;
+            }
+        }
+    }
+}
+
+TEST(ColorTwistPaths, IntegerStreamingRowsOnEveryDestinationOffset) {
+    if (moxcc::HostIsa() < Isa::kAvx512) GTEST_SKIP() << "no AVX-512";
+    ExpectStreamingRowsMatchBase<uint16_t>(moxcc::avx512::ColorTwistRow<uint16_t, po::TwistLayout::kC3, true>);
+    ExpectStreamingRowsMatchBase<int16_t>(moxcc::avx512::ColorTwistRow<int16_t, po::TwistLayout::kC3, true>);
+    if (moxcc::HostIsa() < Isa::kAvx512Vbmi) GTEST_SKIP() << "no AVX-512 VBMI";
+    ExpectStreamingRowsMatchBase<uint8_t>(moxcc::avx512vbmi::ColorTwistRow<uint8_t, po::TwistLayout::kC3, true>);
+}
+
+// Destinations of the streaming size (8 MiB), packed and padded (each row's
+// first line at another pixel): the bytes of the base path on every path.
+template <class T>
+void ExpectLargeC3SameOnEveryPath(int width) {
+    const Matrix& t = SweepMatrix<T>();
+    const int64_t rows = ((int64_t{8} << 20) + 3 * width * int64_t{sizeof(T)} - 1) / (3 * width * int64_t{sizeof(T)});
+    const int height = static_cast<int>(rows);
+    {
+        for (int pad : {0, 2 * int{sizeof(T)}}) {
+            const int step = 3 * width * int{sizeof(T)} + pad;
+            std::vector<uint8_t> src(static_cast<size_t>(step) * height), ref(src.size(), 0x33);
+            std::mt19937 rng(height + pad);
+            for (uint8_t& v : src) v = static_cast<uint8_t>(rng());
+            const moxcc::Image<po::TwistIn<T>, po::TwistOut<T>> img = {
+                .src = moxcc::Interleaved(reinterpret_cast<const T*>(src.data()), step),
+                .dst = moxcc::Interleaved(reinterpret_cast<T*>(ref.data()), step),
+                .width = width,
+                .height = height};
+            po::ColorTwist_C3R<T>(img, tw::Columns(t), Isa::kBase);
+            for (Isa isa : moxtest::VectorIsas()) {
+                std::vector<uint8_t> got(src.size(), 0x33);
+                auto out = img;
+                out.dst = moxcc::Interleaved(reinterpret_cast<T*>(got.data()), step);
+                po::ColorTwist_C3R<T>(out, tw::Columns(t), isa);
+                EXPECT_TRUE(got == ref) << moxtest::IsaName(isa) << " " << width << "x" << height << " pad " << pad;
+            }
+        }
+    }
+}
+
+TEST(ColorTwistPaths, IntegerC3StreamedFromEightMebibytes) {
+    if (moxtest::VectorIsas().empty()) GTEST_SKIP() << "no vector code path on this processor";
+    ExpectLargeC3SameOnEveryPath<uint8_t>(1920);
+    ExpectLargeC3SameOnEveryPath<uint16_t>(1001);
+}
+
 // ----------------------------------------------------------- 4x4 twist
 
 float ModelChannel4(const Twist4Matrix& t, int k, const float x[4]) {

@@ -1,6 +1,7 @@
 // Colour twist: the kernel sets, the drivers and the exports (checks in each
 // export's order, nothing written and MXCSR untouched on failure).
 #include "common/checks.h"
+#include "common/streaming.h"
 #include "frame/utility.h"
 #include "moxcc.h"
 #include "point_ops/twist_forms.h"
@@ -18,12 +19,27 @@ constexpr TwistRowKernel<T> BaseStreamKernel() {
     else
         return nullptr;
 }
+// The 16-bit rows stream on the AVX-512 path, the 8u rows on the VBMI path
+// (their whole lines need byte permutes).
 template <class T>
 constexpr TwistRowKernel<T> Avx512StreamKernel() {
-    if constexpr (std::is_same_v<T, float>)
-        return avx512::ColorTwistRow<float, L::kC3, true>;
-    else
+    if constexpr (std::is_same_v<T, uint8_t>)
         return nullptr;
+    else
+        return avx512::ColorTwistRow<T, L::kC3, true>;
+}
+
+// 8u rows have a VBMI set (byte permutes for their pixels); the others run
+// the AVX-512 set there.
+template <class T>
+constexpr std::optional<TwistKernels<T>> VbmiKernels() {
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return TwistKernels<T>{.c3 = avx512vbmi::ColorTwistRow<T, L::kC3>,
+                               .ac4 = avx512vbmi::ColorTwistRow<T, L::kAC4>,
+                               .p3 = avx512vbmi::ColorTwistRow<T, L::kP3>,
+                               .c3Stream = avx512vbmi::ColorTwistRow<T, L::kC3, true>};
+    else
+        return std::nullopt;
 }
 
 template <class T>
@@ -36,6 +52,7 @@ constexpr KernelSets<TwistKernels<T>> kTwistKernels = {
                .ac4 = avx512::ColorTwistRow<T, L::kAC4>,
                .p3 = avx512::ColorTwistRow<T, L::kP3>,
                .c3Stream = Avx512StreamKernel<T>()},
+    .avx512vbmi = VbmiKernels<T>(),
 };
 
 constexpr KernelSets<Twist4Kernels> kTwist4Kernels = {
@@ -83,7 +100,12 @@ void ColorTwist_C3R(const Image<TwistIn<T>, TwistOut<T>>& img, const TwistColumn
             RunTwistRows(kernel, img, m);
         }
     } else {
-        RunTwistRowsInTheirMode(k.c3, img, m);
+        // Destinations far larger than the caches go past them where the
+        // code path has such rows (elsewhere the ordinary rows run, and the
+        // fence after them finds nothing to order); one fence per call.
+        WithStreaming(int64_t{img.width} * img.height * 3 * int64_t{sizeof(T)}, k.c3,
+                      k.c3Stream != nullptr ? k.c3Stream : k.c3,
+                      [&](TwistRowKernel<T> kernel) { RunTwistRowsInTheirMode(kernel, img, m); });
     }
 }
 

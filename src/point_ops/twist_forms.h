@@ -77,7 +77,10 @@ using TwistRowKernel = void (*)(const T* const* src, T* const* dst, int64_t widt
 template <class T>
 struct TwistKernels {
     TwistRowKernel<T> c3, ac4, p3;
-    TwistRowKernel<T> c3Stream;  // float only: c3 with non-temporal stores and a closing store fence
+    // c3 with non-temporal stores (or null: this code path has none). Float:
+    // from 34993 samples, with a closing store fence; integer: for
+    // destinations of StreamsDestination size, the driver fences once.
+    TwistRowKernel<T> c3Stream;
 };
 
 // A row kernel of the 4x4 twist: n pixels.
@@ -151,6 +154,12 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const poin
 void ColorTwist4Row(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m);
 void ColorTwist4AlignedRow(const float* src, float* dst, int64_t n, const point_ops::Twist4Columns& m);
 }  // namespace moxcc::avx512
+
+// The VBMI code path: the 8u rows (byte permutes move their pixels).
+namespace moxcc::avx512vbmi {
+template <class T, point_ops::TwistLayout L, bool kStream = false>
+void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const point_ops::TwistColumns& m);
+}  // namespace moxcc::avx512vbmi
 
 namespace moxcc::point_ops::twist {
 namespace {
