@@ -286,47 +286,47 @@ constexpr int64_t RgbToXyz8uAC4Split(int64_t w) { return BlockColumns<int64_t>(w
 // order (what the vector image kernels do when their reads and writes meet,
 // and the same as their block path when they do not).
 
-template <int kCh, AlphaOut kAlpha, class T, class Form>
+template <int kCh, Fourth kAlpha, class T, class Form>
 void ScalarImage(const Interleaved2<T, T>& img, Form form) {
     ForEachRow(img.height, img.src, img.dst,
-               [&](const auto& s, const auto& d) { PixelSpan<kCh, kCh, kAlpha>(s[0], d[0], 0, img.width, form); });
+               [&](const auto& s, const auto& d) { PixelByPixel<kCh, kCh, kAlpha>(s[0], d[0], 0, img.width, form); });
 }
 
 template <int kCh>
 void ScalarRgbToXyz32fRow(const float* src, float* dst, int64_t w) {
     const int64_t split = RgbToXyz32fSplit(w);
-    BlockSpan<4, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, RgbToXyz32fBlock);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, RgbToXyz32fTail);
+    BlockByBlock<4, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, RgbToXyz32fBlock);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, RgbToXyz32fTail);
 }
 
 template <int kCh>
 void ScalarRgbToXyz16uRow(const uint16_t* src, uint16_t* dst, int64_t w) {
     const int64_t split = BlockColumns<int64_t>(w, 4);
-    BlockSpan<4, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, RgbToXyz16u);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, RgbToXyz16u);
+    BlockByBlock<4, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, RgbToXyz16u);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, RgbToXyz16u);
 }
 
 // The generic 8-bit forms: Q15 blocks of kBlock pixels, Q16 tail.
 template <int kCh, int kBlock>
 void ScalarRgbToXyz8uRow(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = BlockColumns<int64_t>(w, kBlock);
-    BlockSpan<kBlock, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, RgbToXyzQ15);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, RgbToXyzQ16);
+    BlockByBlock<kBlock, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, RgbToXyzQ15);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, RgbToXyzQ16);
 }
 
 // The VBMI forms: Q16 on every pixel, in blocks of 16, then of 4, then the
 // last one to three pixels as one block.
-template <int kCh, AlphaOut kAlpha>
+template <int kCh, Fourth kAlpha>
 void ScalarRgbToXyz8uRowVbmi(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = BlockColumns<int64_t>(w, 16);
-    BlockSpan<16, kCh, kCh, kAlpha>(src, dst, 0, split, RgbToXyzQ16);
-    BlockSpan<4, kCh, kCh, kAlpha>(src, dst, split, w, RgbToXyzQ16);
+    BlockByBlock<16, kCh, kCh, kAlpha>(src, dst, 0, split, RgbToXyzQ16);
+    BlockByBlock<4, kCh, kCh, kAlpha>(src, dst, split, w, RgbToXyzQ16);
 }
 
 // Every pixel alone, in order.
 template <int kCh>
 void ScalarXyzToRgb32fRow(const float* src, float* dst, int64_t w) {
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, 0, w, XyzToRgb32f);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, 0, w, XyzToRgb32f);
 }
 
 }  // namespace
