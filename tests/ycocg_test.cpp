@@ -716,7 +716,7 @@ void ExpectForwardRowsAlike() {
             const auto want = ycocg::ForwardPixel<E>(r.PixelRow(y), x);
             const int32_t v[3] = {want.a, want.b, want.c};
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(ycocg::GetSample<S>(r.PlaneRow(k, y), x), v[k]) << where << " plane " << k;
+                ASSERT_EQ(int32_t{moxcc::LoadSampleAt<S>(r.PlaneRow(k, y), x)}, v[k]) << where << " plane " << k;
         });
 }
 
@@ -739,7 +739,7 @@ void ExpectInverseRowsAlike() {
             const auto want = ycocg::InversePixel<E>(rows, x);
             const int32_t v[4] = {int16_t(want.a), int16_t(want.b), int16_t(want.c), kAlpha<P>};
             for (int k = 0; k < D::kChannels; ++k) {
-                ASSERT_EQ(ycocg::GetSample<P>(r.PixelRow(y), int64_t{x} * D::kChannels + k), v[k])
+                ASSERT_EQ(int32_t{moxcc::LoadSampleAt<P>(r.PixelRow(y), int64_t{x} * D::kChannels + k)}, v[k])
                     << where << " element " << k;
             }
         });
