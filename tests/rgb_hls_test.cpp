@@ -30,13 +30,6 @@ using moxtest::Rounding;
 namespace hue = moxtest::hue;
 namespace hg = moxcc::hue_gray;
 
-template <class T>
-constexpr moxtest::Sample KindOf() {
-    return std::is_floating_point_v<T> ? moxtest::Sample::kFloat
-           : std::is_signed_v<T>       ? moxtest::Sample::kSigned
-                                       : moxtest::Sample::kUnsigned;
-}
-
 // Float sources: the harness's edge values with the forms' thresholds.
 moxtest::SourceFill FloatHlsEdges() {
     return moxtest::FloatFill(moxtest::FloatEdgeValues(

@@ -26,11 +26,6 @@ namespace ycocg = moxcc::ycocg;
 using ycocg::Fwd;
 using ycocg::Inv;
 
-template <class T>
-constexpr Sample KindOf() {
-    return std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
-}
-
 // The fourth element the inverse cases pass: 0xc3 as uint8, -23101 as int16.
 template <class P>
 constexpr P kAlpha = static_cast<P>(0xa5c3);
@@ -80,8 +75,8 @@ auto ForwardCase(std::string name) {
     using S = typename D::Sample;
     ExportCase<P, S> e;
     e.name = std::move(name);
-    e.src = moxtest::InterleavedSide(D::kChannels, sizeof(P), KindOf<P>());
-    e.dst = moxtest::PlanarSide(3, sizeof(S), KindOf<S>());
+    e.src = moxtest::InterleavedSide(D::kChannels, sizeof(P), moxtest::SampleKindOf<P>());
+    e.dst = moxtest::PlanarSide(3, sizeof(S), moxtest::SampleKindOf<S>());
     e.checks = {Check::kNullDst, Check::kNullSrc, Check::kDstPlanes};
     if (D::kTestsSize) e.checks.push_back(Check::kSize);
     e.alignTo = D::kStreamsRows ? 16 : 0;
@@ -101,8 +96,8 @@ auto InverseCase(std::string name) {
     using S = typename D::Sample;
     ExportCase<S, P> e;
     e.name = std::move(name);
-    e.src = moxtest::PlanarSide(3, sizeof(S), KindOf<S>());
-    e.dst = moxtest::InterleavedSide(D::kChannels, sizeof(P), KindOf<P>());
+    e.src = moxtest::PlanarSide(3, sizeof(S), moxtest::SampleKindOf<S>());
+    e.dst = moxtest::InterleavedSide(D::kChannels, sizeof(P), moxtest::SampleKindOf<P>());
     e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSrcPlanes};
     if (D::kTestsSize) e.checks.push_back(Check::kSize);
     e.alignTo = D::kStreamsRows ? 16 : 0;
