@@ -94,39 +94,28 @@ Status LabToRGB_64f_P3R(const double* const* src, const int64_t* srcStep, double
 }  // namespace moxcc::cie
 
 // The kernels of each code path.
+#define MOXCC_LAB_KERNELS                                                              \
+    void RGBToLab_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void BGRToLab_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void RGBToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w); \
+    void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void LabToBGR_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void LabToRGB_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void LabToBGR_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w); \
+    void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w);    \
+    void LabToRGB_32f_P3Row(const float* const* src, float* const* dst, int64_t w);    \
+    void RGBToLab_64f_P3Row(const double* const* src, double* const* dst, int64_t w);  \
+    void LabToRGB_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
 namespace moxcc::base {
-void RGBToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void BGRToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w);
-void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToBGR_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToRGB_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w);
-void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void LabToRGB_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void RGBToLab_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
-void LabToRGB_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
+MOXCC_LAB_KERNELS
 }  // namespace moxcc::base
-
 namespace moxcc::avx512 {
-void RGBToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void BGRToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w);
-void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToBGR_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToRGB_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w);
-void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void LabToRGB_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void RGBToLab_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
-void LabToRGB_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
+MOXCC_LAB_KERNELS
 }  // namespace moxcc::avx512
+#undef MOXCC_LAB_KERNELS
 
 namespace moxcc::cie::lab {
 namespace {

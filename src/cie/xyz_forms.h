@@ -84,47 +84,32 @@ void XYZToRGB_8u_AC4R(const Interleaved2<uint8_t, uint8_t>& img, Isa isa);
 
 // The kernels of each code path. Row kernels convert one row; image kernels
 // the whole image, pixel by pixel when their reads and writes overlap.
+#define MOXCC_XYZ_KERNELS                                                                \
+    void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);          \
+    void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);         \
+    void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);    \
+    void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);   \
+    void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);         \
+    void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);        \
+    void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);       \
+    void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);      \
+    void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);  \
+    void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w); \
+    void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);          \
+    void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);         \
+    void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);       \
+    void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);      \
+    void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);         \
+    void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);        \
+    void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);          \
+    void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
 namespace moxcc::base {
-void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
-void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
+MOXCC_XYZ_KERNELS
 }  // namespace moxcc::base
-
 namespace moxcc::avx512 {
-void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
-void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
+MOXCC_XYZ_KERNELS
 }  // namespace moxcc::avx512
+#undef MOXCC_XYZ_KERNELS
 
 namespace moxcc::avx512vbmi {
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
