@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -214,6 +215,14 @@ void ExpectAlikeInEveryRounding(const ExportCase<S, D>& e, int width, Input inpu
             ASSERT_TRUE(SamePlanes(vec, ref)) << e.name << " " << IsaName(isa) << ", rounding " << RoundingName(r);
         }
     }
+}
+
+// ExpectAlikeInEveryRounding on one row of each of `widths`, then on rows
+// of 65 pixels, 6 to 9 rows high: what each hue export's rounding test runs.
+template <class S, class D>
+void ExpectAlikeInEveryRoundingAt(const ExportCase<S, D>& e, std::initializer_list<int> widths) {
+    for (int w : widths) ExpectAlikeInEveryRounding(e, w);
+    for (int h = 6; h <= 9; ++h) ExpectAlikeInEveryRounding(e, 65, Input::kRandom, h);
 }
 
 // One pixel `in` through the driver on every code path, in rows of `width`
