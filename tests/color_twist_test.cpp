@@ -29,11 +29,7 @@ using moxtest::ScopedRounding;
 namespace po = moxcc::point_ops;
 namespace tw = moxcc::point_ops::twist;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using moxtest::kSanitized;
 
 uint32_t Bits(float x) { return std::bit_cast<uint32_t>(x); }
 float F(uint32_t b) { return std::bit_cast<float>(b); }

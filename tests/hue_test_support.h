@@ -22,11 +22,7 @@
 
 namespace moxtest::hue {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
+using moxtest::kSanitized;
 
 // An interleaved export on `channels` samples a pixel on both sides, checked
 // src, dst, size; in place unless said otherwise; float sources edge-biased
