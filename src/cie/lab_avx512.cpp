@@ -34,26 +34,24 @@ template <bool kBgr>
 void RgbToLab32fRow(const float* src, float* dst, int64_t w) {
     using Io = PixelIo<Layout::kC3, float>;
     const StartRegs starts(cie::kStartTable);
-    VectorSpan<Layout::kC3, Fourth::kKeep, false, Io, true>(
-        src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
-            __m512 r, g, b;
-            Order<kBgr>(v.c, r, g, b);
-            const auto o = lab::RgbToLabFloat<F32>(r, g, b, starts);
-            return Io::Pixels{{o.l, o.a, o.b}};
-        });
+    VectorSpan<Layout::kC3, Fourth::kKeep, false, Io, true>(src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+        __m512 r, g, b;
+        Order<kBgr>(v.c, r, g, b);
+        const auto o = lab::RgbToLabFloat<F32>(r, g, b, starts);
+        return Io::Pixels{{o.l, o.a, o.b}};
+    });
 }
 
 template <bool kBgr, bool kTail>
 void RgbToLab8uSpan(const uint8_t* src, uint8_t* dst, int64_t x0, int64_t x1, const StartRegs& starts) {
     using Io = PixelIo<Layout::kC3, uint8_t, int32_t>;
-    VectorSpan<Layout::kC3, Fourth::kKeep, true, Io, true>(
-        src, dst, x0, x1, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
-            const __m512 in[3] = {Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2])};
-            __m512 r, g, b;
-            Order<kBgr>(in, r, g, b);
-            const auto o = lab::Encode8u<F32>(lab::RgbToLabBytes<F32, kTail, 4>(r, g, b, cie::CubeRootSeries, starts));
-            return Io::Pixels{{Rounded(o.l), Rounded(o.a), Rounded(o.b)}};
-        });
+    VectorSpan<Layout::kC3, Fourth::kKeep, true, Io, true>(src, dst, x0, x1, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+        const __m512 in[3] = {Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2])};
+        __m512 r, g, b;
+        Order<kBgr>(in, r, g, b);
+        const auto o = lab::Encode8u<F32>(lab::RgbToLabBytes<F32, kTail, 4>(r, g, b, cie::CubeRootSeries, starts));
+        return Io::Pixels{{Rounded(o.l), Rounded(o.a), Rounded(o.b)}};
+    });
 }
 
 template <bool kBgr>

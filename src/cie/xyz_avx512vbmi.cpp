@@ -15,7 +15,6 @@ namespace {
 #include "cie/cie_avx512.inc"
 #include "cie/xyz_8u_avx512.inc"
 
-
 bool RowPartlyOverlaps(const uint8_t* src, const uint8_t* dst, int64_t bytes) {
     return RowsOverlapPartly(src, bytes, dst, bytes);
 }

@@ -56,11 +56,7 @@ void XYZToRGB_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
 void XYZToRGB_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
     ScalarImage<4, Fourth::kZero>(img, XyzToRgb16s);
 }
-void XYZToRGB_8u_C3Image(const Interleaved2<uint8_t, uint8_t>& img) {
-    ScalarImage<3, Fourth::kKeep>(img, XyzToRgb8u);
-}
-void XYZToRGB_8u_AC4Image(const Interleaved2<uint8_t, uint8_t>& img) {
-    ScalarImage<4, Fourth::kZero>(img, XyzToRgb8u);
-}
+void XYZToRGB_8u_C3Image(const Interleaved2<uint8_t, uint8_t>& img) { ScalarImage<3, Fourth::kKeep>(img, XyzToRgb8u); }
+void XYZToRGB_8u_AC4Image(const Interleaved2<uint8_t, uint8_t>& img) { ScalarImage<4, Fourth::kZero>(img, XyzToRgb8u); }
 
 }  // namespace moxcc::base

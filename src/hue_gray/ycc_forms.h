@@ -53,8 +53,7 @@ void YCCToRGB(const Interleaved2<T>& img, Isa isa);
 // after YCC -> RGB 8u, 16u and 16s (the 16s sample 0, not -32768); kept
 // otherwise.
 template <class T>
-inline constexpr Fourth kToYccAlpha = sizeof(T) == 1 || std::is_same_v<T, uint16_t> ? Fourth::kZero
-                                                                                      : Fourth::kKeep;
+inline constexpr Fourth kToYccAlpha = sizeof(T) == 1 || std::is_same_v<T, uint16_t> ? Fourth::kZero : Fourth::kKeep;
 template <class T>
 inline constexpr Fourth kToRgbAlpha = std::is_same_v<T, float> ? Fourth::kKeep : Fourth::kZero;
 

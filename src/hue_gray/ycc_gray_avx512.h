@@ -71,8 +71,7 @@ template <class T, int kChannels, Fourth kAlpha, bool kSaturate, class V>
 // Pixels [x0, x1) of a row in blocks of 16 (lanes V of 32 bits; 8u in word
 // lanes: 32), the last one masked: form(c0, c1, c2), the lanes of the three
 // samples, gives the three results.
-template <class T, int kChannels, Fourth kAlpha, bool kSaturate = false, class V = LaneOf<T>,
-          class Form>
+template <class T, int kChannels, Fourth kAlpha, bool kSaturate = false, class V = LaneOf<T>, class Form>
 [[gnu::always_inline]] inline void Blocks(const T* src, T* dst, int x0, int x1, Form&& form) {
     using I = Io<T, kChannels, V>;
     for (int x = x0, n; x < x1; x += n) {  // x never passes x1: no overflow near INT_MAX

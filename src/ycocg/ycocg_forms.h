@@ -375,7 +375,8 @@ template <Fwd E>
     using D = ForwardOf<E>;
     using P = typename D::Pixel;
     const int64_t e = x * D::kChannels;
-    return D::Form::template Apply<ScalarInt>(LoadSampleAt<P>(src, e), LoadSampleAt<P>(src, e + 1), LoadSampleAt<P>(src, e + 2));
+    return D::Form::template Apply<ScalarInt>(LoadSampleAt<P>(src, e), LoadSampleAt<P>(src, e + 1),
+                                              LoadSampleAt<P>(src, e + 2));
 }
 // The inverse conversion of column x of the planes, one pixel.
 template <Inv E>
