@@ -519,6 +519,23 @@ void ExpectVectorSetsOn(const ExportCase<S, D>& e, const std::vector<SweepCase>&
     }
 }
 
+// The base driver's result on the image `g` describes (made by MakeImage
+// from `input`, `fill` and `rngSeed`), with every vector set's result on the
+// same image compared against it: for runs under a mode the caller sets (a
+// rounding mode). Failures name the export, the code path and `context`.
+template <class S, class D>
+TestImage BaseAgainstVectorSets(const ExportCase<S, D>& e, const SweepCase& g, Input input, const SourceFill& fill,
+                                uint32_t rngSeed, const std::string& context = {}) {
+    TestImage ref = MakeImage(e.src, e.dst, g, input, fill, rngSeed);
+    EXPECT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), StatusOk) << e.name << " base " << context;
+    for (moxcc::Isa isa : VectorIsas()) {
+        TestImage vec = MakeImage(e.src, e.dst, g, input, fill, rngSeed);
+        EXPECT_EQ(e.drive(CallFor(e, vec), isa), StatusOk) << e.name << " " << IsaName(isa) << " " << context;
+        EXPECT_TRUE(SamePlanes(vec, ref)) << e.name << " " << IsaName(isa) << " " << context;
+    }
+    return ref;
+}
+
 // Every destination offset 0..63 from a page start, at each of `widths`, on
 // `height` rows, packed (even offsets) and padded by 5 (odd ones).
 std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int height = 2);
