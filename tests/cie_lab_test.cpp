@@ -500,24 +500,13 @@ TEST(LabRounding, TheCallersMode) {
         moxtest::ScopedRounding scope(mode);
         for (const auto& e : Exports8u()) {
             const moxtest::SweepCase g = {61, 3, 1, false, 0, moxtest::Guard::kEnd};
-            auto ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5);
-            e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-            for (Isa isa : moxtest::VectorIsas()) {
-                auto vec = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5);
-                e.drive(moxtest::CallFor(e, vec), isa);
-                EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name << " " << moxtest::RoundingName(mode);
-            }
+            const auto ref =
+                moxtest::BaseAgainstVectorSets(e, g, moxtest::Input::kRandom, nullptr, 5, moxtest::RoundingName(mode));
             if (e.name == "moxiRGBToLab_8u_C3R") results.push_back(ref.dst[0].Snapshot());
         }
         for (const auto& e : Exports32f()) {
             const moxtest::SweepCase g = {45, 2, 0, false, 0, moxtest::Guard::kEnd};
-            auto ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 6);
-            e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-            for (Isa isa : moxtest::VectorIsas()) {
-                auto vec = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 6);
-                e.drive(moxtest::CallFor(e, vec), isa);
-                EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name << " " << moxtest::RoundingName(mode);
-            }
+            moxtest::BaseAgainstVectorSets(e, g, moxtest::Input::kEdges, e.edgeFill, 6, moxtest::RoundingName(mode));
         }
     }
     EXPECT_NE(results[0], results[1]);  // nearest against down

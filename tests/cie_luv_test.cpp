@@ -535,13 +535,7 @@ void ExpectModeAlike(const std::vector<ExportCase<T, T>>& all, std::vector<std::
     for (const auto& e : all) {
         const moxtest::SweepCase g = {61, 3, 1, false, 0, moxtest::Guard::kEnd};
         const auto input = std::is_floating_point_v<T> ? moxtest::Input::kEdges : moxtest::Input::kRandom;
-        auto ref = moxtest::MakeImage(e.src, e.dst, g, input, e.edgeFill, 5);
-        e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-        for (Isa isa : moxtest::VectorIsas()) {
-            auto vec = moxtest::MakeImage(e.src, e.dst, g, input, e.edgeFill, 5);
-            e.drive(moxtest::CallFor(e, vec), isa);
-            EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name;
-        }
+        const auto ref = moxtest::BaseAgainstVectorSets(e, g, input, e.edgeFill, 5);
         if (e.name == kept) keep->push_back(ref.dst[0].Snapshot());
     }
 }

@@ -524,14 +524,8 @@ TEST(XyzRounding, FloatFormsFollowTheCallersMode) {
     for (moxtest::Rounding mode : moxtest::kAllRoundings) {
         moxtest::ScopedRounding scope(mode);
         for (const auto& e : Exports32f()) {
-            for (Isa isa : moxtest::VectorIsas()) {
-                const moxtest::SweepCase g = {45, 3, 2, false, 0, moxtest::Guard::kEnd};
-                auto ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 5);
-                auto vec = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 5);
-                e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-                e.drive(moxtest::CallFor(e, vec), isa);
-                EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name << " " << moxtest::RoundingName(mode);
-            }
+            const moxtest::SweepCase g = {45, 3, 2, false, 0, moxtest::Guard::kEnd};
+            moxtest::BaseAgainstVectorSets(e, g, moxtest::Input::kEdges, e.edgeFill, 5, moxtest::RoundingName(mode));
         }
     }
     // Round down moves the white point's X below the nearest float.

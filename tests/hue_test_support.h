@@ -203,13 +203,7 @@ void ExpectAlikeInEveryRounding(const ExportCase<S, D>& e, int width, Input inpu
     const SweepCase g = {width, height, 5, false, 0, Guard::kEnd};
     for (Rounding r : kAllRoundings) {
         ScopedRounding mode(r);
-        TestImage ref = MakeImage(e.src, e.dst, g, input, e.edgeFill, 17);
-        ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), StatusOk);
-        for (moxcc::Isa isa : VectorIsas()) {
-            TestImage vec = MakeImage(e.src, e.dst, g, input, e.edgeFill, 17);
-            ASSERT_EQ(e.drive(CallFor(e, vec), isa), StatusOk);
-            ASSERT_TRUE(SamePlanes(vec, ref)) << e.name << " " << IsaName(isa) << ", rounding " << RoundingName(r);
-        }
+        BaseAgainstVectorSets(e, g, input, e.edgeFill, 17, std::string("rounding ") + RoundingName(r));
     }
 }
 
