@@ -165,14 +165,11 @@ TEST(BgrHls, FarRows) {
     }
 }
 
-#define MOXTEST_SWEEP(member)                                                                                       \
-    TEST(BgrHlsSweep, member) { moxtest::ExpectSweep(All().member); }                                               \
-    TEST(BgrHlsRoundings, member) {                                                                                 \
-        for (int w : {3, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);                                     \
-        for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
-    }                                                                                                               \
-    TEST(BgrHlsExhaustive, member) {                                                                                \
-        for (int w : {4096, 3}) hue::ExpectEveryColourAlike(All().member, w);                                       \
+#define MOXTEST_SWEEP(member)                                                                   \
+    TEST(BgrHlsSweep, member) { moxtest::ExpectSweep(All().member); }                           \
+    TEST(BgrHlsRoundings, member) { hue::ExpectAlikeInEveryRoundingAt(All().member, {3, 33}); } \
+    TEST(BgrHlsExhaustive, member) {                                                            \
+        for (int w : {4096, 3}) hue::ExpectEveryColourAlike(All().member, w);                   \
     }
 MOXTEST_SWEEP(toHlsAC4)
 MOXTEST_SWEEP(toHlsAC4P4)

@@ -105,19 +105,10 @@ std::vector<ExportCase<double, double>> Exports64f() {
     return a;
 }
 
-class Planar32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
-class Planar64f : public ::testing::TestWithParam<ExportCase<double, double>> {};
-
-TEST_P(Planar32f, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Planar32f, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Planar32f, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-TEST_P(Planar64f, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Planar64f, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Planar64f, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-
-const auto kName = [](const auto& info) { return info.param.name; };
-INSTANTIATE_TEST_SUITE_P(Cie, Planar32f, ::testing::ValuesIn(Exports32f()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Planar64f, ::testing::ValuesIn(Exports64f()), kName);
+class Planar32f : public moxtest::ExportSuite<float> {};
+class Planar64f : public moxtest::ExportSuite<double> {};
+MOXTEST_EXPORT_SUITE(Cie, Planar32f, Exports32f());
+MOXTEST_EXPORT_SUITE(Cie, Planar64f, Exports64f());
 
 // 64-bit row offsets past 2^31 bytes, both step signs.
 TEST(LabPlanarRows, FarRows) {

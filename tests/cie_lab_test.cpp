@@ -29,8 +29,8 @@ using moxtest::Sample;
 namespace cie = moxcc::cie;
 namespace lab = moxcc::cie::lab;
 
+using moxtest::FindCase;
 using moxtest::cie::Bits;
-using moxtest::cie::Find;
 using moxtest::cie::Raw;
 
 // ------------------------------------------------------------ constants
@@ -248,24 +248,16 @@ ExportCase<uint16_t, uint8_t> Export16u8u() {
     return Case<uint16_t, uint8_t>("moxiLabToBGR_16u8u_C3R", moxiLabToBGR_16u8u_C3R, cie::LabToBGR_16u8u_C3R);
 }
 
-class Lab8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};
-class Lab32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
+class Lab8u : public moxtest::ExportSuite<uint8_t> {};
+class Lab32f : public moxtest::ExportSuite<float> {};
+MOXTEST_EXPORT_SUITE(Cie, Lab8u, Exports8u());
+MOXTEST_EXPORT_SUITE(Cie, Lab32f, Exports32f());
 
-TEST_P(Lab8u, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Lab8u, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Lab8u, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
 // Every colour in the block form and in the per-pixel form.
 TEST_P(Lab8u, VectorEqualsBaseExhaustive) {
     moxtest::ExpectAllColoursAlike(GetParam());
     moxtest::ExpectAllColoursAlike(GetParam(), 7);
 }
-TEST_P(Lab32f, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Lab32f, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Lab32f, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-
-const auto kName = [](const auto& info) { return info.param.name; };
-INSTANTIATE_TEST_SUITE_P(Cie, Lab8u, ::testing::ValuesIn(Exports8u()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Lab32f, ::testing::ValuesIn(Exports32f()), kName);
 
 TEST(LabMixed, CheckOrderAndSweep) {
     moxtest::ExpectCheckOrder(Export8u16u());
@@ -286,9 +278,9 @@ TEST(LabMixed, VectorEqualsBaseExhaustive) {
 TEST(LabSplit, EightBitColumns) {
     const auto all = Exports8u();
     for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 65}) {
-        moxtest::ExpectKnownPixels(Find(all, "moxiRGBToLab_8u_C3R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(all, "moxiRGBToLab_8u_C3R"), false, w,
                                    {{6, 210, 98}, {212, 67, 148}, {212, 68, 148}, w / 8 * 8});
-        moxtest::ExpectKnownPixels(Find(all, "moxiBGRToLab_8u_C3R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(all, "moxiBGRToLab_8u_C3R"), false, w,
                                    {{98, 210, 6}, {212, 67, 148}, {212, 68, 148}, w / 8 * 8});
         const auto block = lab::BgrToLab8u16u<false>(160, 22, 10), tail = lab::BgrToLab8u16u<true>(160, 22, 10);
         moxtest::ExpectKnownPixels(
@@ -332,7 +324,7 @@ TEST(LabSplit, FloatInverseColumnsBetweenSeparateBuffers) {
     const auto block = lab::LabToRgb32f<false, false, true>(p[0], p[1], p[2]);
     const auto apart = lab::LabToRgb32f<false, false, false>(p[0], p[1], p[2]);
     for (int w : {1, 7, 8, 9, 16, 17, 23, 40}) {
-        moxtest::ExpectKnownPixels(Find(Exports32f(), "moxiLabToRGB_32f_C3R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(Exports32f(), "moxiLabToRGB_32f_C3R"), false, w,
                                    {{Raw(p[0]), Raw(p[1]), Raw(p[2])},
                                     {Raw(block[0]), Raw(block[1]), Raw(block[2])},
                                     {Raw(apart[0]), Raw(apart[1]), Raw(apart[2])},
@@ -508,24 +500,13 @@ TEST(LabRounding, TheCallersMode) {
         moxtest::ScopedRounding scope(mode);
         for (const auto& e : Exports8u()) {
             const moxtest::SweepCase g = {61, 3, 1, false, 0, moxtest::Guard::kEnd};
-            auto ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5);
-            e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-            for (Isa isa : moxtest::VectorIsas()) {
-                auto vec = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kRandom, nullptr, 5);
-                e.drive(moxtest::CallFor(e, vec), isa);
-                EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name << " " << moxtest::RoundingName(mode);
-            }
+            const auto ref =
+                moxtest::BaseAgainstVectorSets(e, g, moxtest::Input::kRandom, nullptr, 5, moxtest::RoundingName(mode));
             if (e.name == "moxiRGBToLab_8u_C3R") results.push_back(ref.dst[0].Snapshot());
         }
         for (const auto& e : Exports32f()) {
             const moxtest::SweepCase g = {45, 2, 0, false, 0, moxtest::Guard::kEnd};
-            auto ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 6);
-            e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-            for (Isa isa : moxtest::VectorIsas()) {
-                auto vec = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 6);
-                e.drive(moxtest::CallFor(e, vec), isa);
-                EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name << " " << moxtest::RoundingName(mode);
-            }
+            moxtest::BaseAgainstVectorSets(e, g, moxtest::Input::kEdges, e.edgeFill, 6, moxtest::RoundingName(mode));
         }
     }
     EXPECT_NE(results[0], results[1]);  // nearest against down

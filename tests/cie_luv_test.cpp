@@ -26,8 +26,8 @@ using moxtest::Call;
 using moxtest::ExportCase;
 namespace cie = moxcc::cie;
 namespace luv = moxcc::cie::luv;
+using moxtest::FindCase;
 using moxtest::cie::Bits;
-using moxtest::cie::Find;
 using moxtest::cie::Raw;
 
 using U8x3 = Samples3<uint8_t>;
@@ -273,32 +273,20 @@ std::vector<ExportCase<float, float>> Exports32f() {
     };
 }
 
-class Luv8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};
-class Luv16u : public ::testing::TestWithParam<ExportCase<uint16_t, uint16_t>> {};
-class Luv16s : public ::testing::TestWithParam<ExportCase<int16_t, int16_t>> {};
-class Luv32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
-
-#define MOXTEST_LUV_HARNESS(Fixture)                                               \
-    TEST_P(Fixture, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }          \
-    TEST_P(Fixture, Sweep) { moxtest::ExpectSweep(GetParam()); }                    \
-    TEST_P(Fixture, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-MOXTEST_LUV_HARNESS(Luv8u)
-MOXTEST_LUV_HARNESS(Luv16u)
-MOXTEST_LUV_HARNESS(Luv16s)
-MOXTEST_LUV_HARNESS(Luv32f)
-#undef MOXTEST_LUV_HARNESS
+class Luv8u : public moxtest::ExportSuite<uint8_t> {};
+class Luv16u : public moxtest::ExportSuite<uint16_t> {};
+class Luv16s : public moxtest::ExportSuite<int16_t> {};
+class Luv32f : public moxtest::ExportSuite<float> {};
+MOXTEST_EXPORT_SUITE(Cie, Luv8u, Exports8u());
+MOXTEST_EXPORT_SUITE(Cie, Luv16u, Exports16u());
+MOXTEST_EXPORT_SUITE(Cie, Luv16s, Exports16s());
+MOXTEST_EXPORT_SUITE(Cie, Luv32f, Exports32f());
 
 // Every 8-bit input in the group forms and in the remainder forms.
 TEST_P(Luv8u, VectorEqualsBaseExhaustive) {
     moxtest::ExpectAllColoursAlike(GetParam());
     moxtest::ExpectAllColoursAlike(GetParam(), 7);
 }
-
-const auto kName = [](const auto& info) { return info.param.name; };
-INSTANTIATE_TEST_SUITE_P(Cie, Luv8u, ::testing::ValuesIn(Exports8u()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Luv16u, ::testing::ValuesIn(Exports16u()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Luv16s, ::testing::ValuesIn(Exports16s()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Luv32f, ::testing::ValuesIn(Exports32f()), kName);
 
 // ------------------------------------------------------------ column split
 
@@ -353,14 +341,14 @@ const auto kLuv = [](moxtest::Random& r) { return float(r.Int(0, 100 << 8)) / 25
 TEST(LuvSplit, EightBit) {
     const auto all = Exports8u();
     const auto fwd = [&](const char* name, auto group, auto tail, int g) {
-        ExpectSplit(Find(all, name), g, Apart<uint8_t>(group, tail, kByte), group, tail);
+        ExpectSplit(FindCase(all, name), g, Apart<uint8_t>(group, tail, kByte), group, tail);
     };
     fwd("moxiRGBToLUV_8u_C3R", luv::RgbToLuv8u<false, false>, luv::RgbToLuv8u<false, true>, 8);
     fwd("moxiBGRToLUV_8u_C3R", luv::RgbToLuv8u<true, false>, luv::RgbToLuv8u<true, true>, 8);
     fwd("moxiRGBToLUV_8u_AC4R", luv::RgbToLuv8u<false, false>, luv::RgbToLuv8u<false, true>, 0);
     fwd("moxiLUVToRGB_8u_C3R", luv::LuvToRgb8uGroup<false, false>, luv::LuvToRgb8uTail<false>, 8);
     fwd("moxiLUVToBGR_8u_C3R", luv::LuvToRgb8uGroup<true, false>, luv::LuvToRgb8uTail<true>, 8);
-    ExpectSplit(Find(all, "moxiLUVToRGB_8u_AC4R"), 4, U8x3{3, 97, 136}, luv::LuvToRgb8uGroup<false, true>,
+    ExpectSplit(FindCase(all, "moxiLUVToRGB_8u_AC4R"), 4, U8x3{3, 97, 136}, luv::LuvToRgb8uGroup<false, true>,
                 luv::LuvToRgb8uTail<false>);
 }
 
@@ -368,45 +356,45 @@ TEST(LuvSplit, SixteenBit) {
     using luv::kConv16Ac4Tail, luv::kConv16Groups, luv::kConv16Nearest;
     const auto u = Exports16u();
     const auto s = Exports16s();
-    ExpectSplit(Find(u, "moxiRGBToLUV_16u_C3R"), 4, U16x3{65535, 65535, 65535},
+    ExpectSplit(FindCase(u, "moxiRGBToLUV_16u_C3R"), 4, U16x3{65535, 65535, 65535},
                 luv::RgbToLuv16<uint16_t, kConv16Groups, false>, luv::RgbToLuv16<uint16_t, kConv16Nearest, true>);
     const auto ac4Group = luv::RgbToLuv16<uint16_t, kConv16Groups, false>;
     const auto ac4Tail = luv::RgbToLuv16<uint16_t, kConv16Ac4Tail, true>;
-    ExpectSplit(Find(u, "moxiRGBToLUV_16u_AC4R"), 4, Apart<uint16_t>(ac4Group, ac4Tail, kWord), ac4Group, ac4Tail);
+    ExpectSplit(FindCase(u, "moxiRGBToLUV_16u_AC4R"), 4, Apart<uint16_t>(ac4Group, ac4Tail, kWord), ac4Group, ac4Tail);
     for (const char* name : {"moxiRGBToLUV_16s_C3R", "moxiRGBToLUV_16s_AC4R"})
-        ExpectSplit(Find(s, name), 4, S16x3{32767, 32767, 32767}, luv::RgbToLuv16<int16_t, kConv16Groups, false>,
+        ExpectSplit(FindCase(s, name), 4, S16x3{32767, 32767, 32767}, luv::RgbToLuv16<int16_t, kConv16Groups, false>,
                     luv::RgbToLuv16<int16_t, kConv16Nearest, true>);
     for (const char* name : {"moxiLUVToRGB_16u_C3R", "moxiLUVToRGB_16u_AC4R"})
-        ExpectSplit(Find(u, name), 4, U16x3{32768, 24807, 35019}, luv::LuvToRgb16Group<uint16_t>,
+        ExpectSplit(FindCase(u, name), 4, U16x3{32768, 24807, 35019}, luv::LuvToRgb16Group<uint16_t>,
                     luv::LuvToRgb16Tail<uint16_t>);
     for (const char* name : {"moxiLUVToRGB_16s_C3R", "moxiLUVToRGB_16s_AC4R"})
-        ExpectSplit(Find(s, name), 4, S16x3{0, -7961, 2251}, luv::LuvToRgb16Group<int16_t>,
+        ExpectSplit(FindCase(s, name), 4, S16x3{0, -7961, 2251}, luv::LuvToRgb16Group<int16_t>,
                     luv::LuvToRgb16Tail<int16_t>);
     // An L code of 0: converted in the groups, black in the remainder.
-    ExpectSplit(Find(u, "moxiLUVToRGB_16u_C3R"), 4, U16x3{0, 65535, 35019}, luv::LuvToRgb16Group<uint16_t>,
+    ExpectSplit(FindCase(u, "moxiLUVToRGB_16u_C3R"), 4, U16x3{0, 65535, 35019}, luv::LuvToRgb16Group<uint16_t>,
                 luv::LuvToRgb16Tail<uint16_t>);
 }
 
 TEST(LuvSplit, Float) {
     const auto all = Exports32f();
     const auto fwd = [&](const char* name, auto group, auto tail, int g) {
-        ExpectSplit(Find(all, name), g, Apart<float>(group, tail, kUnit), group, tail);
+        ExpectSplit(FindCase(all, name), g, Apart<float>(group, tail, kUnit), group, tail);
     };
     fwd("moxiRGBToLUV_32f_C3R", luv::RgbToLuv32f<false, false, false>, luv::RgbToLuv32f<false, false, true>, 8);
     fwd("moxiBGRToLUV_32f_C3R", luv::RgbToLuv32f<true, false, false>, luv::RgbToLuv32f<true, false, true>, 8);
     fwd("moxiRGBToLUV_32f_AC4R", luv::RgbToLuv32f<false, true, false>, luv::RgbToLuv32f<false, true, true>, 4);
     for (const F3& p : {F3{100, 0, 0}, F3{0, 0, 0}, F3{10, 0, -60.88446f}}) {
-        ExpectSplit(Find(all, "moxiLUVToRGB_32f_C3R"), 8, p, luv::LuvToRgb32fGroup<false>,
+        ExpectSplit(FindCase(all, "moxiLUVToRGB_32f_C3R"), 8, p, luv::LuvToRgb32fGroup<false>,
                     luv::LuvToRgb32fTail<false, false>);
-        ExpectSplit(Find(all, "moxiLUVToBGR_32f_C3R"), 8, p, luv::LuvToRgb32fGroup<true>,
+        ExpectSplit(FindCase(all, "moxiLUVToBGR_32f_C3R"), 8, p, luv::LuvToRgb32fGroup<true>,
                     luv::LuvToRgb32fTail<true, false>);
-        ExpectSplit(Find(all, "moxiLUVToRGB_32f_AC4R"), 0, p, luv::LuvToRgb32fGroup<false>,
+        ExpectSplit(FindCase(all, "moxiLUVToRGB_32f_AC4R"), 0, p, luv::LuvToRgb32fGroup<false>,
                     luv::LuvToRgb32fTail<false, true>);
     }
     // The AC4 remainder's one reciprocal against the C3 remainder's divisions.
     const auto c3 = luv::LuvToRgb32fTail<false, false>, ac4 = luv::LuvToRgb32fTail<false, true>;
     const F3 p = Apart<float>(c3, ac4, kLuv);
-    ExpectSplit(Find(all, "moxiLUVToRGB_32f_AC4R"), 0, p, c3, ac4);
+    ExpectSplit(FindCase(all, "moxiLUVToRGB_32f_AC4R"), 0, p, c3, ac4);
 }
 
 // ------------------------------------------------------- rows, steps, AC4
@@ -547,13 +535,7 @@ void ExpectModeAlike(const std::vector<ExportCase<T, T>>& all, std::vector<std::
     for (const auto& e : all) {
         const moxtest::SweepCase g = {61, 3, 1, false, 0, moxtest::Guard::kEnd};
         const auto input = std::is_floating_point_v<T> ? moxtest::Input::kEdges : moxtest::Input::kRandom;
-        auto ref = moxtest::MakeImage(e.src, e.dst, g, input, e.edgeFill, 5);
-        e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-        for (Isa isa : moxtest::VectorIsas()) {
-            auto vec = moxtest::MakeImage(e.src, e.dst, g, input, e.edgeFill, 5);
-            e.drive(moxtest::CallFor(e, vec), isa);
-            EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name;
-        }
+        const auto ref = moxtest::BaseAgainstVectorSets(e, g, input, e.edgeFill, 5);
         if (e.name == kept) keep->push_back(ref.dst[0].Snapshot());
     }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -27,11 +26,6 @@ int64_t Raw(T v) {
     return r;
 }
 
-template <class T>
-constexpr Sample KindOf() {
-    return std::is_floating_point_v<T> ? Sample::kFloat : std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
-}
-
 template <class S, class D>
 using Export = Status (*)(const S*, int32_t, D*, int32_t, RoiSize);
 template <class S, class D>
@@ -49,8 +43,8 @@ struct CaseOptions {
 template <class S, class D, moxcc::StepUnit U>
 ExportCase<S, D> Case(std::string name, Export<S, D> ex, Driver<S, D> drive, CaseOptions o = {}) {
     return {.name = std::move(name),
-            .src = InterleavedSide(o.channels, sizeof(S), KindOf<S>()),
-            .dst = InterleavedSide(o.channels, sizeof(D), KindOf<D>()),
+            .src = InterleavedSide(o.channels, sizeof(S), SampleKindOf<S>()),
+            .dst = InterleavedSide(o.channels, sizeof(D), SampleKindOf<D>()),
             .checks = {Check::kNullSrc, Check::kNullDst, Check::kSize},
             .vbmiQueries = o.vbmiQueries,
             .inPlace = sizeof(S) == sizeof(D) && o.inPlace ? std::vector<int>{0} : std::vector<int>{},
@@ -65,13 +59,6 @@ ExportCase<S, D> Case(std::string name, Export<S, D> ex, Driver<S, D> drive, Cas
                     return StatusOk;
                 },
             .edgeFill = std::move(o.edge)};
-}
-
-template <class E>
-const E& Find(const std::vector<E>& all, const std::string& name) {
-    for (const auto& e : all)
-        if (e.name == name) return e;
-    throw std::runtime_error("no export " + name);
 }
 
 // Floats mostly in [lo, hi] (random multiples of 2^-12 of the span), with the

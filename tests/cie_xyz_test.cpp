@@ -29,9 +29,9 @@ using moxtest::Sample;
 namespace cie = moxcc::cie;
 namespace xyz = moxcc::cie::xyz;
 
+using moxtest::FindCase;
 using moxtest::cie::Bits;
 using moxtest::cie::Case;
-using moxtest::cie::Find;
 using moxtest::cie::Raw;
 
 float Nearest(const char* decimal) { return std::strtof(decimal, nullptr); }
@@ -296,29 +296,14 @@ std::vector<ExportCase<float, float>> Exports32f() {
     };
 }
 
-class Xyz8u : public ::testing::TestWithParam<ExportCase<uint8_t, uint8_t>> {};
-class Xyz16u : public ::testing::TestWithParam<ExportCase<uint16_t, uint16_t>> {};
-class Xyz16s : public ::testing::TestWithParam<ExportCase<int16_t, int16_t>> {};
-class Xyz32f : public ::testing::TestWithParam<ExportCase<float, float>> {};
-
-TEST_P(Xyz8u, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Xyz8u, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Xyz8u, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-TEST_P(Xyz16u, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Xyz16u, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Xyz16u, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-TEST_P(Xyz16s, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Xyz16s, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Xyz16s, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-TEST_P(Xyz32f, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }
-TEST_P(Xyz32f, Sweep) { moxtest::ExpectSweep(GetParam()); }
-TEST_P(Xyz32f, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }
-
-const auto kName = [](const auto& info) { return info.param.name; };
-INSTANTIATE_TEST_SUITE_P(Cie, Xyz8u, ::testing::ValuesIn(Exports8u()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Xyz16u, ::testing::ValuesIn(Exports16u()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Xyz16s, ::testing::ValuesIn(Exports16s()), kName);
-INSTANTIATE_TEST_SUITE_P(Cie, Xyz32f, ::testing::ValuesIn(Exports32f()), kName);
+class Xyz8u : public moxtest::ExportSuite<uint8_t> {};
+class Xyz16u : public moxtest::ExportSuite<uint16_t> {};
+class Xyz16s : public moxtest::ExportSuite<int16_t> {};
+class Xyz32f : public moxtest::ExportSuite<float> {};
+MOXTEST_EXPORT_SUITE(Cie, Xyz8u, Exports8u());
+MOXTEST_EXPORT_SUITE(Cie, Xyz16u, Exports16u());
+MOXTEST_EXPORT_SUITE(Cie, Xyz16s, Exports16s());
+MOXTEST_EXPORT_SUITE(Cie, Xyz32f, Exports32f());
 
 // Every colour in the block form and in the per-pixel form (rows of 3
 // pixels: shorter than every block).
@@ -331,8 +316,8 @@ TEST_P(Xyz8u, VectorEqualsBaseExhaustive) {
 
 TEST(RgbToXyzSplit, EightBitRowsByAnswer) {
     const auto all = Exports8u();
-    const auto& c3 = Find(all, "moxiRGBToXYZ_8u_C3R");
-    const auto& ac4 = Find(all, "moxiRGBToXYZ_8u_AC4R");
+    const auto& c3 = FindCase(all, "moxiRGBToXYZ_8u_C3R");
+    const auto& ac4 = FindCase(all, "moxiRGBToXYZ_8u_AC4R");
     for (int w : {1, 7, 8, 9, 16, 17, 33}) {
         // No: Q15 on the first 8 floor(w/8) (C3) or 4 floor(w/4) (AC4) pixels, Q16 after.
         moxtest::ExpectKnownPixels(c3, false, w, {{255, 255, 255}, {242, 255, 255}, {242, 254, 255}, w / 8 * 8});
@@ -349,17 +334,17 @@ TEST(RgbToXyzSplit, EightBitRowsByAnswer) {
 // The fourth sample of each AC4 export: written as 0, or left alone.
 TEST(XyzFourthSample, ByExport) {
     for (int w : {1, 3, 4, 5, 16, 17, 40}) {
-        moxtest::ExpectKnownPixels(Find(Exports8u(), "moxiXYZToRGB_8u_AC4R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(Exports8u(), "moxiXYZToRGB_8u_AC4R"), false, w,
                                    {{255, 255, 255, 77}, {255, 241, 231, 0}, {255, 241, 231, 0}});
         moxtest::ExpectKnownPixels(
-            Find(Exports16u(), "moxiRGBToXYZ_16u_AC4R"), false, w,
+            FindCase(Exports16u(), "moxiRGBToXYZ_16u_AC4R"), false, w,
             {{65535, 65535, 65535, 77}, {62288, 65535, 65535, kUnchanged}, {62288, 65535, 65535, kUnchanged}});
-        moxtest::ExpectKnownPixels(Find(Exports16u(), "moxiXYZToRGB_16u_AC4R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(Exports16u(), "moxiXYZToRGB_16u_AC4R"), false, w,
                                    {{65535, 65535, 65535, 77}, {65535, 62146, 59566, 0}, {65535, 62146, 59566, 0}});
         // 16s: the fourth word is 0 itself, not 0 in offset binary.
-        moxtest::ExpectKnownPixels(Find(Exports16s(), "moxiRGBToXYZ_16s_AC4R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(Exports16s(), "moxiRGBToXYZ_16s_AC4R"), false, w,
                                    {{32767, 32767, 32767, 77}, {29520, 32767, 32767, 0}, {29520, 32767, 32767, 0}});
-        moxtest::ExpectKnownPixels(Find(Exports16s(), "moxiXYZToRGB_16s_AC4R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(Exports16s(), "moxiXYZToRGB_16s_AC4R"), false, w,
                                    {{32767, 32767, 32767, 77}, {32767, 29378, 26798, 0}, {32767, 29378, 26798, 0}});
     }
 }
@@ -370,13 +355,13 @@ TEST(RgbToXyzSplit, FloatYOrder) {
     ASSERT_NE(block[1], tail[1]);
     const auto all = Exports32f();
     for (int w : {1, 3, 4, 5, 8, 9, 19, 32, 35}) {
-        moxtest::ExpectKnownPixels(Find(all, "moxiRGBToXYZ_32f_C3R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(all, "moxiRGBToXYZ_32f_C3R"), false, w,
                                    {{Raw(p[0]), Raw(p[1]), Raw(p[2])},
                                     {Raw(block[0]), Raw(block[1]), Raw(block[2])},
                                     {Raw(tail[0]), Raw(tail[1]), Raw(tail[2])},
                                     w / 4 * 4,
                                     true});
-        moxtest::ExpectKnownPixels(Find(all, "moxiRGBToXYZ_32f_AC4R"), false, w,
+        moxtest::ExpectKnownPixels(FindCase(all, "moxiRGBToXYZ_32f_AC4R"), false, w,
                                    {{Raw(p[0]), Raw(p[1]), Raw(p[2]), 0},
                                     {Raw(block[0]), Raw(block[1]), Raw(block[2]), kUnchanged},
                                     {Raw(tail[0]), Raw(tail[1]), Raw(tail[2]), kUnchanged},
@@ -539,14 +524,8 @@ TEST(XyzRounding, FloatFormsFollowTheCallersMode) {
     for (moxtest::Rounding mode : moxtest::kAllRoundings) {
         moxtest::ScopedRounding scope(mode);
         for (const auto& e : Exports32f()) {
-            for (Isa isa : moxtest::VectorIsas()) {
-                const moxtest::SweepCase g = {45, 3, 2, false, 0, moxtest::Guard::kEnd};
-                auto ref = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 5);
-                auto vec = moxtest::MakeImage(e.src, e.dst, g, moxtest::Input::kEdges, e.edgeFill, 5);
-                e.drive(moxtest::CallFor(e, ref), Isa::kBase);
-                e.drive(moxtest::CallFor(e, vec), isa);
-                EXPECT_TRUE(moxtest::SamePlanes(vec, ref)) << e.name << " " << moxtest::RoundingName(mode);
-            }
+            const moxtest::SweepCase g = {45, 3, 2, false, 0, moxtest::Guard::kEnd};
+            moxtest::BaseAgainstVectorSets(e, g, moxtest::Input::kEdges, e.edgeFill, 5, moxtest::RoundingName(mode));
         }
     }
     // Round down moves the white point's X below the nearest float.

@@ -29,11 +29,7 @@ using moxtest::ScopedRounding;
 namespace po = moxcc::point_ops;
 namespace tw = moxcc::point_ops::twist;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using moxtest::kSanitized;
 
 uint32_t Bits(float x) { return std::bit_cast<uint32_t>(x); }
 float F(uint32_t b) { return std::bit_cast<float>(b); }
@@ -186,13 +182,6 @@ TEST(ColorTwistForms, LargeFiniteWeightsSaturate) {
 // ------------------------------------------------------- export cases
 
 template <class T>
-constexpr moxtest::Sample KindOf() {
-    return std::is_same_v<T, float> ? moxtest::Sample::kFloat
-           : std::is_signed_v<T>    ? moxtest::Sample::kSigned
-                                    : moxtest::Sample::kUnsigned;
-}
-
-template <class T>
 struct TwistExports {
     const char* prefix;
     Status (*c3)(const T*, int32_t, T*, int32_t, RoiSize, const float[3][4]);
@@ -254,7 +243,7 @@ std::vector<ExportCase<T, T>> TwistCases(const TwistExports<T>& x) {
     using moxtest::InterleavedSide;
     using moxtest::PlanarSide;
     const Matrix& m = SweepMatrix<T>();
-    const moxtest::Sample kind = KindOf<T>();
+    const moxtest::Sample kind = moxtest::SampleKindOf<T>();
     const int e = sizeof(T);
     const auto c3 = InterleavedSide(3, e, kind), ac4 = InterleavedSide(4, e, kind), p3 = PlanarSide(3, e, kind);
     const std::string p = x.prefix;

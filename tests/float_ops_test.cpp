@@ -30,11 +30,7 @@ using moxtest::ScopedRounding;
 using moxtest::floatops::Op;
 using moxtest::floatops::RunFn;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using moxtest::kSanitized;
 
 float F(uint32_t bits) { return std::bit_cast<float>(bits); }
 uint32_t Bits(float x) { return std::bit_cast<uint32_t>(x); }

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "hue_gray/gray_forms.h"
@@ -346,18 +345,14 @@ std::vector<ExportCase<double, double>> ExportsOf<double>() {
 template <class T>
 const ExportCase<T, T>& Export(const std::string& name) {
     static const auto all = ExportsOf<T>();
-    for (const auto& e : all)
-        if (e.name == name) return e;
-    throw std::runtime_error("no export " + name);
+    return moxtest::FindCase(all, name);
 }
 
-template <class T>
-class GrayExport : public ::testing::TestWithParam<ExportCase<T, T>> {};
-using Gray8u = GrayExport<uint8_t>;
-using Gray16u = GrayExport<uint16_t>;
-using Gray16s = GrayExport<int16_t>;
-using Gray32f = GrayExport<float>;
-using Gray64f = GrayExport<double>;
+class Gray8u : public moxtest::ExportSuite<uint8_t> {};
+class Gray16u : public moxtest::ExportSuite<uint16_t> {};
+class Gray16s : public moxtest::ExportSuite<int16_t> {};
+class Gray32f : public moxtest::ExportSuite<float> {};
+class Gray64f : public moxtest::ExportSuite<double> {};
 
 std::string TestName(std::string n) {
     for (char& ch : n)
@@ -365,18 +360,13 @@ std::string TestName(std::string n) {
     return n;
 }
 
-#define MOXCC_GRAY_SUITE(Suite, T)                                                                           \
-    TEST_P(Suite, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }                                     \
-    TEST_P(Suite, Sweep) { moxtest::ExpectSweep(GetParam()); }                                               \
-    TEST_P(Suite, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }                       \
-    INSTANTIATE_TEST_SUITE_P(Gray, Suite, ::testing::ValuesIn(ExportsOf<T>()),                               \
-                             [](const auto& info) { return TestName(std::to_string(info.index) + "_" + info.param.name); });
-MOXCC_GRAY_SUITE(Gray8u, uint8_t)
-MOXCC_GRAY_SUITE(Gray16u, uint16_t)
-MOXCC_GRAY_SUITE(Gray16s, int16_t)
-MOXCC_GRAY_SUITE(Gray32f, float)
-MOXCC_GRAY_SUITE(Gray64f, double)
-#undef MOXCC_GRAY_SUITE
+// Names: the index and the export's name (several cases share an export).
+const auto kGrayName = [](const auto& info) { return TestName(std::to_string(info.index) + "_" + info.param.name); };
+MOXTEST_EXPORT_SUITE_NAMED(Gray, Gray8u, ExportsOf<uint8_t>(), kGrayName);
+MOXTEST_EXPORT_SUITE_NAMED(Gray, Gray16u, ExportsOf<uint16_t>(), kGrayName);
+MOXTEST_EXPORT_SUITE_NAMED(Gray, Gray16s, ExportsOf<int16_t>(), kGrayName);
+MOXTEST_EXPORT_SUITE_NAMED(Gray, Gray32f, ExportsOf<float>(), kGrayName);
+MOXTEST_EXPORT_SUITE_NAMED(Gray, Gray64f, ExportsOf<double>(), kGrayName);
 
 // ------------------------------------------------------------ columns
 

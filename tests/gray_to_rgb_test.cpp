@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "hue_gray/gray_to_rgb.h"
@@ -24,7 +23,7 @@ constexpr uint32_t kAlpha32 = 0x7f800001;
 
 template <class T, class Bits, int kChannels, class Fn>
 ExportCase<T, T> Case(std::string name, Fn call, Bits alpha) {
-    const auto kind = std::is_floating_point_v<T> ? moxtest::Sample::kFloat : moxtest::Sample::kUnsigned;
+    const auto kind = moxtest::SampleKindOf<T>();
     ExportCase<T, T> e;
     e.name = std::move(name);
     e.src = moxtest::InterleavedSide(1, sizeof(T), kind);
@@ -94,22 +93,12 @@ std::vector<ExportCase<float, float>> ExportsOf<float>() {
                                      kAlpha32)};
 }
 
-template <class T>
-class GrayToRgbExport : public ::testing::TestWithParam<ExportCase<T, T>> {};
-using GrayToRgb8u = GrayToRgbExport<uint8_t>;
-using GrayToRgb16u = GrayToRgbExport<uint16_t>;
-using GrayToRgb32f = GrayToRgbExport<float>;
-
-#define MOXCC_GRAY_TO_RGB_SUITE(Suite, T)                                                    \
-    TEST_P(Suite, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }                     \
-    TEST_P(Suite, Sweep) { moxtest::ExpectSweep(GetParam()); }                               \
-    TEST_P(Suite, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }       \
-    INSTANTIATE_TEST_SUITE_P(GrayToRgb, Suite, ::testing::ValuesIn(ExportsOf<T>()),          \
-                             [](const auto& info) { return info.param.name; });
-MOXCC_GRAY_TO_RGB_SUITE(GrayToRgb8u, uint8_t)
-MOXCC_GRAY_TO_RGB_SUITE(GrayToRgb16u, uint16_t)
-MOXCC_GRAY_TO_RGB_SUITE(GrayToRgb32f, float)
-#undef MOXCC_GRAY_TO_RGB_SUITE
+class GrayToRgb8u : public moxtest::ExportSuite<uint8_t> {};
+class GrayToRgb16u : public moxtest::ExportSuite<uint16_t> {};
+class GrayToRgb32f : public moxtest::ExportSuite<float> {};
+MOXTEST_EXPORT_SUITE(GrayToRgb, GrayToRgb8u, ExportsOf<uint8_t>());
+MOXTEST_EXPORT_SUITE(GrayToRgb, GrayToRgb16u, ExportsOf<uint16_t>());
+MOXTEST_EXPORT_SUITE(GrayToRgb, GrayToRgb32f, ExportsOf<float>());
 
 TEST(GrayToRgbPixels, SamplesAndAlpha) {
     const auto e8 = ExportsOf<uint8_t>();

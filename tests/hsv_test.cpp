@@ -76,12 +76,9 @@ TEST(Hsv, FarRows) {
     }
 }
 
-#define MOXTEST_SWEEP(member)                                                                                       \
-    TEST(HsvSweep, member) { moxtest::ExpectSweep(All().member); }                                                  \
-    TEST(HsvRoundings, member) {                                                                                    \
-        for (int w : {3, 7, 33}) hue::ExpectAlikeInEveryRounding(All().member, w);                                  \
-        for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
-    }
+#define MOXTEST_SWEEP(member)                                      \
+    TEST(HsvSweep, member) { moxtest::ExpectSweep(All().member); } \
+    TEST(HsvRoundings, member) { hue::ExpectAlikeInEveryRoundingAt(All().member, {3, 7, 33}); }
 MOXTEST_SWEEP(toHsv8uC3)
 MOXTEST_SWEEP(toHsv8uAC4)
 MOXTEST_SWEEP(toHsv16uC3)

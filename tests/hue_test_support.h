@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,11 +22,7 @@
 
 namespace moxtest::hue {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
+using moxtest::kSanitized;
 
 // An interleaved export on `channels` samples a pixel on both sides, checked
 // src, dst, size; in place unless said otherwise; float sources edge-biased
@@ -206,14 +203,16 @@ void ExpectAlikeInEveryRounding(const ExportCase<S, D>& e, int width, Input inpu
     const SweepCase g = {width, height, 5, false, 0, Guard::kEnd};
     for (Rounding r : kAllRoundings) {
         ScopedRounding mode(r);
-        TestImage ref = MakeImage(e.src, e.dst, g, input, e.edgeFill, 17);
-        ASSERT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), StatusOk);
-        for (moxcc::Isa isa : VectorIsas()) {
-            TestImage vec = MakeImage(e.src, e.dst, g, input, e.edgeFill, 17);
-            ASSERT_EQ(e.drive(CallFor(e, vec), isa), StatusOk);
-            ASSERT_TRUE(SamePlanes(vec, ref)) << e.name << " " << IsaName(isa) << ", rounding " << RoundingName(r);
-        }
+        BaseAgainstVectorSets(e, g, input, e.edgeFill, 17, std::string("rounding ") + RoundingName(r));
     }
+}
+
+// ExpectAlikeInEveryRounding on one row of each of `widths`, then on rows
+// of 65 pixels, 6 to 9 rows high: what each hue export's rounding test runs.
+template <class S, class D>
+void ExpectAlikeInEveryRoundingAt(const ExportCase<S, D>& e, std::initializer_list<int> widths) {
+    for (int w : widths) ExpectAlikeInEveryRounding(e, w);
+    for (int h = 6; h <= 9; ++h) ExpectAlikeInEveryRounding(e, 65, Input::kRandom, h);
 }
 
 // One pixel `in` through the driver on every code path, in rows of `width`

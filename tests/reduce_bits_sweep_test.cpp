@@ -17,13 +17,6 @@ using moxtest::Call;
 using moxtest::Check;
 using moxtest::ExportCase;
 
-template <class T>
-constexpr moxtest::Sample KindOf() {
-    return std::is_floating_point_v<T> ? moxtest::Sample::kFloat
-           : std::is_signed_v<T>       ? moxtest::Sample::kSigned
-                                       : moxtest::Sample::kUnsigned;
-}
-
 // One export with one setting, as the harness takes it; the work buffer of
 // the queried size, its last byte against an inaccessible page.
 template <class P>
@@ -33,8 +26,8 @@ ExportCase<typename P::Src, typename P::Dst> Case(int layoutIndex, const Setting
     const int stride = rb::LayoutStride(s.layout);
     ExportCase<S, D> e;
     e.name = std::string("moxiReduceBits_") + Exports<P>::kName + "_" + kLayoutNames[layoutIndex] + " " + Describe(s);
-    e.src = moxtest::InterleavedSide(stride, sizeof(S), KindOf<S>());
-    e.dst = moxtest::InterleavedSide(stride, sizeof(D), KindOf<D>());
+    e.src = moxtest::InterleavedSide(stride, sizeof(S), moxtest::SampleKindOf<S>());
+    e.dst = moxtest::InterleavedSide(stride, sizeof(D), moxtest::SampleKindOf<D>());
     e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSize};
     const auto fn = Exports<P>::kFn[layoutIndex];
     e.call = [fn, s](const Call<S, D>& c) {

@@ -30,13 +30,6 @@ using moxtest::Rounding;
 namespace hue = moxtest::hue;
 namespace hg = moxcc::hue_gray;
 
-template <class T>
-constexpr moxtest::Sample KindOf() {
-    return std::is_floating_point_v<T> ? moxtest::Sample::kFloat
-           : std::is_signed_v<T>       ? moxtest::Sample::kSigned
-                                       : moxtest::Sample::kUnsigned;
-}
-
 // Float sources: the harness's edge values with the forms' thresholds.
 moxtest::SourceFill FloatHlsEdges() {
     return moxtest::FloatFill(moxtest::FloatEdgeValues(
@@ -117,12 +110,9 @@ TEST(RgbHls, FarRows) {
 }
 
 // The sweep, one test per export so they run side by side.
-#define MOXTEST_SWEEP(member)                                                                                       \
-    TEST(RgbHlsSweep, member) { moxtest::ExpectSweep(All().member); }                                               \
-    TEST(RgbHlsRoundings, member) {                                                                                 \
-        for (int w : {7, 33, 131}) hue::ExpectAlikeInEveryRounding(All().member, w);                                \
-        for (int h = 6; h <= 9; ++h) hue::ExpectAlikeInEveryRounding(All().member, 65, moxtest::Input::kRandom, h); \
-    }
+#define MOXTEST_SWEEP(member)                                         \
+    TEST(RgbHlsSweep, member) { moxtest::ExpectSweep(All().member); } \
+    TEST(RgbHlsRoundings, member) { hue::ExpectAlikeInEveryRoundingAt(All().member, {7, 33, 131}); }
 MOXTEST_SWEEP(toHls8uC3)
 MOXTEST_SWEEP(toHls8uAC4)
 MOXTEST_SWEEP(toHls16uC3)

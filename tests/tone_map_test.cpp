@@ -29,11 +29,7 @@ using moxtest::ExportCase;
 namespace po = moxcc::point_ops;
 namespace tone = moxcc::point_ops::tone;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using moxtest::kSanitized;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -1,14 +1,17 @@
 // The family toolkit: plane views and their step rules, sides and row
 // walkers, kernel-set selection and its record, the check vocabulary and the
-// export wrapper.
+// export wrapper, the base pixel I/O.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/checks.h"
 #include "common/kernel_sets.h"
+#include "common/pixel_io.h"
 #include "common/plane.h"
 #include "support/kernel_log.h"
 
@@ -191,6 +194,67 @@ TEST(ToolkitChecks, CheckedRunsTheDriverOnlyAfterTheChecks) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seen, moxcc::HostIsa());
     EXPECT_EQ(moxcc::Checked(StatusOk, [&](Isa) { return StatusOddSize; }), StatusOddSize);
+}
+
+TEST(ToolkitPixelIo, SamplesAtAnyByte) {
+    // A row of 16-bit samples starting on an odd byte, of doubles on byte 3.
+    alignas(16) unsigned char bytes[40] = {};
+    const uint16_t* r16 = reinterpret_cast<const uint16_t*>(bytes + 1);
+    moxcc::StoreSample(const_cast<uint16_t*>(r16), 2, uint16_t{0xa1b2});
+    EXPECT_EQ(bytes[5], 0xb2);
+    EXPECT_EQ(bytes[6], 0xa1);
+    EXPECT_EQ(moxcc::LoadSample(r16, 2), 0xa1b2);
+    EXPECT_EQ(moxcc::LoadSampleAt<uint16_t>(bytes + 1, 2), 0xa1b2);
+    double* r64 = reinterpret_cast<double*>(bytes + 3);
+    moxcc::StoreSampleAt<double>(bytes + 3, 3, -2.5);
+    moxcc::StoreSample(r64, 0.75);
+    EXPECT_EQ(moxcc::LoadSample(r64, 3), -2.5);
+    EXPECT_EQ(moxcc::LoadSample(r64), 0.75);
+    double d;
+    std::memcpy(&d, bytes + 27, sizeof d);
+    EXPECT_EQ(d, -2.5);
+    // Negative indices reach the samples ahead of the row pointer.
+    EXPECT_EQ(moxcc::LoadSample(r64 + 3, -3), 0.75);
+}
+
+TEST(ToolkitPixelIo, PixelsAndTheFourthSample) {
+    using moxcc::Fourth;
+    const std::array<int16_t, 3> v = {-1, 2, -3};
+    int16_t row[12];
+    auto fill = [&] { std::fill(std::begin(row), std::end(row), int16_t{77}); };
+    fill();
+    moxcc::StorePixel<4, Fourth::kKeep>(row, 1, v, int16_t{9});
+    EXPECT_EQ((std::vector<int16_t>(row + 3, row + 9)), (std::vector<int16_t>{77, -1, 2, -3, 77, 77}));
+    fill();
+    moxcc::StorePixel<4, Fourth::kZero>(row, 1, v, int16_t{9});
+    EXPECT_EQ((std::vector<int16_t>(row + 3, row + 9)), (std::vector<int16_t>{77, -1, 2, -3, 0, 77}));
+    fill();
+    moxcc::StorePixel<4, Fourth::kValue>(row, 1, v, int16_t{9});
+    EXPECT_EQ((std::vector<int16_t>(row + 3, row + 9)), (std::vector<int16_t>{77, -1, 2, -3, 9, 77}));
+    fill();
+    moxcc::StorePixel<3, Fourth::kZero>(row, 1, v);  // three channels: no fourth sample
+    EXPECT_EQ((std::vector<int16_t>(row + 2, row + 7)), (std::vector<int16_t>{77, -1, 2, -3, 77}));
+    EXPECT_EQ((moxcc::LoadPixel<3>(row, 1)), v);
+    EXPECT_EQ((moxcc::LoadPixel<4>(row, 1)), (std::array<int16_t, 3>{2, -3, 77}));  // samples 4..6
+}
+
+TEST(ToolkitPixelIo, OrderOfReadsAndWritesOnSharedMemory) {
+    // The destination one pixel ahead of the source: pixel x's result lands
+    // on the pixel read next. Pixel by pixel, every read sees the previous
+    // result; in blocks of three, a block reads its pixels before any of its
+    // results is written, so only a block's first pixel sees a result.
+    const auto next = [](uint8_t a, uint8_t b, uint8_t c) { return std::array<uint8_t, 3>{uint8_t(a + 1), b, c}; };
+    auto run = [&](auto span) {
+        std::array<uint8_t, 3 * 8> row{};
+        span(row.data(), row.data() + 3, next);
+        std::vector<int> firsts;
+        for (int x = 0; x < 8; ++x) firsts.push_back(row[3 * x]);
+        return firsts;
+    };
+    EXPECT_EQ(run([](auto* s, auto* d, auto f) { moxcc::PixelByPixel<3, 3>(s, d, 0, 7, f); }),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(run([](auto* s, auto* d, auto f) { moxcc::BlockByBlock<3, 3, 3>(s, d, 0, 7, f); }),
+              (std::vector<int>{0, 1, 1, 1, 2, 1, 1, 2}));
 }
 
 }  // namespace

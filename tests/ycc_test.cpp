@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "hue_gray/ycc_forms.h"
@@ -257,29 +256,17 @@ MOXCC_YCC_CASES(float, 32f)
 template <class T>
 const ExportCase<T, T>& Export(const std::string& name) {
     static const auto all = ExportsOf<T>();
-    for (const auto& e : all)
-        if (e.name == name) return e;
-    throw std::runtime_error("no export " + name);
+    return moxtest::FindCase(all, name);
 }
 
-template <class T>
-class YccExport : public ::testing::TestWithParam<ExportCase<T, T>> {};
-using Ycc8u = YccExport<uint8_t>;
-using Ycc16u = YccExport<uint16_t>;
-using Ycc16s = YccExport<int16_t>;
-using Ycc32f = YccExport<float>;
-
-#define MOXCC_YCC_SUITE(Suite, T)                                                                            \
-    TEST_P(Suite, CheckOrder) { moxtest::ExpectCheckOrder(GetParam()); }                                     \
-    TEST_P(Suite, Sweep) { moxtest::ExpectSweep(GetParam()); }                                               \
-    TEST_P(Suite, VectorSetSelected) { moxtest::ExpectVectorSetSelected(GetParam()); }                       \
-    INSTANTIATE_TEST_SUITE_P(Ycc, Suite, ::testing::ValuesIn(ExportsOf<T>()),                                \
-                             [](const auto& info) { return info.param.name; });
-MOXCC_YCC_SUITE(Ycc8u, uint8_t)
-MOXCC_YCC_SUITE(Ycc16u, uint16_t)
-MOXCC_YCC_SUITE(Ycc16s, int16_t)
-MOXCC_YCC_SUITE(Ycc32f, float)
-#undef MOXCC_YCC_SUITE
+class Ycc8u : public moxtest::ExportSuite<uint8_t> {};
+class Ycc16u : public moxtest::ExportSuite<uint16_t> {};
+class Ycc16s : public moxtest::ExportSuite<int16_t> {};
+class Ycc32f : public moxtest::ExportSuite<float> {};
+MOXTEST_EXPORT_SUITE(Ycc, Ycc8u, ExportsOf<uint8_t>());
+MOXTEST_EXPORT_SUITE(Ycc, Ycc16u, ExportsOf<uint16_t>());
+MOXTEST_EXPORT_SUITE(Ycc, Ycc16s, ExportsOf<int16_t>());
+MOXTEST_EXPORT_SUITE(Ycc, Ycc32f, ExportsOf<float>());
 
 // The 16s rules at their columns: the first 4*floor(w/4) pixels by the block
 // rule, the rest by the tail rule, in both layouts and two rounding modes.

@@ -26,11 +26,6 @@ namespace ycocg = moxcc::ycocg;
 using ycocg::Fwd;
 using ycocg::Inv;
 
-template <class T>
-constexpr Sample KindOf() {
-    return std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
-}
-
 // The fourth element the inverse cases pass: 0xc3 as uint8, -23101 as int16.
 template <class P>
 constexpr P kAlpha = static_cast<P>(0xa5c3);
@@ -80,8 +75,8 @@ auto ForwardCase(std::string name) {
     using S = typename D::Sample;
     ExportCase<P, S> e;
     e.name = std::move(name);
-    e.src = moxtest::InterleavedSide(D::kChannels, sizeof(P), KindOf<P>());
-    e.dst = moxtest::PlanarSide(3, sizeof(S), KindOf<S>());
+    e.src = moxtest::InterleavedSide(D::kChannels, sizeof(P), moxtest::SampleKindOf<P>());
+    e.dst = moxtest::PlanarSide(3, sizeof(S), moxtest::SampleKindOf<S>());
     e.checks = {Check::kNullDst, Check::kNullSrc, Check::kDstPlanes};
     if (D::kTestsSize) e.checks.push_back(Check::kSize);
     e.alignTo = D::kStreamsRows ? 16 : 0;
@@ -101,8 +96,8 @@ auto InverseCase(std::string name) {
     using S = typename D::Sample;
     ExportCase<S, P> e;
     e.name = std::move(name);
-    e.src = moxtest::PlanarSide(3, sizeof(S), KindOf<S>());
-    e.dst = moxtest::InterleavedSide(D::kChannels, sizeof(P), KindOf<P>());
+    e.src = moxtest::PlanarSide(3, sizeof(S), moxtest::SampleKindOf<S>());
+    e.dst = moxtest::InterleavedSide(D::kChannels, sizeof(P), moxtest::SampleKindOf<P>());
     e.checks = {Check::kNullSrc, Check::kNullDst, Check::kSrcPlanes};
     if (D::kTestsSize) e.checks.push_back(Check::kSize);
     e.alignTo = D::kStreamsRows ? 16 : 0;
@@ -716,7 +711,7 @@ void ExpectForwardRowsAlike() {
             const auto want = ycocg::ForwardPixel<E>(r.PixelRow(y), x);
             const int32_t v[3] = {want.a, want.b, want.c};
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(ycocg::GetSample<S>(r.PlaneRow(k, y), x), v[k]) << where << " plane " << k;
+                ASSERT_EQ(int32_t{moxcc::LoadSampleAt<S>(r.PlaneRow(k, y), x)}, v[k]) << where << " plane " << k;
         });
 }
 
@@ -739,7 +734,7 @@ void ExpectInverseRowsAlike() {
             const auto want = ycocg::InversePixel<E>(rows, x);
             const int32_t v[4] = {int16_t(want.a), int16_t(want.b), int16_t(want.c), kAlpha<P>};
             for (int k = 0; k < D::kChannels; ++k) {
-                ASSERT_EQ(ycocg::GetSample<P>(r.PixelRow(y), int64_t{x} * D::kChannels + k), v[k])
+                ASSERT_EQ(int32_t{moxcc::LoadSampleAt<P>(r.PixelRow(y), int64_t{x} * D::kChannels + k)}, v[k])
                     << where << " element " << k;
             }
         });

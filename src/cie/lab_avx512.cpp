@@ -17,7 +17,6 @@ namespace {
 #include "cie/cie_avx512.inc"
 #include "cie/cube_root_avx512.inc"
 
-using cie::AlphaOut;
 using cie::Xyz;
 namespace lab = cie::lab;
 
@@ -35,26 +34,24 @@ template <bool kBgr>
 void RgbToLab32fRow(const float* src, float* dst, int64_t w) {
     using Io = PixelIo<Layout::kC3, float>;
     const StartRegs starts(cie::kStartTable);
-    VectorSpan<Layout::kC3, AlphaOut::kKeep, false, Io, true>(
-        src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
-            __m512 r, g, b;
-            Order<kBgr>(v.c, r, g, b);
-            const auto o = lab::RgbToLabFloat<F32>(r, g, b, starts);
-            return Io::Pixels{{o.l, o.a, o.b}};
-        });
+    VectorSpan<Layout::kC3, Fourth::kKeep, false, Io, true>(src, dst, 0, w, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+        __m512 r, g, b;
+        Order<kBgr>(v.c, r, g, b);
+        const auto o = lab::RgbToLabFloat<F32>(r, g, b, starts);
+        return Io::Pixels{{o.l, o.a, o.b}};
+    });
 }
 
 template <bool kBgr, bool kTail>
 void RgbToLab8uSpan(const uint8_t* src, uint8_t* dst, int64_t x0, int64_t x1, const StartRegs& starts) {
     using Io = PixelIo<Layout::kC3, uint8_t, int32_t>;
-    VectorSpan<Layout::kC3, AlphaOut::kKeep, true, Io, true>(
-        src, dst, x0, x1, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
-            const __m512 in[3] = {Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2])};
-            __m512 r, g, b;
-            Order<kBgr>(in, r, g, b);
-            const auto o = lab::Encode8u<F32>(lab::RgbToLabBytes<F32, kTail, 4>(r, g, b, cie::CubeRootSeries, starts));
-            return Io::Pixels{{Rounded(o.l), Rounded(o.a), Rounded(o.b)}};
-        });
+    VectorSpan<Layout::kC3, Fourth::kKeep, true, Io, true>(src, dst, x0, x1, [&](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+        const __m512 in[3] = {Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2])};
+        __m512 r, g, b;
+        Order<kBgr>(in, r, g, b);
+        const auto o = lab::Encode8u<F32>(lab::RgbToLabBytes<F32, kTail, 4>(r, g, b, cie::CubeRootSeries, starts));
+        return Io::Pixels{{Rounded(o.l), Rounded(o.a), Rounded(o.b)}};
+    });
 }
 
 template <bool kBgr>
@@ -69,7 +66,7 @@ template <bool kTail>
 void BgrToLab8u16uSpan(const uint8_t* src, uint16_t* dst, int64_t x0, int64_t x1, const StartRegs& starts) {
     using In = PixelIo<Layout::kC3, uint8_t, int32_t>;
     using Out = PixelIo<Layout::kC3, uint16_t, int32_t>;
-    VectorSpan<Layout::kC3, Layout::kC3, AlphaOut::kKeep, true, In, Out, true>(
+    VectorSpan<Layout::kC3, Layout::kC3, Fourth::kKeep, true, In, Out, true>(
         src, dst, x0, x1, [&](const In::Pixels& v) MOXCC_PIO_LAMBDA {
             const auto o = lab::Encode16u<F32>(lab::RgbToLabBytes<F32, kTail, 8>(
                 Floats(v.c[2]), Floats(v.c[1]), Floats(v.c[0]), lab::kSeries8u16u, starts));
@@ -82,7 +79,7 @@ void BgrToLab8u16uSpan(const uint8_t* src, uint16_t* dst, int64_t x0, int64_t x1
 template <bool kBgr, bool kFusedX, bool kFusedZ>
 void LabToRgb32fSpan(const float* src, float* dst, int64_t x0, int64_t x1) {
     using Io = PixelIo<Layout::kC3, float>;
-    VectorSpan<Layout::kC3, AlphaOut::kKeep, false, Io>(src, dst, x0, x1, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    VectorSpan<Layout::kC3, Fourth::kKeep, false, Io>(src, dst, x0, x1, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const Xyz<F32> o = lab::LabToRgbFloat<F32, kFusedX, kFusedZ>(v.c[0], v.c[1], v.c[2]);
         Io::Pixels out;
         PutOrdered<kBgr>(out.c, o.x, o.y, o.z);
@@ -108,7 +105,7 @@ void LabToRgb32fRow(const float* src, float* dst, int64_t w) {
 template <bool kBgr>
 void LabToRgb8uRow(const uint8_t* src, uint8_t* dst, int64_t w) {
     using Io = PixelIo<Layout::kC3, uint8_t, int32_t>;
-    VectorSpan<Layout::kC3, AlphaOut::kKeep, true, Io>(src, dst, 0, w, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    VectorSpan<Layout::kC3, Fourth::kKeep, true, Io>(src, dst, 0, w, [](const Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const Xyz<F32> o = lab::LabToRgbBytes<F32>(Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2]));
         Io::Pixels out;
         PutOrdered<kBgr>(out.c, Rounded(o.x), Rounded(o.y), Rounded(o.z));
@@ -120,7 +117,7 @@ template <bool kFusedZ>
 void LabToBgr16u8uSpan(const uint16_t* src, uint8_t* dst, int64_t x0, int64_t x1) {
     using In = PixelIo<Layout::kC3, uint16_t, int32_t>;
     using Out = PixelIo<Layout::kC3, uint8_t, int32_t>;
-    VectorSpan<Layout::kC3, Layout::kC3, AlphaOut::kKeep, true, In, Out>(
+    VectorSpan<Layout::kC3, Layout::kC3, Fourth::kKeep, true, In, Out>(
         src, dst, x0, x1, [](const In::Pixels& v) MOXCC_PIO_LAMBDA {
             const Xyz<F32> o = lab::LabWordsToRgbBytes<F32, kFusedZ>(Floats(v.c[0]), Floats(v.c[1]), Floats(v.c[2]));
             return Out::Pixels{{Rounded(o.z), Rounded(o.y), Rounded(o.x)}};

@@ -33,7 +33,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "cie/cie_constants.h"
 #include "cie/cie_forms.h"
@@ -95,39 +94,28 @@ Status LabToRGB_64f_P3R(const double* const* src, const int64_t* srcStep, double
 }  // namespace moxcc::cie
 
 // The kernels of each code path.
+#define MOXCC_LAB_KERNELS                                                              \
+    void RGBToLab_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void BGRToLab_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void RGBToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w); \
+    void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void LabToBGR_32f_C3Row(const float* const* src, float* const* dst, int w);        \
+    void LabToRGB_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void LabToBGR_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);     \
+    void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w); \
+    void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w);    \
+    void LabToRGB_32f_P3Row(const float* const* src, float* const* dst, int64_t w);    \
+    void RGBToLab_64f_P3Row(const double* const* src, double* const* dst, int64_t w);  \
+    void LabToRGB_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
 namespace moxcc::base {
-void RGBToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void BGRToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w);
-void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToBGR_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToRGB_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w);
-void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void LabToRGB_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void RGBToLab_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
-void LabToRGB_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
+MOXCC_LAB_KERNELS
 }  // namespace moxcc::base
-
 namespace moxcc::avx512 {
-void RGBToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void BGRToLab_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void BGRToLab_8u16u_C3Row(const uint8_t* const* src, uint16_t* const* dst, int w);
-void LabToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToBGR_32f_C3Row(const float* const* src, float* const* dst, int w);
-void LabToRGB_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void LabToBGR_16u8u_C3Row(const uint16_t* const* src, uint8_t* const* dst, int w);
-void RGBToLab_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void LabToRGB_32f_P3Row(const float* const* src, float* const* dst, int64_t w);
-void RGBToLab_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
-void LabToRGB_64f_P3Row(const double* const* src, double* const* dst, int64_t w);
+MOXCC_LAB_KERNELS
 }  // namespace moxcc::avx512
+#undef MOXCC_LAB_KERNELS
 
 namespace moxcc::cie::lab {
 namespace {
@@ -348,46 +336,46 @@ MOXCC_INLINE bool RemaindersDisjoint(const float* s, const float* d, int64_t r) 
 template <bool kBgr>
 void ScalarRgbToLab32fRow(const float* src, float* dst, int64_t w) {
     const int64_t split = Split8(w);
-    BlockSpan<8, 3, 3, AlphaOut::kKeep>(src, dst, 0, split, RgbToLab32f<kBgr>);
-    PixelSpan<3, 3, AlphaOut::kKeep>(src, dst, split, w, RgbToLab32f<kBgr>);
+    BlockByBlock<8, 3, 3, Fourth::kKeep>(src, dst, 0, split, RgbToLab32f<kBgr>);
+    PixelByPixel<3, 3, Fourth::kKeep>(src, dst, split, w, RgbToLab32f<kBgr>);
 }
 
 template <bool kBgr>
 void ScalarRgbToLab8uRow(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = Split8(w);
-    BlockSpan<8, 3, 3, AlphaOut::kKeep>(src, dst, 0, split, RgbToLab8u<kBgr, false>);
-    PixelSpan<3, 3, AlphaOut::kKeep>(src, dst, split, w, RgbToLab8u<kBgr, true>);
+    BlockByBlock<8, 3, 3, Fourth::kKeep>(src, dst, 0, split, RgbToLab8u<kBgr, false>);
+    PixelByPixel<3, 3, Fourth::kKeep>(src, dst, split, w, RgbToLab8u<kBgr, true>);
 }
 
 inline void ScalarBgrToLab8u16uRow(const uint8_t* src, uint16_t* dst, int64_t w) {
     const int64_t split = Split4(w);
-    BlockSpan<4, 3, 3, AlphaOut::kKeep>(src, dst, 0, split, BgrToLab8u16u<false>);
-    PixelSpan<3, 3, AlphaOut::kKeep>(src, dst, split, w, BgrToLab8u16u<true>);
+    BlockByBlock<4, 3, 3, Fourth::kKeep>(src, dst, 0, split, BgrToLab8u16u<false>);
+    PixelByPixel<3, 3, Fourth::kKeep>(src, dst, split, w, BgrToLab8u16u<true>);
 }
 
 template <bool kBgr>
 void ScalarLabToRgb32fRow(const float* src, float* dst, int64_t w) {
     const int64_t split = Split8(w);
-    BlockSpan<8, 3, 3, AlphaOut::kKeep>(src, dst, 0, split, LabToRgb32f<kBgr, false, true>);
+    BlockByBlock<8, 3, 3, Fourth::kKeep>(src, dst, 0, split, LabToRgb32f<kBgr, false, true>);
     if (split == w) return;
     if (RemaindersDisjoint(src + 3 * split, dst + 3 * split, w - split)) {
-        BlockSpan<8, 3, 3, AlphaOut::kKeep>(src, dst, split, w, LabToRgb32f<kBgr, false, false>);
+        BlockByBlock<8, 3, 3, Fourth::kKeep>(src, dst, split, w, LabToRgb32f<kBgr, false, false>);
     } else {
-        PixelSpan<3, 3, AlphaOut::kKeep>(src, dst, split, w, LabToRgb32f<kBgr, true, true>);
+        PixelByPixel<3, 3, Fourth::kKeep>(src, dst, split, w, LabToRgb32f<kBgr, true, true>);
     }
 }
 
 template <bool kBgr>
 void ScalarLabToRgb8uRow(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = Split8(w);
-    BlockSpan<8, 3, 3, AlphaOut::kKeep>(src, dst, 0, split, LabToRgb8u<kBgr>);
-    PixelSpan<3, 3, AlphaOut::kKeep>(src, dst, split, w, LabToRgb8u<kBgr>);
+    BlockByBlock<8, 3, 3, Fourth::kKeep>(src, dst, 0, split, LabToRgb8u<kBgr>);
+    PixelByPixel<3, 3, Fourth::kKeep>(src, dst, split, w, LabToRgb8u<kBgr>);
 }
 
 inline void ScalarLabToBgr16u8uRow(const uint16_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = Split4(w);
-    BlockSpan<4, 3, 3, AlphaOut::kKeep>(src, dst, 0, split, LabToBgr16u8u<true>);
-    PixelSpan<3, 3, AlphaOut::kKeep>(src, dst, split, w, LabToBgr16u8u<false>);
+    BlockByBlock<4, 3, 3, Fourth::kKeep>(src, dst, 0, split, LabToBgr16u8u<true>);
+    PixelByPixel<3, 3, Fourth::kKeep>(src, dst, split, w, LabToBgr16u8u<false>);
 }
 
 // ----------------------------------------------------------------- 64f forms
@@ -475,15 +463,15 @@ constexpr int64_t Split64Odd(int64_t w) { return w - (w & 1); }
 
 // ---------------------------------------------------------- planar scalar rows
 
-// Samples copied as bytes, as in cie_pixels.h: byte steps need not be whole
+// Samples at any byte (common/pixel_io.h): byte steps need not be whole
 // samples.
 template <class T, class Form>
 void PlanarSpan(const T* const* src, T* const* dst, int64_t x0, int64_t x1, Form&& form) {
     for (int64_t x = x0; x < x1; ++x) {
         T in[3];
-        for (int k = 0; k < 3; ++k) std::memcpy(&in[k], src[k] + x, sizeof(T));
+        for (int k = 0; k < 3; ++k) in[k] = LoadSample(src[k], x);
         const Samples3<T> v = form(in[0], in[1], in[2]);
-        for (int k = 0; k < 3; ++k) std::memcpy(dst[k] + x, &v[k], sizeof(T));
+        for (int k = 0; k < 3; ++k) StoreSample(dst[k], x, v[k]);
     }
 }
 

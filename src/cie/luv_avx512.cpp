@@ -18,7 +18,6 @@ namespace {
 #include "cie/cie_avx512.inc"
 #include "cie/cube_root_avx512.inc"
 
-using cie::AlphaOut;
 using cie::Xyz;
 namespace luv = cie::luv;
 
@@ -42,8 +41,8 @@ MOXCC_PIO_INLINE __m512i WordsOut(__m512i code) {
 // A row: the groups [0, split) in kGroup form, the rest in kTail form.
 template <Layout kL, bool kSaturate, class Io, bool kPairs, class T, class Group, class Tail>
 MOXCC_PIO_INLINE void SplitRow(const T* src, T* dst, int64_t w, int64_t split, Group&& group, Tail&& tail) {
-    VectorSpan<kL, AlphaOut::kKeep, kSaturate, Io, kPairs>(src, dst, 0, split, group);
-    VectorSpan<kL, AlphaOut::kKeep, kSaturate, Io>(src, dst, split, w, tail);
+    VectorSpan<kL, Fourth::kKeep, kSaturate, Io, kPairs>(src, dst, 0, split, group);
+    VectorSpan<kL, Fourth::kKeep, kSaturate, Io>(src, dst, split, w, tail);
 }
 
 // ---------------------------------------------------------------- RGB to LUV

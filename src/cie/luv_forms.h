@@ -546,8 +546,8 @@ Samples3<T> LuvToRgb16Tail(T lc, T uc, T vc) {
 template <int kGroup, int kCh, class S, class D, class Group, class Tail>
 void ScalarRow(const S* src, D* dst, int64_t w, Group group, Tail tail) {
     const int64_t split = kGroup > 0 ? BlockColumns<int64_t>(w, kGroup) : 0;
-    if constexpr (kGroup > 0) BlockSpan<kGroup, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, group);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, tail);
+    if constexpr (kGroup > 0) BlockByBlock<kGroup, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, group);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, tail);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace {
 #include "cie/cie_avx512.inc"
 #include "cie/xyz_8u_avx512.inc"
 
-using cie::AlphaOut;
 using moxcc::Interleaved2;
 using cie::kHalf64;
 using cie::kXyzToRgbBZ64;
@@ -37,15 +36,15 @@ void RgbToXyz32fRow(const float* src, float* dst, int64_t w) {
         };
     };
     const int64_t split = xyz::RgbToXyz32fSplit(w);
-    VectorSpan<kL, AlphaOut::kKeep, false, Io>(src, dst, 0, split, form(std::true_type{}));
-    VectorSpan<kL, AlphaOut::kKeep, false, Io>(src, dst, split, w, form(std::false_type{}));
+    VectorSpan<kL, Fourth::kKeep, false, Io>(src, dst, 0, split, form(std::true_type{}));
+    VectorSpan<kL, Fourth::kKeep, false, Io>(src, dst, split, w, form(std::false_type{}));
 }
 
 // 16u: truncated, narrowed with saturation (only Z exceeds 65535).
 template <Layout kL>
 void RgbToXyz16uRow(const uint16_t* src, uint16_t* dst, int64_t w) {
     using Io = PixelIo<kL, uint16_t, int32_t>;
-    VectorSpan<kL, AlphaOut::kKeep, true, Io>(src, dst, 0, w, [](const typename Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    VectorSpan<kL, Fourth::kKeep, true, Io>(src, dst, 0, w, [](const typename Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const auto o = xyz::RgbToXyz16uSums<F32>(ToFloat(v.c[0]), ToFloat(v.c[1]), ToFloat(v.c[2]));
         return typename Io::Pixels{{_mm512_cvttps_epi32(o.x), _mm512_cvttps_epi32(o.y), _mm512_cvttps_epi32(o.z)}};
     });
@@ -56,7 +55,7 @@ void RgbToXyz16uRow(const uint16_t* src, uint16_t* dst, int64_t w) {
 MOXCC_PIO_INLINE __m512i FromOffset(__m512i s) { return _mm512_add_epi32(s, _mm512_set1_epi32(32768)); }
 MOXCC_PIO_INLINE __m512i ToOffset(__m512i u) { return _mm512_sub_epi32(u, _mm512_set1_epi32(32768)); }
 
-template <Layout kL, AlphaOut kAlpha>
+template <Layout kL, Fourth kAlpha>
 void RgbToXyz16sImage(const Interleaved2<int16_t, int16_t>& img) {
     using Io = PixelIo<kL, int16_t, int32_t>;
     const auto& m = RgbToXyzMatrix.m;
@@ -77,13 +76,13 @@ void RgbToXyz16sImage(const Interleaved2<int16_t, int16_t>& img) {
 template <Layout kL>
 void XyzToRgb32fRow(const float* src, float* dst, int64_t w) {
     using Io = PixelIo<kL, float>;
-    VectorSpan<kL, AlphaOut::kKeep, false, Io>(src, dst, 0, w, [](const typename Io::Pixels& v) MOXCC_PIO_LAMBDA {
+    VectorSpan<kL, Fourth::kKeep, false, Io>(src, dst, 0, w, [](const typename Io::Pixels& v) MOXCC_PIO_LAMBDA {
         const auto o = cie::XyzToRgbRows<F32>(v.c[0], v.c[1], v.c[2]);
         return typename Io::Pixels{{xyz::Limit01<F32>(o.x), xyz::Limit01<F32>(o.y), xyz::Limit01<F32>(o.z)}};
     });
 }
 
-template <Layout kL, AlphaOut kAlpha>
+template <Layout kL, Fourth kAlpha>
 void XyzToRgb16sImage(const Interleaved2<int16_t, int16_t>& img) {
     using Io = PixelIo<kL, int16_t, int32_t>;
     const auto& m = XyzToRgbMatrix.m;
@@ -106,7 +105,7 @@ MOXCC_PIO_INLINE __m256i BHalf(__m256 t, __m256 z) {
     return _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_cvtps_pd(t), d));
 }
 
-template <Layout kL, AlphaOut kAlpha>
+template <Layout kL, Fourth kAlpha>
 void XyzToRgb16uImage(const Interleaved2<uint16_t, uint16_t>& img) {
     using Io = PixelIo<kL, uint16_t, int32_t>;
     const auto& m = XyzToRgbMatrix.m;
@@ -132,7 +131,7 @@ MOXCC_PIO_INLINE __m512i Scaled(__m512i v) {
     return _mm512_or_si512(_mm512_slli_epi32(v, 7), _mm512_slli_epi32(v, 16));
 }
 
-template <Layout kL, AlphaOut kAlpha>
+template <Layout kL, Fourth kAlpha>
 void XyzToRgb8uImage(const Interleaved2<uint8_t, uint8_t>& img) {
     using Io = PixelIo<kL, uint8_t, int32_t>;
     ForEachRow(img.height, img.src, img.dst, [&](const auto& s, const auto& d) {
@@ -172,11 +171,11 @@ void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w
 }
 void RGBToXYZ_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
     if (InterleavedOverlap(img, 3, 3, 3)) return base::RGBToXYZ_16s_C3Image(img);
-    RgbToXyz16sImage<Layout::kC3, AlphaOut::kKeep>(img);
+    RgbToXyz16sImage<Layout::kC3, Fourth::kKeep>(img);
 }
 void RGBToXYZ_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
     if (InterleavedOverlap(img, 4, 4, 4)) return base::RGBToXYZ_16s_AC4Image(img);
-    RgbToXyz16sImage<Layout::kAC4, AlphaOut::kZero>(img);
+    RgbToXyz16sImage<Layout::kAC4, Fourth::kZero>(img);
 }
 void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     if (RowPartlyOverlaps<Layout::kC3>(src[0], dst[0], w)) return base::RGBToXYZ_8u_C3Row(src, dst, w);
@@ -188,11 +187,11 @@ void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
 }
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w) {
     if (RowPartlyOverlaps<Layout::kC3>(src[0], dst[0], w)) return base::RGBToXYZ_8u_C3Row_VBMI(src, dst, w);
-    xyz8::Span<Layout::kC3, AlphaOut::kKeep, true>(src[0], dst[0], 0, w);
+    xyz8::Span<Layout::kC3, Fourth::kKeep, true>(src[0], dst[0], 0, w);
 }
 void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w) {
     if (RowPartlyOverlaps<Layout::kAC4>(src[0], dst[0], w)) return base::RGBToXYZ_8u_AC4Row_VBMI(src, dst, w);
-    xyz8::Span<Layout::kAC4, AlphaOut::kZero, true>(src[0], dst[0], 0, w);
+    xyz8::Span<Layout::kAC4, Fourth::kZero, true>(src[0], dst[0], 0, w);
 }
 
 void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w) {
@@ -205,27 +204,27 @@ void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w) {
 }
 void XYZToRGB_16u_C3Image(const Interleaved2<uint16_t, uint16_t>& img) {
     if (InterleavedOverlap(img, 3, 3, 3)) return base::XYZToRGB_16u_C3Image(img);
-    XyzToRgb16uImage<Layout::kC3, AlphaOut::kKeep>(img);
+    XyzToRgb16uImage<Layout::kC3, Fourth::kKeep>(img);
 }
 void XYZToRGB_16u_AC4Image(const Interleaved2<uint16_t, uint16_t>& img) {
     if (InterleavedOverlap(img, 4, 4, 4)) return base::XYZToRGB_16u_AC4Image(img);
-    XyzToRgb16uImage<Layout::kAC4, AlphaOut::kZero>(img);
+    XyzToRgb16uImage<Layout::kAC4, Fourth::kZero>(img);
 }
 void XYZToRGB_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
     if (InterleavedOverlap(img, 3, 3, 3)) return base::XYZToRGB_16s_C3Image(img);
-    XyzToRgb16sImage<Layout::kC3, AlphaOut::kKeep>(img);
+    XyzToRgb16sImage<Layout::kC3, Fourth::kKeep>(img);
 }
 void XYZToRGB_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
     if (InterleavedOverlap(img, 4, 4, 4)) return base::XYZToRGB_16s_AC4Image(img);
-    XyzToRgb16sImage<Layout::kAC4, AlphaOut::kZero>(img);
+    XyzToRgb16sImage<Layout::kAC4, Fourth::kZero>(img);
 }
 void XYZToRGB_8u_C3Image(const Interleaved2<uint8_t, uint8_t>& img) {
     if (InterleavedOverlap(img, 3, 3, 3)) return base::XYZToRGB_8u_C3Image(img);
-    XyzToRgb8uImage<Layout::kC3, AlphaOut::kKeep>(img);
+    XyzToRgb8uImage<Layout::kC3, Fourth::kKeep>(img);
 }
 void XYZToRGB_8u_AC4Image(const Interleaved2<uint8_t, uint8_t>& img) {
     if (InterleavedOverlap(img, 4, 4, 4)) return base::XYZToRGB_8u_AC4Image(img);
-    XyzToRgb8uImage<Layout::kAC4, AlphaOut::kZero>(img);
+    XyzToRgb8uImage<Layout::kAC4, Fourth::kZero>(img);
 }
 
 }  // namespace moxcc::avx512

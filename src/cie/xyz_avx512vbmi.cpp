@@ -15,8 +15,6 @@ namespace {
 #include "cie/cie_avx512.inc"
 #include "cie/xyz_8u_avx512.inc"
 
-using cie::AlphaOut;
-
 bool RowPartlyOverlaps(const uint8_t* src, const uint8_t* dst, int64_t bytes) {
     return RowsOverlapPartly(src, bytes, dst, bytes);
 }
@@ -25,11 +23,11 @@ bool RowPartlyOverlaps(const uint8_t* src, const uint8_t* dst, int64_t bytes) {
 
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w) {
     if (RowPartlyOverlaps(src[0], dst[0], 3 * int64_t{w})) return base::RGBToXYZ_8u_C3Row_VBMI(src, dst, w);
-    xyz8::Span<Layout::kC3, AlphaOut::kKeep, true>(src[0], dst[0], 0, w);
+    xyz8::Span<Layout::kC3, Fourth::kKeep, true>(src[0], dst[0], 0, w);
 }
 void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w) {
     if (RowPartlyOverlaps(src[0], dst[0], 4 * int64_t{w})) return base::RGBToXYZ_8u_AC4Row_VBMI(src, dst, w);
-    xyz8::Span<Layout::kAC4, AlphaOut::kZero, true>(src[0], dst[0], 0, w);
+    xyz8::Span<Layout::kAC4, Fourth::kZero, true>(src[0], dst[0], 0, w);
 }
 
 }  // namespace moxcc::avx512vbmi

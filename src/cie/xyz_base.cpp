@@ -20,10 +20,10 @@ void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w
     ScalarRgbToXyz16uRow<4>(src[0], dst[0], w);
 }
 void RGBToXYZ_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
-    ScalarImage<3, AlphaOut::kKeep>(img, RgbToXyz16s);
+    ScalarImage<3, Fourth::kKeep>(img, RgbToXyz16s);
 }
 void RGBToXYZ_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
-    ScalarImage<4, AlphaOut::kZero>(img, RgbToXyz16s);
+    ScalarImage<4, Fourth::kZero>(img, RgbToXyz16s);
 }
 void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     ScalarRgbToXyz8uRow<3, 8>(src[0], dst[0], w);
@@ -32,10 +32,10 @@ void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w) {
     ScalarRgbToXyz8uRow<4, 4>(src[0], dst[0], w);
 }
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    ScalarRgbToXyz8uRowVbmi<3, AlphaOut::kKeep>(src[0], dst[0], w);
+    ScalarRgbToXyz8uRowVbmi<3, Fourth::kKeep>(src[0], dst[0], w);
 }
 void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w) {
-    ScalarRgbToXyz8uRowVbmi<4, AlphaOut::kZero>(src[0], dst[0], w);
+    ScalarRgbToXyz8uRowVbmi<4, Fourth::kZero>(src[0], dst[0], w);
 }
 
 void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w) {
@@ -45,22 +45,18 @@ void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w) {
     ScalarXyzToRgb32fRow<4>(src[0], dst[0], w);
 }
 void XYZToRGB_16u_C3Image(const Interleaved2<uint16_t, uint16_t>& img) {
-    ScalarImage<3, AlphaOut::kKeep>(img, XyzToRgb16u);
+    ScalarImage<3, Fourth::kKeep>(img, XyzToRgb16u);
 }
 void XYZToRGB_16u_AC4Image(const Interleaved2<uint16_t, uint16_t>& img) {
-    ScalarImage<4, AlphaOut::kZero>(img, XyzToRgb16u);
+    ScalarImage<4, Fourth::kZero>(img, XyzToRgb16u);
 }
 void XYZToRGB_16s_C3Image(const Interleaved2<int16_t, int16_t>& img) {
-    ScalarImage<3, AlphaOut::kKeep>(img, XyzToRgb16s);
+    ScalarImage<3, Fourth::kKeep>(img, XyzToRgb16s);
 }
 void XYZToRGB_16s_AC4Image(const Interleaved2<int16_t, int16_t>& img) {
-    ScalarImage<4, AlphaOut::kZero>(img, XyzToRgb16s);
+    ScalarImage<4, Fourth::kZero>(img, XyzToRgb16s);
 }
-void XYZToRGB_8u_C3Image(const Interleaved2<uint8_t, uint8_t>& img) {
-    ScalarImage<3, AlphaOut::kKeep>(img, XyzToRgb8u);
-}
-void XYZToRGB_8u_AC4Image(const Interleaved2<uint8_t, uint8_t>& img) {
-    ScalarImage<4, AlphaOut::kZero>(img, XyzToRgb8u);
-}
+void XYZToRGB_8u_C3Image(const Interleaved2<uint8_t, uint8_t>& img) { ScalarImage<3, Fourth::kKeep>(img, XyzToRgb8u); }
+void XYZToRGB_8u_AC4Image(const Interleaved2<uint8_t, uint8_t>& img) { ScalarImage<4, Fourth::kZero>(img, XyzToRgb8u); }
 
 }  // namespace moxcc::base

@@ -84,47 +84,32 @@ void XYZToRGB_8u_AC4R(const Interleaved2<uint8_t, uint8_t>& img, Isa isa);
 
 // The kernels of each code path. Row kernels convert one row; image kernels
 // the whole image, pixel by pixel when their reads and writes overlap.
+#define MOXCC_XYZ_KERNELS                                                                \
+    void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);          \
+    void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);         \
+    void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);    \
+    void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);   \
+    void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);         \
+    void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);        \
+    void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);       \
+    void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);      \
+    void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);  \
+    void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w); \
+    void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);          \
+    void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);         \
+    void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);       \
+    void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);      \
+    void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);         \
+    void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);        \
+    void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);          \
+    void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
 namespace moxcc::base {
-void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
-void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
+MOXCC_XYZ_KERNELS
 }  // namespace moxcc::base
-
 namespace moxcc::avx512 {
-void RGBToXYZ_32f_C3Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void RGBToXYZ_16u_C3Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16u_AC4Row(const uint16_t* const* src, uint16_t* const* dst, int w);
-void RGBToXYZ_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void RGBToXYZ_8u_C3Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void RGBToXYZ_8u_AC4Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
-void XYZToRGB_32f_C3Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_32f_AC4Row(const float* const* src, float* const* dst, int w);
-void XYZToRGB_16u_C3Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16u_AC4Image(const moxcc::Interleaved2<uint16_t, uint16_t>& img);
-void XYZToRGB_16s_C3Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_16s_AC4Image(const moxcc::Interleaved2<int16_t, int16_t>& img);
-void XYZToRGB_8u_C3Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
-void XYZToRGB_8u_AC4Image(const moxcc::Interleaved2<uint8_t, uint8_t>& img);
+MOXCC_XYZ_KERNELS
 }  // namespace moxcc::avx512
+#undef MOXCC_XYZ_KERNELS
 
 namespace moxcc::avx512vbmi {
 void RGBToXYZ_8u_C3Row_VBMI(const uint8_t* const* src, uint8_t* const* dst, int w);
@@ -286,47 +271,47 @@ constexpr int64_t RgbToXyz8uAC4Split(int64_t w) { return BlockColumns<int64_t>(w
 // order (what the vector image kernels do when their reads and writes meet,
 // and the same as their block path when they do not).
 
-template <int kCh, AlphaOut kAlpha, class T, class Form>
+template <int kCh, Fourth kAlpha, class T, class Form>
 void ScalarImage(const Interleaved2<T, T>& img, Form form) {
     ForEachRow(img.height, img.src, img.dst,
-               [&](const auto& s, const auto& d) { PixelSpan<kCh, kCh, kAlpha>(s[0], d[0], 0, img.width, form); });
+               [&](const auto& s, const auto& d) { PixelByPixel<kCh, kCh, kAlpha>(s[0], d[0], 0, img.width, form); });
 }
 
 template <int kCh>
 void ScalarRgbToXyz32fRow(const float* src, float* dst, int64_t w) {
     const int64_t split = RgbToXyz32fSplit(w);
-    BlockSpan<4, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, RgbToXyz32fBlock);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, RgbToXyz32fTail);
+    BlockByBlock<4, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, RgbToXyz32fBlock);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, RgbToXyz32fTail);
 }
 
 template <int kCh>
 void ScalarRgbToXyz16uRow(const uint16_t* src, uint16_t* dst, int64_t w) {
     const int64_t split = BlockColumns<int64_t>(w, 4);
-    BlockSpan<4, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, RgbToXyz16u);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, RgbToXyz16u);
+    BlockByBlock<4, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, RgbToXyz16u);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, RgbToXyz16u);
 }
 
 // The generic 8-bit forms: Q15 blocks of kBlock pixels, Q16 tail.
 template <int kCh, int kBlock>
 void ScalarRgbToXyz8uRow(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = BlockColumns<int64_t>(w, kBlock);
-    BlockSpan<kBlock, kCh, kCh, AlphaOut::kKeep>(src, dst, 0, split, RgbToXyzQ15);
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, split, w, RgbToXyzQ16);
+    BlockByBlock<kBlock, kCh, kCh, Fourth::kKeep>(src, dst, 0, split, RgbToXyzQ15);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, split, w, RgbToXyzQ16);
 }
 
 // The VBMI forms: Q16 on every pixel, in blocks of 16, then of 4, then the
 // last one to three pixels as one block.
-template <int kCh, AlphaOut kAlpha>
+template <int kCh, Fourth kAlpha>
 void ScalarRgbToXyz8uRowVbmi(const uint8_t* src, uint8_t* dst, int64_t w) {
     const int64_t split = BlockColumns<int64_t>(w, 16);
-    BlockSpan<16, kCh, kCh, kAlpha>(src, dst, 0, split, RgbToXyzQ16);
-    BlockSpan<4, kCh, kCh, kAlpha>(src, dst, split, w, RgbToXyzQ16);
+    BlockByBlock<16, kCh, kCh, kAlpha>(src, dst, 0, split, RgbToXyzQ16);
+    BlockByBlock<4, kCh, kCh, kAlpha>(src, dst, split, w, RgbToXyzQ16);
 }
 
 // Every pixel alone, in order.
 template <int kCh>
 void ScalarXyzToRgb32fRow(const float* src, float* dst, int64_t w) {
-    PixelSpan<kCh, kCh, AlphaOut::kKeep>(src, dst, 0, w, XyzToRgb32f);
+    PixelByPixel<kCh, kCh, Fourth::kKeep>(src, dst, 0, w, XyzToRgb32f);
 }
 
 }  // namespace

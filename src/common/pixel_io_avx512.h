@@ -14,8 +14,9 @@
 //
 // PixelIo<kLayout, T, V>: layouts C1, C2, C3, C4 (four samples in registers),
 // AC4 (three in registers; a store keeps, zeroes or sets the fourth: Store<
-// Fourth::kKeep / kZero / kValue>(p, v, n, value)), P3 and P4 (planes: a
-// PlanePtrs of one row pointer per plane, all at the same pixel). T the
+// Fourth::kKeep / kZero / kValue>(p, v, n, value), the rule of
+// common/pixel_io.h), P3 and P4 (planes: a PlanePtrs of one row pointer per
+// plane, all at the same pixel). T the
 // sample in memory: uint8_t, uint16_t, int16_t, uint32_t, int32_t, float,
 // double; V the lane: T itself, or for 8u uint16_t/int16_t (32 pixels a
 // block) or uint32_t/int32_t (16 pixels), for 16u/16s a 32-bit integer (16
@@ -50,6 +51,7 @@
 #include "common/require_avx512.h"
 
 #include "common/intrinsics.h"
+#include "common/pixel_io.h"
 
 #include <cstddef>
 #include <cstdint>

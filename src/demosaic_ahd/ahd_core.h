@@ -29,8 +29,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "common/pixel_io.h"
 #include "demosaic_ahd/ahd_forms.h"
 #include "moxcc.h"
 
@@ -61,17 +61,8 @@ inline void WalkSites(int begin, int end, bool beginIsColour, ColourFn&& colour,
 }
 
 // --------------------------------------------------------- memory access
-// Source and destination rows may sit at any byte address (odd steps).
-template <class T>
-inline int32_t LoadSample(const uint8_t* row, int32_t col) {
-    T v;
-    std::memcpy(&v, row + static_cast<ptrdiff_t>(col) * ptrdiff_t{sizeof(T)}, sizeof(T));
-    return v;
-}
-template <class T>
-inline void StoreSample(uint8_t* row, ptrdiff_t index, T v) {
-    std::memcpy(row + index * ptrdiff_t{sizeof(T)}, &v, sizeof(T));
-}
+// Source and destination rows may sit at any byte address (odd steps): the
+// base pixel I/O's LoadSampleAt / StoreSampleAt.
 
 template <class T, bool kFold>
 struct AhdSource {
@@ -83,7 +74,7 @@ struct AhdSource {
     const uint8_t* Row(int32_t r) const {
         return base + static_cast<ptrdiff_t>(kFold ? AhdMirrorIndex(r, lastRow) : r) * step;
     }
-    int32_t At(const uint8_t* row, int32_t c) const { return LoadSample<T>(row, Col(c)); }
+    int32_t At(const uint8_t* row, int32_t c) const { return LoadSampleAt<T>(row, Col(c)); }
 };
 
 // ---------------------------------------------------------- scalar core
@@ -194,7 +185,7 @@ public:
             for (int t = 0; t < 3; ++t)
                 sum += LoadDifference<T>(d0[i + t]) + LoadDifference<T>(d1[i + t]) + LoadDifference<T>(d2[i + t]);
             const int k = AhdSelectStep(sum, lastSum) ? kH : kV;
-            for (int c = 0; c < 3; ++c) StoreSample<T>(out, 3 * ptrdiff_t{i} + c, rgb[k][c][i + 3]);
+            for (int c = 0; c < 3; ++c) StoreSampleAt<T>(out, 3 * ptrdiff_t{i} + c, rgb[k][c][i + 3]);
         }
     }
 

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/intrinsics.h"
+#include "common/pixel_io_avx512.h"
 #include "demosaic_cfa/cfa_grid.h"
 #include "demosaic_cfa/cfa_to_rgb.h"
 
@@ -27,7 +28,6 @@ struct Ops<1> {
     static Mask Gt(__m512i a, __m512i b) { return _mm512_cmpgt_epu8_mask(a, b); }
     static __m512i Blend(Mask m, __m512i a, __m512i b) { return _mm512_mask_blend_epi8(m, a, b); }
     static __m512i One() { return _mm512_set1_epi8(1); }
-    static Mask First(int64_t n) { return n >= 64 ? ~Mask{0} : (Mask{1} << n) - 1; }
     static __m512i Load(const void* p, Mask m) { return _mm512_maskz_loadu_epi8(m, p); }
     static Mask OddLanes() { return 0xAAAAAAAAAAAAAAAAull; }
 };
@@ -43,7 +43,6 @@ struct Ops<2> {
     static Mask Gt(__m512i a, __m512i b) { return _mm512_cmpgt_epu16_mask(a, b); }
     static __m512i Blend(Mask m, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(m, a, b); }
     static __m512i One() { return _mm512_set1_epi16(1); }
-    static Mask First(int64_t n) { return n >= 32 ? ~Mask{0} : (Mask{1} << n) - 1; }
     static __m512i Load(const void* p, Mask m) { return _mm512_maskz_loadu_epi16(m, p); }
     static Mask OddLanes() { return 0xAAAAAAAAu; }
 };
@@ -103,9 +102,6 @@ void Interleaved(__m512i r, __m512i g, __m512i b, __m512i (&out)[3]) {
     out[2] = Interleaved3<2>(x, y, z);
 }
 
-// The first n bytes of a vector (none for n <= 0).
-__mmask64 FirstBytes(int64_t n) { return n >= 64 ? ~__mmask64{0} : n <= 0 ? 0 : (__mmask64{1} << n) - 1; }
-
 // One block of n pixels (n >= kLanes: a whole block) of a row: `p` at its
 // first source pixel, `q` at its first destination byte.
 template <class T, bool kStream>
@@ -118,7 +114,7 @@ template <class T, bool kStream>
     // A part block reads nothing past its pixels' 2-pixel margin.
     auto P = [&](int dy, int dx) {
         const T* a = p + dy * srcStep + dx;
-        return whole ? _mm512_loadu_si512(a) : O::Load(a, O::First(n + 2 - dx));
+        return whole ? _mm512_loadu_si512(a) : O::Load(a, FirstLanes<typename O::Mask>(n + 2 - dx));
     };
     const __m512i up = P(-1, 0), down = P(1, 0), left = P(0, -1), right = P(0, 1), own = P(0, 0);
     const __m512i vpair = O::Avg(up, down), hpair = O::Avg(left, right);
@@ -152,18 +148,6 @@ template <class T, bool kStream>
     }
 }
 
-// Pixels of a first part block that bring the destination to a 64-byte
-// boundary (3 * size bytes per pixel; 16-bit rows start at even addresses).
-template <int kSize>
-int64_t HeadPixels(const uint8_t* d) {
-    const auto a = static_cast<int64_t>(reinterpret_cast<uintptr_t>(d) & 63);
-    if constexpr (kSize == 1) {
-        return (64 - a) * 43 % 64;  // 3 * 43 = 1 (mod 64)
-    } else {
-        return (32 - a / 2) * 11 % 32;  // 3 * 11 = 1 (mod 32)
-    }
-}
-
 template <class T>
 void Interior(const T* src, ptrdiff_t srcStep, int64_t w, int64_t h, T* dst, ptrdiff_t dstStep, CfaGrid phase) {
     constexpr int kSize = sizeof(T);
@@ -179,9 +163,12 @@ void Interior(const T* src, ptrdiff_t srcStep, int64_t w, int64_t h, T* dst, ptr
         const typename O::Mask chromaEven = cfa::IsGreen(first) ? O::OddLanes() : ~O::OddLanes();
         const bool redRow = first == cfa::Site::kRed || first == cfa::Site::kGreenRedRow;
         int64_t i = 0;
-        if (stream && (kSize == 1 || (reinterpret_cast<uintptr_t>(d) & 1) == 0)) {
+        // The pixels that bring the destination to a 64-byte boundary (none
+        // reach one from an odd address of a 16-bit row).
+        const int line = stream ? PixelsToLine<3 * kSize>(d) : -1;
+        if (line >= 0) {
             // A part block up to a 64-byte boundary, whole blocks streamed.
-            const int64_t head = std::min(HeadPixels<kSize>(d), w);
+            const int64_t head = std::min<int64_t>(line, w);
             if (head > 0) {
                 Block<T, false>(s, srcStep, head, d, chromaEven, redRow);
                 i = head;

@@ -10,6 +10,7 @@
 
 #include "common/intrinsics.h"
 #include "common/float_ops.h"
+#include "common/pixel_io_avx512.h"
 #include "demosaic_cfa/cfa_grid.h"
 #include "demosaic_cfa/vng.h"
 #include "demosaic_cfa/vng_forms.h"
@@ -186,11 +187,9 @@ void Row(const uint8_t* s, int64_t srcStep, int64_t width, uint8_t* d, const Gai
                 if (n >= kPixels + 2) {
                     L[(dy + 2) * 3 + k] = _mm512_loadu_si512(a);
                 } else if constexpr (kBits == 16) {
-                    L[(dy + 2) * 3 + k] =
-                        _mm512_maskz_loadu_epi16(static_cast<__mmask32>((uint64_t{1} << samples) - 1), a);
+                    L[(dy + 2) * 3 + k] = _mm512_maskz_loadu_epi16(FirstWords(samples), a);
                 } else {
-                    L[(dy + 2) * 3 + k] =
-                        _mm512_maskz_loadu_epi8(samples >= 64 ? ~__mmask64{0} : (__mmask64{1} << samples) - 1, a);
+                    L[(dy + 2) * 3 + k] = _mm512_maskz_loadu_epi8(FirstBytes(samples), a);
                 }
             }
         }
@@ -232,10 +231,10 @@ void Row(const uint8_t* s, int64_t srcStep, int64_t width, uint8_t* d, const Gai
             const int64_t left = n - k * kPerStore;  // pixels of this store still in the row
             if (left <= 0) break;
             if constexpr (kBits == 16) {
-                const __mmask32 m = 0x77777777u & (left >= 8 ? ~0u : (1u << (4 * left)) - 1);
+                const __mmask32 m = 0x77777777u & FirstWords(4 * left);
                 _mm512_mask_storeu_epi16(q + 64 * k, m, out[k]);
             } else {
-                const __mmask64 m = 0x7777777777777777ull & (left >= 16 ? ~0ull : (uint64_t{1} << (4 * left)) - 1);
+                const __mmask64 m = 0x7777777777777777ull & FirstBytes(4 * left);
                 _mm512_mask_storeu_epi8(q + 64 * k, m, out[k]);
             }
         }

@@ -1,22 +1,14 @@
 // VNG base interior kernels: every pixel through the shared arithmetic, the
 // reference for the vector kernels.
-#include <cstring>
 #include <limits>
 
+#include "common/pixel_io.h"
 #include "demosaic_cfa/cfa_grid.h"
 #include "demosaic_cfa/vng.h"
 #include "demosaic_cfa/vng_forms.h"
 
 namespace moxcc::base {
 namespace {
-
-// Samples through memcpy: byte steps may leave 16-bit rows unaligned.
-template <class T>
-int32_t Load(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 template <class T>
 void Interior(const T* src, int64_t srcStep, RoiSize64 size, const float* gain, T* dst, int64_t dstStep,
@@ -29,7 +21,8 @@ void Interior(const T* src, int64_t srcStep, RoiSize64 size, const float* gain, 
         uint8_t* d = reinterpret_cast<uint8_t*>(dst) + j * dstStep;
         for (int64_t i = 0; i < size.width; ++i) {
             const uint8_t* p = s + i * kS;
-            auto P = [&](int dy, int dx) { return Load<T>(p + dy * srcStep + dx * kS); };
+            // Samples at any byte: byte steps may leave 16-bit rows unaligned.
+            auto P = [&](int dy, int dx) { return int32_t{LoadSampleAt<T>(p + dy * srcStep + dx * kS)}; };
             const int32_t own = P(0, 0);
             const cfa::Site site = cfa::SiteAt(phase, i, j);
             int32_t bgr[3];  // B, G, R
@@ -49,7 +42,7 @@ void Interior(const T* src, int64_t srcStep, RoiSize64 size, const float* gain, 
             uint8_t* q = d + i * 4 * kS;
             for (int c = 0; c < 3; ++c) {
                 const T v = static_cast<T>(gs.active ? cfa::VngGained(bgr[c], gs.g[c], kMax) : bgr[c]);
-                std::memcpy(q + c * kS, &v, sizeof v);
+                StoreSampleAt<T>(q, c, v);
             }
         }
     }

@@ -15,7 +15,8 @@ using Lanes = fp::ScalarLanes<F>;
 template <int kChannels, class T, class Fn>
 MOXCC_FORM void GreySpan(const T* src, T* dst, int64_t x0, int64_t x1, Fn&& fn) {
     for (int64_t x = x0; x < x1; ++x) {
-        Put(dst, x, fn(Get(src, x * kChannels), Get(src, x * kChannels + 1), Get(src, x * kChannels + 2), x));
+        const std::array<T, 3> s = LoadPixel<kChannels>(src, x);
+        StoreSample(dst, x, fn(s[0], s[1], s[2], x));
     }
 }
 

@@ -4,15 +4,11 @@
 
 namespace moxcc::base {
 
-using hue_gray::Get;
-using hue_gray::Put;
-
 template <class T, int kChannels>
 void GrayToRGBRow(const T* src, T* dst, int w, T alpha) {
     for (int64_t x = 0; x < w; ++x) {
-        const T g = Get(src, x);
-        for (int c = 0; c < 3; ++c) Put(dst, x * kChannels + c, g);
-        if constexpr (kChannels == 4) Put(dst, x * 4 + 3, alpha);
+        const T g = LoadSample(src, x);
+        StorePixel<kChannels, Fourth::kValue>(dst, x, {g, g, g}, alpha);
     }
 }
 

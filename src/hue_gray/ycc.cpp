@@ -37,9 +37,9 @@ constexpr KernelSets<YccKernels<T>> kYccKernels = {
 // rows: pixel by pixel from the first row (the 16s rule's groups of four
 // each read before they are written), the order the vector blocks give only
 // between separate buffers.
-template <class T, int kChannels, AlphaOut kAlpha>
+template <class T, int kChannels, Fourth kAlpha>
 void Run(RowKernel<T, T> YccKernels<T>::*kernel, const Interleaved2<T>& img, Isa isa) {
-    const bool apart = !SharesMemory(img, kChannels, kChannels, kAlpha == AlphaOut::kZero ? kChannels : 3);
+    const bool apart = !SharesMemory(img, kChannels, kChannels, kAlpha == Fourth::kZero ? kChannels : 3);
     RunRows(apart ? kYccKernels<T>.Select(isa).*kernel : kYccKernels<T>.base.*kernel, img);
 }
 

@@ -11,52 +11,36 @@ using namespace hue_gray;
 using namespace hue_gray::ycc;
 using SL = fp::ScalarLanes<float>;
 
-template <class T>
-struct Pixel {
-    T s[3];
-};
-
-template <int kChannels, class T>
-MOXCC_FORM Pixel<T> Read(const T* row, int64_t x) {
-    return {{Get(row, x * kChannels), Get(row, x * kChannels + 1), Get(row, x * kChannels + 2)}};
-}
-
-// The three results, and the fourth sample as `alpha` says.
-template <int kChannels, AlphaOut kAlpha, class T, class R>
-MOXCC_FORM void Write(T* row, int64_t x, const R& v) {
+// The three results as samples of T (floats as they are).
+template <class T, class R>
+MOXCC_FORM std::array<T, 3> SamplesOf(const R& v) {
     if constexpr (std::is_same_v<T, float>) {
-        Put(row, x * kChannels, v.a), Put(row, x * kChannels + 1, v.b), Put(row, x * kChannels + 2, v.c);
+        return {v.a, v.b, v.c};
     } else {
-        Put(row, x * kChannels, SampleOf<T>(v.a)), Put(row, x * kChannels + 1, SampleOf<T>(v.b));
-        Put(row, x * kChannels + 2, SampleOf<T>(v.c));
+        return {SampleOf<T>(v.a), SampleOf<T>(v.b), SampleOf<T>(v.c)};
     }
-    if constexpr (kChannels == 4 && kAlpha == AlphaOut::kZero) Put(row, x * kChannels + 3, T{0});
 }
 
-// Pixels [x0, x1) one at a time: each pixel read before its results are written.
-template <int kChannels, AlphaOut kAlpha, class T, class Form>
+// Pixels [x0, x1) one at a time (each pixel read before its results are
+// written), the fourth sample as kAlpha says.
+template <int kChannels, Fourth kAlpha, class T, class Form>
 MOXCC_FORM void PixelSpan(const T* src, T* dst, int64_t x0, int64_t x1, Form&& form) {
-    for (int64_t x = x0; x < x1; ++x) {
-        const Pixel<T> p = Read<kChannels>(src, x);
-        Write<kChannels, kAlpha>(dst, x, form(p.s[0], p.s[1], p.s[2]));
-    }
+    PixelByPixel<kChannels, kChannels, kAlpha>(src, dst, x0, x1,
+                                               [&](T a, T b, T c) { return SamplesOf<T>(form(a, b, c)); });
 }
 
 // Pixels [x0, x1) in groups of four, each group read whole first.
-template <int kChannels, AlphaOut kAlpha, class T, class Form>
+template <int kChannels, Fourth kAlpha, class T, class Form>
 MOXCC_FORM void GroupSpan(const T* src, T* dst, int64_t x0, int64_t x1, Form&& form) {
-    for (int64_t x = x0; x < x1; x += 4) {
-        Pixel<T> p[4];
-        for (int i = 0; i < 4; ++i) p[i] = Read<kChannels>(src, x + i);
-        for (int i = 0; i < 4; ++i) Write<kChannels, kAlpha>(dst, x + i, form(p[i].s[0], p[i].s[1], p[i].s[2]));
-    }
+    BlockByBlock<4, kChannels, kChannels, kAlpha>(src, dst, x0, x1,
+                                                  [&](T a, T b, T c) { return SamplesOf<T>(form(a, b, c)); });
 }
 
 }  // namespace
 
 template <class T, int kChannels>
 void RGBToYCCRow(const T* const* src, T* const* dst, int w) {
-    constexpr AlphaOut kAlpha = kToYccAlpha<T>;
+    constexpr Fourth kAlpha = kToYccAlpha<T>;
     if constexpr (std::is_same_v<T, uint8_t>) {
         PixelSpan<kChannels, kAlpha>(src[0], dst[0], 0, w, [](int r, int g, int b) { return RgbToYcc8u(r, g, b); });
     } else if constexpr (std::is_same_v<T, uint16_t>) {
@@ -76,7 +60,7 @@ void RGBToYCCRow(const T* const* src, T* const* dst, int w) {
 
 template <class T, int kChannels>
 void YCCToRGBRow(const T* const* src, T* const* dst, int w) {
-    constexpr AlphaOut kAlpha = kToRgbAlpha<T>;
+    constexpr Fourth kAlpha = kToRgbAlpha<T>;
     if constexpr (std::is_same_v<T, uint8_t>) {
         PixelSpan<kChannels, kAlpha>(src[0], dst[0], 0, w, [](int y, int c1, int c2) { return YccToRgb8u(y, c1, c2); });
     } else if constexpr (std::is_same_v<T, float>) {

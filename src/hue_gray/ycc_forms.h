@@ -53,10 +53,9 @@ void YCCToRGB(const Interleaved2<T>& img, Isa isa);
 // after YCC -> RGB 8u, 16u and 16s (the 16s sample 0, not -32768); kept
 // otherwise.
 template <class T>
-inline constexpr AlphaOut kToYccAlpha = sizeof(T) == 1 || std::is_same_v<T, uint16_t> ? AlphaOut::kZero
-                                                                                      : AlphaOut::kKeep;
+inline constexpr Fourth kToYccAlpha = sizeof(T) == 1 || std::is_same_v<T, uint16_t> ? Fourth::kZero : Fourth::kKeep;
 template <class T>
-inline constexpr AlphaOut kToRgbAlpha = std::is_same_v<T, float> ? AlphaOut::kKeep : AlphaOut::kZero;
+inline constexpr Fourth kToRgbAlpha = std::is_same_v<T, float> ? Fourth::kKeep : Fourth::kZero;
 
 }  // namespace moxcc::hue_gray
 

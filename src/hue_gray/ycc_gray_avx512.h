@@ -50,7 +50,7 @@ template <class T, int kChannels, int kPixels>
 // n pixels of three results to p, the AC4 fourth sample as kAlpha says;
 // kSaturate clamps each lane to the sample type (the packs), else a store
 // keeps each lane's low bytes.
-template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate, class V>
+template <class T, int kChannels, Fourth kAlpha, bool kSaturate, class V>
 [[gnu::always_inline]] inline void Store3(T* p, const typename Io<T, kChannels, V>::Pixels& v, int n) {
     using I = Io<T, kChannels, V>;
     if constexpr (kChannels == 3) {
@@ -60,11 +60,10 @@ template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate, cla
             I::Store(p, v, n);
         }
     } else {
-        constexpr Fourth F = kAlpha == hue_gray::AlphaOut::kZero ? Fourth::kZero : Fourth::kKeep;
         if constexpr (kSaturate) {
-            I::template StoreSaturated<F>(p, v, n);
+            I::template StoreSaturated<kAlpha>(p, v, n);
         } else {
-            I::template Store<F>(p, v, n);
+            I::template Store<kAlpha>(p, v, n);
         }
     }
 }
@@ -72,8 +71,7 @@ template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate, cla
 // Pixels [x0, x1) of a row in blocks of 16 (lanes V of 32 bits; 8u in word
 // lanes: 32), the last one masked: form(c0, c1, c2), the lanes of the three
 // samples, gives the three results.
-template <class T, int kChannels, hue_gray::AlphaOut kAlpha, bool kSaturate = false, class V = LaneOf<T>,
-          class Form>
+template <class T, int kChannels, Fourth kAlpha, bool kSaturate = false, class V = LaneOf<T>, class Form>
 [[gnu::always_inline]] inline void Blocks(const T* src, T* dst, int x0, int x1, Form&& form) {
     using I = Io<T, kChannels, V>;
     for (int x = x0, n; x < x1; x += n) {  // x never passes x1: no overflow near INT_MAX

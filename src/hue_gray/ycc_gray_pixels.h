@@ -1,12 +1,13 @@
 // What the photographic YCC and grey families share: the image type, the
-// fourth-sample rule of AC4 destinations, the documented order on shared
-// memory, the base kernels' sample access, and the NaN rule of their float
-// forms.
+// documented order on shared memory, the base kernels' sample access, and
+// the NaN rule of their float forms.
 //
 // Sample access: the grey and grey-to-RGB exports add byte steps to byte
 // addresses as they are, so a row of 16-bit or float samples may start at
-// any byte; base code reads and writes every sample by memcpy (the vector
-// kernels' masked loads and stores take any address).
+// any byte; base code reads and writes every sample through the base pixel
+// I/O (common/pixel_io.h: LoadSample, StoreSample, StorePixel and the rule
+// Fourth of an AC4 destination's fourth sample); the vector kernels' masked
+// loads and stores take any address.
 //
 // Shared memory: a vector block reads its pixels before it writes them and
 // may read bytes that the documented order (pixel by pixel, or the row
@@ -25,35 +26,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "common/lanes.h"
 #include "common/overlap.h"
+#include "common/pixel_io.h"
 #include "common/plane.h"
 #include "hue_gray/hue_gray_frame.h"
 
 namespace moxcc::hue_gray {
 
-// What an AC4 destination's fourth sample becomes.
-enum class AlphaOut {
-    kKeep,  // not written
-    kZero,  // written as 0
-};
-
 namespace {
-
-// ------------------------------------------------------- sample access
-template <class T>
-MOXCC_FORM T Get(const T* row, int64_t i) {
-    T v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(row) + i * int64_t{sizeof(T)}, sizeof v);
-    return v;
-}
-template <class T>
-MOXCC_FORM void Put(T* row, int64_t i, T v) {
-    std::memcpy(reinterpret_cast<unsigned char*>(row) + i * int64_t{sizeof(T)}, &v, sizeof v);
-}
 
 // --------------------------------------------------- the documented order
 // Whether a driver must run its base rows: the bytes read (the first three

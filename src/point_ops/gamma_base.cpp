@@ -1,21 +1,20 @@
-// Gamma correction by table, base kernels: one sample at a time, ascending.
+// Gamma correction by table, base kernels: one sample at a time, ascending,
+// through the base pixel I/O (rows of 16-bit samples may start on any byte).
+#include "common/pixel_io.h"
 #include "point_ops/gamma_forms.h"
 
 namespace moxcc::base {
 
-using point_ops::gamma::Get;
-using point_ops::gamma::Put;
-
 namespace {
 template <class T>
 void Run(const T* src, T* dst, int64_t n, const T* table) {
-    for (int64_t i = 0; i < n; ++i) Put(dst + i, table[Get(src + i)]);
+    for (int64_t i = 0; i < n; ++i) StoreSample(dst, i, table[LoadSample(src, i)]);
 }
 
 template <class T>
 void AC4(const T* src, T* dst, int64_t width, const T* table) {
     for (int64_t x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c) Put(dst + 4 * x + c, table[Get(src + 4 * x + c)]);
+        for (int c = 0; c < 3; ++c) StoreSample(dst, 4 * x + c, table[LoadSample(src, 4 * x + c)]);
 }
 
 }  // namespace

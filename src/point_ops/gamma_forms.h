@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "common/bt709_gamma_table.h"
 #include "common/kernel_sets.h"
@@ -68,21 +67,6 @@ void GammaTable_AC4R(const Image<GammaIn<T>, GammaOut<T>>& img, const T* table, 
 template <class T>
 void GammaTable_P3R(const Image<GammaIn3<T>, GammaOut3<T>>& img, const T* table, Isa isa);
 
-namespace gamma {
-
-// One sample, by its bytes (rows of 16-bit samples may start on any byte).
-template <class T>
-[[gnu::always_inline]] inline T Get(const T* p) {
-    T v;
-    std::memcpy(&v, p, sizeof(T));
-    return v;
-}
-template <class T>
-[[gnu::always_inline]] inline void Put(T* p, T v) {
-    std::memcpy(p, &v, sizeof(T));
-}
-
-}  // namespace gamma
 }  // namespace moxcc::point_ops
 
 // Kernels of each code path, one overload per sample type.

@@ -24,7 +24,6 @@ float FoldWideSum(const float s16[16], const float s8[8], const float s4[4]) {
 namespace moxcc::base {
 
 using point_ops::tone::At;
-using point_ops::tone::LoadSample;
 
 float ToneImageMax(const float* src, ptrdiff_t srcStep, int32_t width, int32_t height) {
     float lane[point_ops::tone::kMaxLanes];

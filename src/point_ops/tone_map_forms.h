@@ -35,11 +35,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "common/float_ops.h"
 #include "common/kernel_sets.h"
+#include "common/pixel_io.h"
 #include "common/plane.h"
 #include "frame/isa.h"
 #include "moxcc.h"
@@ -106,12 +106,6 @@ static_assert(kFltMin == std::numeric_limits<float>::min() && kFltMinDouble == d
 
 inline constexpr int kMaxLanes = 16;
 inline constexpr int kNarrowSumMaxWidth = 16;  // wider ROIs sum in single precision
-
-inline float LoadSample(const float* p) {
-    float v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // ------------------------------------------------------------- row rules
 // Byte offsets of source row y, in 64 bits; the three agree when srcStep is

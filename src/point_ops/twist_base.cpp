@@ -19,7 +19,7 @@ inline void PutStreaming(float* p, float v) {
         std::memcpy(&bits, &v, 4);
         _mm_stream_si32(reinterpret_cast<int*>(p), bits);
     } else {
-        point_ops::twist::PutSample(p, v);
+        StoreSample(p, v);
     }
 }
 
@@ -32,7 +32,7 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
         point_ops::twist::Pixels<T, L>(src, dst, 0, width, m, PutStreaming);
         _mm_sfence();
     } else {
-        point_ops::twist::Pixels<T, L>(src, dst, 0, width, m, point_ops::twist::PutSample<T>);
+        point_ops::twist::Pixels<T, L>(src, dst, 0, width, m, [](T* p, T v) { StoreSample(p, v); });
     }
 }
 
@@ -40,7 +40,7 @@ void ColorTwistRow(const T* const* src, T* const* dst, int64_t width, const Twis
 
 template <class T, TwistLayout L>
 void ColorTwistPixels(const T* const* src, T* const* dst, int64_t from, int64_t to, const TwistColumns& m) {
-    point_ops::twist::Pixels<T, L>(src, dst, from, to, m, point_ops::twist::PutSample<T>);
+    point_ops::twist::Pixels<T, L>(src, dst, from, to, m, [](T* p, T v) { StoreSample(p, v); });
 }
 #define MOXCC_TWIST_PIXELS(T)                                                                          \
     template void ColorTwistPixels<T, TwistLayout::kC3>(const T* const*, T* const*, int64_t, int64_t,  \

@@ -23,11 +23,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <array>
 #include <type_traits>
 
 #include "common/float_ops.h"
 #include "common/kernel_sets.h"
+#include "common/pixel_io.h"
 #include "common/plane.h"
 #include "frame/isa.h"
 
@@ -204,18 +205,6 @@ inline void Pixel(const TwistColumns& m, const float x[3], T out[3]) {
     for (int c = 0; c < 3; ++c) out[c] = Sample<T>(Channel(m, c, x[0], x[1], x[2]));
 }
 
-// Samples on any address (a float row need not start on a 4-byte boundary).
-template <class T>
-inline T LoadSample(const T* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class T>
-inline void PutSample(T* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
 // Pixels [from, to) of a row by the form, in order, each read before any of
 // its results is written; `put(p, v)` stores a result sample. An AC4 pixel's
 // fourth sample is neither read nor written.
@@ -243,9 +232,9 @@ inline float Channel4(const Twist4Columns& m, int k, const float x[4]) {
 template <class Put>
 inline void Pixels4(const float* src, float* dst, int64_t from, int64_t to, const Twist4Columns& m, Put&& put) {
     for (int64_t i = from; i < to; ++i) {
-        float x[4], out[4];
-        std::memcpy(x, src + 4 * i, sizeof x);
-        for (int k = 0; k < 4; ++k) out[k] = Channel4(m, k, x);
+        const std::array<float, 4> x = LoadSamples<4>(src + 4 * i);
+        float out[4];
+        for (int k = 0; k < 4; ++k) out[k] = Channel4(m, k, x.data());
         put(dst + 4 * i, out);
     }
 }

@@ -1,7 +1,8 @@
 // Bit-depth reduction, base kernels: plain C++, one sample at a time, the
 // forms of reduce_forms.h on ScalarOps. They are the reference of the vector
-// code. Samples move by memcpy: rows of the plain and four-channel ordered
-// kernels may start at any byte.
+// code. Samples move through the base pixel I/O: rows of the plain and
+// four-channel ordered kernels may start at any byte.
+#include "common/pixel_io.h"
 #include "reduce_bits/reduce_kernels.h"
 
 namespace moxcc::base {

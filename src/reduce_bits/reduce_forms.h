@@ -28,7 +28,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "common/float_ops.h"
 #include "common/lanes.h"
@@ -364,20 +363,6 @@ MOXCC_REDUCE_FORM NoiseRange DiffusionNoiseRange(float levelStep, int noise) {
 }
 MOXCC_REDUCE_FORM NoiseRange OrderedNoiseRange(int noise) {
     return {static_cast<float>(-noise) * kOneHundredth, static_cast<float>(noise) * kOneHundredth};
-}
-
-// ------------------------------------------------------ unaligned samples
-// Rows of 16-bit and float samples may sit at any byte (the byte steps of
-// the plain and four-channel ordered kernels): samples move by memcpy.
-template <class T>
-MOXCC_REDUCE_FORM T LoadSample(const T* p, int64_t i) {
-    T v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(p) + i * int64_t{sizeof(T)}, sizeof(T));
-    return v;
-}
-template <class T>
-MOXCC_REDUCE_FORM void StoreSample(T* p, int64_t i, T v) {
-    std::memcpy(reinterpret_cast<uint8_t*>(p) + i * int64_t{sizeof(T)}, &v, sizeof(T));
 }
 
 }  // namespace

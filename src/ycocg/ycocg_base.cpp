@@ -18,9 +18,9 @@ void ForwardPixels(const uint8_t* src, uint8_t* const* dst, int64_t x0, int64_t 
     using S = typename ForwardOf<E>::Sample;
     for (int64_t x = x0; x < x1; ++x) {
         const Three<ScalarInt> p = ForwardPixel<E>(src, x);
-        PutSample<S>(dst[0], x, p.a);
-        PutSample<S>(dst[1], x, p.b);
-        PutSample<S>(dst[2], x, p.c);
+        StoreSampleAt<S>(dst[0], x, static_cast<S>(p.a));
+        StoreSampleAt<S>(dst[1], x, static_cast<S>(p.b));
+        StoreSampleAt<S>(dst[2], x, static_cast<S>(p.c));
     }
 }
 
@@ -31,10 +31,10 @@ void InversePixels(const uint8_t* const* src, uint8_t* dst, int64_t x0, int64_t 
     for (int64_t x = x0; x < x1; ++x) {
         const Three<ScalarInt> p = InversePixel<E>(src, x);
         const int64_t e = x * D::kChannels;
-        PutSample<P>(dst, e, p.a);
-        PutSample<P>(dst, e + 1, p.b);
-        PutSample<P>(dst, e + 2, p.c);
-        if constexpr (D::kChannels == 4) PutSample<P>(dst, e + 3, alpha);
+        StoreSampleAt<P>(dst, e, static_cast<P>(p.a));
+        StoreSampleAt<P>(dst, e + 1, static_cast<P>(p.b));
+        StoreSampleAt<P>(dst, e + 2, static_cast<P>(p.c));
+        if constexpr (D::kChannels == 4) StoreSampleAt<P>(dst, e + 3, static_cast<P>(alpha));
     }
 }
 

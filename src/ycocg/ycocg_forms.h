@@ -22,13 +22,14 @@
 // the alignment or the code path.
 //
 // Samples are addressed in bytes: steps are byte distances used unchanged,
-// so 16-bit and 32-bit samples may lie on any byte (memcpy in base code).
+// so 16-bit and 32-bit samples may lie on any byte (base code moves them
+// through the base pixel I/O, common/pixel_io.h).
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "common/kernel_sets.h"
+#include "common/pixel_io.h"
 #include "common/plane.h"
 #include "moxcc.h"
 
@@ -368,36 +369,22 @@ inline bool RowStreams(const void* pixels, const void* y, const void* co, const 
     return w > 0 && w % 8 == 0 && Aligned16(pixels) && Aligned16(y) && Aligned16(co) && Aligned16(cg);
 }
 
-// ------------------------------------------------------- base sample access
-// Samples of T at byte addresses (any alignment).
-template <class T>
-[[gnu::always_inline]] inline int32_t GetSample(const uint8_t* p, int64_t i) {
-    T v;
-    std::memcpy(&v, p + i * static_cast<int64_t>(sizeof(T)), sizeof(T));
-    return v;
-}
-// The low bytes of v as a T (modular conversion).
-template <class T>
-[[gnu::always_inline]] inline void PutSample(uint8_t* p, int64_t i, int32_t v) {
-    const T t = static_cast<T>(v);
-    std::memcpy(p + i * static_cast<int64_t>(sizeof(T)), &t, sizeof(T));
-}
-
 // The forward conversion of pixel x of a row, one pixel.
 template <Fwd E>
 [[gnu::always_inline]] inline Three<ScalarInt> ForwardPixel(const uint8_t* src, int64_t x) {
     using D = ForwardOf<E>;
     using P = typename D::Pixel;
     const int64_t e = x * D::kChannels;
-    return D::Form::template Apply<ScalarInt>(GetSample<P>(src, e), GetSample<P>(src, e + 1), GetSample<P>(src, e + 2));
+    return D::Form::template Apply<ScalarInt>(LoadSampleAt<P>(src, e), LoadSampleAt<P>(src, e + 1),
+                                              LoadSampleAt<P>(src, e + 2));
 }
 // The inverse conversion of column x of the planes, one pixel.
 template <Inv E>
 [[gnu::always_inline]] inline Three<ScalarInt> InversePixel(const uint8_t* const* src, int64_t x) {
     using D = InverseOf<E>;
     using S = typename D::Sample;
-    return D::Form::template Apply<ScalarInt>(GetSample<S>(src[0], x), GetSample<S>(src[1], x),
-                                              GetSample<S>(src[2], x));
+    return D::Form::template Apply<ScalarInt>(LoadSampleAt<S>(src[0], x), LoadSampleAt<S>(src[1], x),
+                                              LoadSampleAt<S>(src[2], x));
 }
 
 // ------------------------------------------------------------ the exports' sides

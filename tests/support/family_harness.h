@@ -31,6 +31,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -518,6 +519,23 @@ void ExpectVectorSetsOn(const ExportCase<S, D>& e, const std::vector<SweepCase>&
     }
 }
 
+// The base driver's result on the image `g` describes (made by MakeImage
+// from `input`, `fill` and `rngSeed`), with every vector set's result on the
+// same image compared against it: for runs under a mode the caller sets (a
+// rounding mode). Failures name the export, the code path and `context`.
+template <class S, class D>
+TestImage BaseAgainstVectorSets(const ExportCase<S, D>& e, const SweepCase& g, Input input, const SourceFill& fill,
+                                uint32_t rngSeed, const std::string& context = {}) {
+    TestImage ref = MakeImage(e.src, e.dst, g, input, fill, rngSeed);
+    EXPECT_EQ(e.drive(CallFor(e, ref), moxcc::Isa::kBase), StatusOk) << e.name << " base " << context;
+    for (moxcc::Isa isa : VectorIsas()) {
+        TestImage vec = MakeImage(e.src, e.dst, g, input, fill, rngSeed);
+        EXPECT_EQ(e.drive(CallFor(e, vec), isa), StatusOk) << e.name << " " << IsaName(isa) << " " << context;
+        EXPECT_TRUE(SamePlanes(vec, ref)) << e.name << " " << IsaName(isa) << " " << context;
+    }
+    return ref;
+}
+
 // Every destination offset 0..63 from a page start, at each of `widths`, on
 // `height` rows, packed (even offsets) and padded by 5 (odd ones).
 std::vector<SweepCase> DestinationOffsets(const std::vector<int>& widths, int height = 2);
@@ -533,6 +551,12 @@ void ExpectHeadStepAndLines(const ExportCase<S, D>& e, int height = 2) {
     ExpectVectorSetsOn(e, {{6000, 1000, 0, false, 5, Guard::kStart}});
 }
 
+// The sample kind of a sample type: floating point, signed or unsigned.
+template <class T>
+constexpr Sample SampleKindOf() {
+    return std::is_floating_point_v<T> ? Sample::kFloat : std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
+}
+
 // The common export shape, interleaved pixels on both sides:
 // `Export(const S* src, int srcStep, D* dst, int dstStep, RoiSize)` with the
 // driver `Driver(const Image<SrcSide<S, 1>, DstSide<D, 1>>&, Isa)`; checked
@@ -541,14 +565,10 @@ void ExpectHeadStepAndLines(const ExportCase<S, D>& e, int height = 2) {
 template <auto Export, auto Driver, class S = uint8_t, class D = uint8_t>
 ExportCase<S, D> InterleavedExportCase(std::string name, int srcChannels, int dstChannels,
                                        std::vector<Check> checks = {Check::kNullSrc, Check::kNullDst, Check::kSize}) {
-    const auto kind = [](auto t) {
-        using T = decltype(t);
-        return std::is_floating_point_v<T> ? Sample::kFloat : std::is_signed_v<T> ? Sample::kSigned : Sample::kUnsigned;
-    };
     ExportCase<S, D> e;
     e.name = std::move(name);
-    e.src = InterleavedSide(srcChannels, sizeof(S), kind(S{}));
-    e.dst = InterleavedSide(dstChannels, sizeof(D), kind(D{}));
+    e.src = InterleavedSide(srcChannels, sizeof(S), SampleKindOf<S>());
+    e.dst = InterleavedSide(dstChannels, sizeof(D), SampleKindOf<D>());
     e.checks = std::move(checks);
     e.call = [](const Call<S, D>& c) { return Export(c.Src(), c.SrcStep(), c.Dst(), c.DstStep(), c.roi); };
     e.drive = [](const Call<S, D>& c, moxcc::Isa isa) {
@@ -709,4 +729,32 @@ void ExpectZeroSteps(const ExportCase<S, D>& e) {
     }
 }
 
+// ------------------------------------------------- tables of export cases
+// The case named `name` of a table (a missing name is a fault of the test).
+template <class E>
+const E& FindCase(const std::vector<E>& all, const std::string& name) {
+    for (const auto& e : all)
+        if (e.name == name) return e;
+    throw std::runtime_error("no export " + name);
+}
+
+// A table as a parameterised suite: `class Suite : public
+// moxtest::ExportSuite<S, D> {};` then MOXTEST_EXPORT_SUITE(Prefix, Suite,
+// cases) runs ExpectCheckOrder, ExpectSweep and ExpectVectorSetSelected on
+// every case, as Prefix/Suite.CheckOrder/<case name> and so on (or names by
+// `namer` in MOXTEST_EXPORT_SUITE_NAMED). Further TEST_P(Suite, ...) tests
+// run on the same cases.
+template <class S, class D = S>
+class ExportSuite : public ::testing::TestWithParam<ExportCase<S, D>> {};
+
+inline constexpr auto kCaseName = [](const auto& info) { return info.param.name; };
+
 }  // namespace moxtest
+
+#define MOXTEST_EXPORT_SUITE_NAMED(Prefix, Suite, cases, namer)                          \
+    TEST_P(Suite, CheckOrder) { ::moxtest::ExpectCheckOrder(GetParam()); }               \
+    TEST_P(Suite, Sweep) { ::moxtest::ExpectSweep(GetParam()); }                         \
+    TEST_P(Suite, VectorSetSelected) { ::moxtest::ExpectVectorSetSelected(GetParam()); } \
+    INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ::testing::ValuesIn(cases), namer)
+#define MOXTEST_EXPORT_SUITE(Prefix, Suite, cases) \
+    MOXTEST_EXPORT_SUITE_NAMED(Prefix, Suite, cases, ::moxtest::kCaseName)

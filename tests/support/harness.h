@@ -15,6 +15,14 @@
 
 namespace moxtest {
 
+// Whether this build runs under the sanitizers: exhaustive runs take a
+// sample there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // Where the data touches a PROT_NONE page.
 enum class Guard { kEnd, kStart };
 
